@@ -1,0 +1,26 @@
+// The generation run: links the loaded classes and writes every page.
+
+#ifndef KALIPTO_DRIVER_GENERATE_H_
+#define KALIPTO_DRIVER_GENERATE_H_
+
+#include <string>
+
+#include "scan/doc_set.h"
+
+namespace kalipto {
+
+class Console;
+
+/// Links |docs|, writes the index page and one page per class into the
+/// directory |dir|, and reports the page count on the console. A page that
+/// cannot be written is reported and the run goes on. Returns true when
+/// every page was written.
+bool generate(DocSet& docs, const std::string& dir, Console& console);
+
+/// Whether a page named after the class |name| would stay inside the
+/// output directory: the name holds no path separator of any platform.
+bool isSafePageName(const std::string& name);
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_DRIVER_GENERATE_H_

@@ -1,0 +1,56 @@
+// One page file of the generated documentation while it is written: the
+// frame every page shares and the markup operations that fill it.
+//
+// Texts are written exactly as given, markup included: nothing is escaped.
+// Every line feed reaches the file as CR LF.
+
+#ifndef KALIPTO_HTML_HTML_PAGE_H_
+#define KALIPTO_HTML_HTML_PAGE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace kalipto {
+
+/// The home-page address written into every page foot.
+extern const char kHomePage[];
+
+class HtmlPage {
+ public:
+  /// Creates or empties the file |path| + ".html" and writes the page head
+  /// with |title|. A file that cannot be created drops every write.
+  HtmlPage(std::string_view title, const std::string& path);
+  /// Closes the page if close() was not called.
+  ~HtmlPage();
+  HtmlPage(const HtmlPage&) = delete;
+  HtmlPage& operator=(const HtmlPage&) = delete;
+
+  /// Writes the page foot and closes the file, once. Returns true when the
+  /// whole page reached the file.
+  bool close();
+
+  /// The file name the page was opened with: its path and ".html".
+  const std::string& fileName() const { return fileName_; }
+
+  void text(std::string_view content) { file_.write(content.data(), content.size()); }
+  void openList() { text("<DIR>"); }
+  void closeList() { text("</DIR>"); }
+  void emptyList() { text("<DIR></DIR>"); }
+  void openPara() { text("<P CLASS=\"t\">"); }
+  void closePara() { text("</P>"); }
+  void para(std::string_view content, bool bold);
+  void heading(std::string_view content);
+  void link(std::string_view label, std::string_view target);
+
+ private:
+  std::string fileName_;
+  platform::TextFile file_;
+  bool closed_ = false;
+  bool written_ = false;
+};
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_HTML_HTML_PAGE_H_

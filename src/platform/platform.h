@@ -1,0 +1,85 @@
+// The few services kalipto needs from the operating system, behind one
+// interface so that the rest of the tool never knows where it runs.
+//
+// Each platform implements all of it in a file of its own
+// (platform_posix.cc, platform_windows.cc). The text conventions are the
+// tool's, the same everywhere: console streams and page files are text
+// streams whose line feeds are stored as CR LF, and header files are read
+// as text, with a CR right before a LF dropped and a byte 26 ending the
+// input.
+
+#ifndef KALIPTO_PLATFORM_PLATFORM_H_
+#define KALIPTO_PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kalipto {
+namespace platform {
+
+/// Makes the process safe to run with whatever standard streams it was
+/// given: a closed standard stream is reopened on the null device (so that
+/// no page file is ever opened under its number), and a console that went
+/// away makes writes fail instead of ending the process.
+void prepareProcess();
+
+/// One directory entry found for a file pattern.
+struct FoundEntry {
+  std::string path;  ///< where to open it: the pattern's directory part and the name
+  std::string name;  ///< the entry's own name, without any directory
+};
+
+/// The entries that match |pattern|, in the order they are to be loaded.
+/// Only the last path component may hold wildcards; nothing matches an
+/// empty pattern or a missing directory.
+std::vector<FoundEntry> findEntries(const std::string& pattern);
+
+/// Reads the whole file at |path| as text into |text|. Returns false,
+/// leaving |text| empty, when the file cannot be opened for reading (it is
+/// missing, unreadable or a directory). A read error part way keeps what was
+/// read before it.
+bool readTextFile(const std::string& path, std::string* text);
+
+/// The separator that joins a directory and a file name in page paths.
+extern const char kPathSeparator;
+
+enum class ConsoleStream { Output, Error };
+
+/// Writes |size| bytes to a console stream as text, at once and unbuffered.
+/// A failed write is dropped: the console is not a reason to stop a run.
+void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
+
+/// A file being written as text: created or emptied by open, written in
+/// large blocks. Once a write fails the file is failed and drops every
+/// later write.
+class TextFile {
+ public:
+  /// Creates or empties the file at |path|. Check good() for the outcome.
+  explicit TextFile(const std::string& path);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  /// Appends |size| bytes, each line feed stored as the platform's text
+  /// line end.
+  void write(const char* data, std::size_t size);
+
+  /// Writes out what is buffered and closes the file. Returns true when the
+  /// file was created and every byte reached it. Later calls return the
+  /// same result and do nothing else.
+  bool close();
+
+  /// True while the file is open and no write has failed.
+  bool good() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
+}  // namespace kalipto
+
+#endif  // KALIPTO_PLATFORM_PLATFORM_H_

@@ -1,0 +1,214 @@
+// The platform layer on POSIX systems: directory search with the tool's own
+// wildcards, and text streams whose line ends are translated here, since
+// these systems store text exactly as written.
+
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/wildcard.h"
+
+namespace kalipto {
+namespace platform {
+
+const char kPathSeparator = '/';
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+constexpr char kEndOfText = 26;  // Ctrl-Z: nothing after it is text
+
+// Appends |data| to |out| with every LF stored as CR LF.
+void appendWithCrLf(std::string* out, const char* data, std::size_t size) {
+  const char* end = data + size;
+  while (data < end) {
+    const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
+    if (found == nullptr) {
+      out->append(data, end);
+      return;
+    }
+    const char* lineFeed = static_cast<const char*>(found);
+    out->append(data, lineFeed);
+    out->append("\r\n", 2);
+    data = lineFeed + 1;
+  }
+}
+
+// Writes all of |data| to |fd|. Returns false on the first failure.
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd wait = {fd, POLLOUT, 0};
+        if (::poll(&wait, 1, -1) >= 0) continue;
+      }
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Opens |path| with |flags| without blocking on a FIFO that has no peer,
+// then makes the descriptor blocking again.
+int openWithoutWaiting(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+// Applies the text-mode reading rules to raw file bytes, in place.
+void toText(std::string* bytes) {
+  std::size_t endOfText = bytes->find(kEndOfText);
+  if (endOfText != std::string::npos) bytes->resize(endOfText);
+  if (bytes->find('\r') == std::string::npos) return;
+  std::size_t kept = 0;
+  const std::size_t size = bytes->size();
+  for (std::size_t i = 0; i < size; ++i) {
+    char c = (*bytes)[i];
+    if (c == '\r' && i + 1 < size && (*bytes)[i + 1] == '\n') continue;
+    (*bytes)[kept++] = c;
+  }
+  bytes->resize(kept);
+}
+
+std::vector<std::string> listDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+void prepareProcess() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // open() takes the lowest free number, which is this one.
+      if (::open("/dev/null", O_RDWR) < 0) break;
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::vector<FoundEntry> findEntries(const std::string& pattern) {
+  std::vector<FoundEntry> found;
+  std::size_t slash = pattern.rfind('/');
+  std::string prefix = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+  std::string last = pattern.substr(prefix.size());
+  if (last.empty()) return found;
+
+  if (!hasWildcard(last)) {
+    struct stat info;
+    if (::lstat(pattern.c_str(), &info) == 0) found.push_back({pattern, last});
+    return found;
+  }
+
+  std::vector<std::string> names = listDirectory(prefix.empty() ? "." : prefix);
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [&](const std::string& name) { return !wildcardMatch(last, name); }),
+              names.end());
+  std::sort(names.begin(), names.end());
+  found.reserve(names.size());
+  for (std::string& name : names) found.push_back({prefix + name, std::move(name)});
+  return found;
+}
+
+bool readTextFile(const std::string& path, std::string* text) {
+  text->clear();
+  int fd = openWithoutWaiting(path, O_RDONLY, 0);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
+                             ? static_cast<std::size_t>(info.st_size) + 1
+                             : kBlockSize;
+  std::size_t size = 0;
+  for (;;) {
+    if (size == text->size()) text->resize(std::max(capacity, 2 * size));
+    ssize_t got = ::read(fd, &(*text)[size], text->size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text->resize(size);
+  toText(text);
+  return true;
+}
+
+void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
+  std::string translated;
+  translated.reserve(size + size / 8);
+  appendWithCrLf(&translated, data, size);
+  writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.data(),
+           translated.size());
+}
+
+struct TextFile::Impl {
+  int fd = -1;
+  bool failed = false;
+  bool closed = false;
+  std::string buffer;
+
+  void flushBuffer() {
+    if (!failed && !writeAll(fd, buffer.data(), buffer.size())) failed = true;
+    buffer.clear();
+  }
+};
+
+TextFile::TextFile(const std::string& path) : impl_(new Impl) {
+  impl_->fd = openWithoutWaiting(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  impl_->failed = impl_->fd < 0;
+  if (!impl_->failed) impl_->buffer.reserve(kBlockSize + kBlockSize / 2);
+}
+
+TextFile::~TextFile() { close(); }
+
+void TextFile::write(const char* data, std::size_t size) {
+  if (impl_->failed || impl_->closed) return;
+  appendWithCrLf(&impl_->buffer, data, size);
+  if (impl_->buffer.size() >= kBlockSize) impl_->flushBuffer();
+}
+
+bool TextFile::close() {
+  if (!impl_->closed) {
+    impl_->closed = true;
+    if (impl_->fd >= 0) {
+      impl_->flushBuffer();
+      if (::close(impl_->fd) != 0 && errno != EINTR) impl_->failed = true;
+      impl_->fd = -1;
+    }
+    std::string().swap(impl_->buffer);
+  }
+  return !impl_->failed;
+}
+
+bool TextFile::good() const { return !impl_->failed && !impl_->closed; }
+
+}  // namespace platform
+}  // namespace kalipto

@@ -1,0 +1,126 @@
+// Reading a documented class: its head (name and public bases) and its body
+// (access labels, documented members and documented nested classes).
+//
+// The body is read line by line and only whole trimmed lines are recognised:
+// "};" ends the class, "/**" starts a documented item, and the three access
+// labels set the current access. Nested classes are followed with an explicit
+// stack, so that the depth of nesting in the input cannot exhaust the call
+// stack.
+
+#include <string_view>
+#include <vector>
+
+#include "scan/doc_item.h"
+#include "scan/line_reader.h"
+
+namespace kalipto {
+
+namespace {
+
+// The end of the run of non-whitespace characters starting at |from|.
+std::size_t wordEnd(std::string_view text, std::size_t from) {
+  while (from < text.size() && !isLineSpace(text[from])) ++from;
+  return from;
+}
+
+std::size_t skipSpace(std::string_view text, std::size_t from) {
+  while (from < text.size() && isLineSpace(text[from])) ++from;
+  return from;
+}
+
+// Reads head lines, each followed by a blank, up to the first line holding
+// "{" or the end of the input, and returns the text before that "{".
+std::string readHeadText(LineReader& reader) {
+  std::string head;
+  for (;;) {
+    std::string_view line = reader.readLine();
+    std::size_t brace = line.find('{');
+    if (brace != std::string_view::npos) {
+      head.append(line.substr(0, brace));
+      return head;
+    }
+    head.append(line);
+    head.push_back(' ');
+    if (reader.atEnd()) return head;
+  }
+}
+
+struct OpenClass {
+  ClassDoc* doc;
+  Access access;
+};
+
+bool startsNestedClass(std::string_view declaration) {
+  return declaration.substr(0, 6) == "class ";
+}
+
+// Reads one documented item of |owner|'s body, after its "/**" line. Returns
+// the item if it is a nested class, whose body is still to be read.
+ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
+  std::string comment = readCommentBlock(reader);
+  std::string_view declaration = reader.readLine();
+  reader.unreadLine();
+
+  std::unique_ptr<DocItem> item;
+  ClassDoc* nested = nullptr;
+  if (startsNestedClass(declaration)) {
+    auto nestedClass = std::make_unique<ClassDoc>();
+    nested = nestedClass.get();
+    nested->header = owner.doc->name;
+    item = std::move(nestedClass);
+  } else {
+    item = std::make_unique<MemberDoc>();
+  }
+  item->access = owner.access;
+  item->comment = std::move(comment);
+  if (nested)
+    nested->parseHeader(reader);
+  else
+    item->parse(reader);
+  owner.doc->members.push_back(std::move(item));
+  return nested;
+}
+
+}  // namespace
+
+void ClassDoc::parseHeader(LineReader& reader) {
+  std::string head = readHeadText(reader);
+  std::string_view text = head;
+
+  std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
+  std::size_t position = wordEnd(text, nameBegin);
+  name.assign(text.substr(nameBegin, position - nameBegin));
+
+  while (position < text.size()) {
+    std::size_t keyword = text.find("public", position);
+    if (keyword == std::string_view::npos) break;
+    std::size_t baseBegin = skipSpace(text, keyword + 6);
+    position = wordEnd(text, baseBegin);
+    std::string_view base = text.substr(baseBegin, position - baseBegin);
+    if (!base.empty() && base.back() == ',') base.remove_suffix(1);
+    baseNames.emplace_back(base);
+  }
+}
+
+void ClassDoc::parse(LineReader& reader) {
+  parseHeader(reader);
+  std::vector<OpenClass> open{{this, Access::Private}};
+  while (!open.empty() && !reader.atEnd()) {
+    OpenClass& current = open.back();
+    std::string_view line = reader.readLine();
+    if (line == "};") {
+      open.pop_back();
+    } else if (line == "/**") {
+      if (ClassDoc* nested = readDocumentedItem(reader, current))
+        open.push_back({nested, Access::Private});
+    } else if (line == "public:") {
+      current.access = Access::Public;
+    } else if (line == "protected:") {
+      current.access = Access::Protected;
+    } else if (line == "private:") {
+      current.access = Access::Private;
+    }
+  }
+}
+
+}  // namespace kalipto

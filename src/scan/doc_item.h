@@ -1,0 +1,102 @@
+// The records of what the scanner finds in a header: documented classes and
+// documented members, both kinds of DocItem.
+//
+// Ownership: a ClassDoc owns the items in its |members|; |parents| and
+// |children| are plain links to top-level classes, which the DocSet owns.
+// Records are never copied.
+
+#ifndef KALIPTO_SCAN_DOC_ITEM_H_
+#define KALIPTO_SCAN_DOC_ITEM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kalipto {
+
+class HtmlPage;
+class LineReader;
+class ClassDoc;
+
+/// Access level of an item within its class body. The values are fixed.
+enum class Access { Private = 0, Protected = 1, Public = 2 };
+
+/// A documented item: its access level and its documentation comment.
+class DocItem {
+ public:
+  DocItem() = default;
+  DocItem(const DocItem&) = delete;
+  DocItem& operator=(const DocItem&) = delete;
+  virtual ~DocItem() = default;
+
+  /// Reads the item's declaration; the next line of |reader| is its first.
+  virtual void parse(LineReader& reader) = 0;
+
+  /// Writes the item into an open page.
+  virtual void write(HtmlPage& page) = 0;
+
+  /// This item as a class, or null for a member.
+  virtual ClassDoc* asClass() { return nullptr; }
+
+  Access access = Access::Private;
+  std::string comment;  ///< trimmed comment lines, each followed by "\n"
+};
+
+/// A documented member: the one declaration line after its comment.
+class MemberDoc : public DocItem {
+ public:
+  /// Takes the next line as the declaration, cut before its first "{".
+  void parse(LineReader& reader) override;
+
+  /// The member's entry on a class page.
+  void write(HtmlPage& page) override;
+
+  std::string declaration;
+};
+
+/// A documented class, top-level or nested.
+class ClassDoc : public DocItem {
+ public:
+  ClassDoc() = default;
+  /// Frees nested classes of any depth without deep recursion.
+  ~ClassDoc() override;
+
+  /// Reads the class head and body, nested documented classes included, up
+  /// to the line "};" that ends it or the end of the input.
+  void parse(LineReader& reader) override;
+
+  /// Reads the class head, up to and including the line with its first "{",
+  /// and takes the name and the public base names from it.
+  void parseHeader(LineReader& reader);
+
+  /// Writes the class's description: a whole class page body, or for a
+  /// nested class its part of the enclosing class's page.
+  void write(HtmlPage& page) override;
+
+  /// Writes the member section of one access level, or nothing when no
+  /// member has that level.
+  void writeMembers(HtmlPage& page, Access level);
+
+  /// Writes the link to this class's page and, if |recursive|, the tree of
+  /// the classes derived from it.
+  void writeTreeEntry(HtmlPage& page, bool recursive);
+
+  ClassDoc* asClass() override { return this; }
+
+  std::string name;
+  std::string header;  ///< header file name, or the enclosing class's name
+  std::vector<std::string> baseNames;
+  std::vector<ClassDoc*> parents;
+  std::vector<ClassDoc*> children;
+  std::vector<std::unique_ptr<DocItem>> members;
+
+  /// Scratch state of the page writers, which use it to notice when a walk
+  /// along the links comes back to a class it has already passed.
+  std::uint64_t walkMark = 0;
+  bool onTreePath = false;
+};
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_SCAN_DOC_ITEM_H_

@@ -1,0 +1,22 @@
+// The documented top-level classes of one run.
+
+#ifndef KALIPTO_SCAN_DOC_SET_H_
+#define KALIPTO_SCAN_DOC_SET_H_
+
+#include <memory>
+#include <vector>
+
+#include "scan/doc_item.h"
+
+namespace kalipto {
+
+/// The top-level classes in load order (file after file, in file order),
+/// until the index page sorts them by name. Owns them; nested classes are
+/// owned by their enclosing classes and are not listed here.
+struct DocSet {
+  std::vector<std::unique_ptr<ClassDoc>> classes;
+};
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_SCAN_DOC_SET_H_

@@ -1,0 +1,38 @@
+#include "scan/loader.h"
+
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "scan/line_reader.h"
+
+namespace kalipto {
+
+void loadText(DocSet& docs, std::string_view text, std::string_view name) {
+  LineReader reader(text);
+  while (!reader.atEnd()) {
+    if (reader.readLine() != "/**") continue;
+    auto doc = std::make_unique<ClassDoc>();
+    doc->comment = readCommentBlock(reader);
+    doc->header.assign(name);
+    doc->parse(reader);
+    docs.classes.push_back(std::move(doc));
+  }
+}
+
+bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console) {
+  console.out("Carregando ");
+  console.out(path);
+  console.out(" ");
+  console.flushOut();
+
+  std::string text;
+  if (!platform::readTextFile(path, &text)) {
+    console.err("Falha na abertura do arquivo\n");
+    return false;
+  }
+  loadText(docs, text, name);
+  console.out("\n");
+  console.flushOut();
+  return true;
+}
+
+}  // namespace kalipto
