@@ -1,1 +1,123 @@
+#include "platform/platform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace platform {
+namespace {
+
+using kalipto::testing::ScopedTempDir;
+using kalipto::testing::readFile;
+using kalipto::testing::writeFile;
+
+TEST(ReadTextFileTest, AppliesTextRules) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\rb\r\r\n", "a\rb\r\n"},  // only a CR right before a LF goes
+      {"ab\x1a" "cd\nef", "ab"},   // byte 26 ends the input
+      {std::string("a\0b\n", 4), std::string("a\0b\n", 4)},
+      {"\x1a", ""},
+      {"", ""},
+  };
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    writeFile(dir.file("h"), c.bytes);
+    std::string text = "stale";
+    ASSERT_TRUE(readTextFile(dir.file("h"), &text));
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(ReadTextFileTest, MissingFilesAndDirectoriesFail) {
+  ScopedTempDir dir;
+  std::string text;
+  EXPECT_FALSE(readTextFile(dir.file("missing"), &text));
+  EXPECT_FALSE(readTextFile(dir.path(), &text));
+  EXPECT_TRUE(text.empty());
+}
+
+TEST(ReadTextFileTest, FifoWithoutWriterReadsAsEmpty) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  std::string text = "stale";
+  EXPECT_TRUE(readTextFile(dir.file("pipe"), &text));
+  EXPECT_EQ(text, "");
+}
+
+TEST(TextFileTest, StoresLineFeedsAsCrLfAndReplacesOldContents) {
+  ScopedTempDir dir;
+  writeFile(dir.file("p"), std::string(100000, 'x'));
+  TextFile file(dir.file("p"));
+  ASSERT_TRUE(file.good());
+  std::string big(200000, 'y');
+  big[5] = '\n';
+  file.write("a\nb", 3);
+  file.write(big.data(), big.size());
+  EXPECT_TRUE(file.close());
+  EXPECT_FALSE(file.good());
+  EXPECT_TRUE(file.close());
+  std::string expected = "a\r\nb" + big.substr(0, 5) + "\r\n" + big.substr(6);
+  EXPECT_EQ(readFile(dir.file("p")), expected);
+}
+
+TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {
+  ScopedTempDir dir;
+  TextFile file(dir.file("missing/p"));
+  EXPECT_FALSE(file.good());
+  file.write("x", 1);
+  EXPECT_FALSE(file.close());
+  EXPECT_FALSE(kalipto::testing::fileExists(dir.file("missing")));
+}
+
+class FindEntriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"b.h", "a.h", "B.h", ".hidden.h", "c.hpp", "sub/x.h", "sub/y.h"}) {
+      if (std::string(name).rfind("sub/", 0) == 0) ::mkdir(dir_.file("sub").c_str(), 0700);
+      kalipto::testing::writeFile(dir_.file(name), "");
+    }
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    previous_ = cwd;
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(previous_.c_str()), 0); }
+
+  static std::vector<std::string> paths(const std::string& pattern) {
+    std::vector<std::string> found;
+    for (const FoundEntry& entry : findEntries(pattern)) found.push_back(entry.path + "|" + entry.name);
+    return found;
+  }
+
+  ScopedTempDir dir_;
+  std::string previous_;
+};
+
+TEST_F(FindEntriesTest, ExpandsPatternsInByteOrder) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(paths("*.h"), (List{"B.h|B.h", "a.h|a.h", "b.h|b.h"}));
+  EXPECT_EQ(paths("?.h"), (List{"B.h|B.h", "a.h|a.h", "b.h|b.h"}));
+  EXPECT_EQ(paths(".*.h"), (List{".hidden.h|.hidden.h"}));
+  EXPECT_EQ(paths("sub/*.h"), (List{"sub/x.h|x.h", "sub/y.h|y.h"}));
+  EXPECT_EQ(paths("sub/x.h"), (List{"sub/x.h|x.h"}));
+  EXPECT_EQ(paths("a.h"), (List{"a.h|a.h"}));
+  EXPECT_EQ(paths("sub"), (List{"sub|sub"}));
+  EXPECT_EQ(paths(dir_.path() + "/a*"), (List{dir_.path() + "/a.h|a.h"}));
+}
+
+TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {
+  for (const char* pattern : {"", "A.h", "missing/*.h", "missing/a.h", "sub/", "*.x", "s*b/x.h"})
+    EXPECT_TRUE(findEntries(pattern).empty()) << pattern;
+}
+
+}  // namespace
+}  // namespace platform
+}  // namespace kalipto

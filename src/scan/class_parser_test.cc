@@ -1,1 +1,135 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/doc_item.h"
+#include "scan/line_reader.h"
+
+namespace kalipto {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(ParseHeaderTest, TakesNameAndPublicBases) {
+  struct Case {
+    const char* head;
+    const char* name;
+    Names bases;
+    const char* next;  // the first line after the head
+  } cases[] = {
+      {"class Shape : public Figure, public Printable {\nbody", "Shape", {"Figure", "Printable"}, "body"},
+      {"class Shape\n: public Figure\n{\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : private Impl, public Figure {", "Shape", {"Figure"}, ""},
+      {"class Shape : virtual public Figure {", "Shape", {"Figure"}, ""},
+      {"class Shape : public virtual Figure {", "Shape", {"virtual"}, ""},
+      {"class Shape: public Figure {", "Shape:", {"Figure"}, ""},
+      {"class Shape : public Figure,public Printable {", "Shape", {"Figure,public"}, ""},
+      {"class List : public Base<int, char> {", "List", {"Base<int"}, ""},
+      {"class Shape : protected Republican {", "Shape", {"an"}, ""},
+      {"struct Point {", "Point", {}, ""},
+      {"class Shape{", "Shape", {}, ""},
+      {"\nclass Shape {", "class", {}, ""},
+      {"class Tiny { int x; };\nnext", "Tiny", {}, "next"},
+      {"class A : public {", "A", {""}, ""},
+      {"class A : public B, {", "A", {"B"}, ""},
+      {"class A : public B,, {", "A", {"B,"}, ""},
+      {"class A\t:\tpublic\tB\t{", "A", {"B"}, ""},
+      {"class NoBrace : public B", "NoBrace", {"B"}, ""},  // the input ends in the head
+      {"", "", {}, ""},
+  };
+  for (const Case& c : cases) {
+    LineReader reader(c.head);
+    ClassDoc doc;
+    doc.parseHeader(reader);
+    EXPECT_EQ(doc.name, c.name) << c.head;
+    EXPECT_EQ(doc.baseNames, c.bases) << c.head;
+    EXPECT_EQ(reader.readLine(), c.next) << c.head;
+  }
+}
+
+// A compact picture of what a class body yielded: one entry per member,
+// access digit and declaration, with nested classes in brackets.
+std::string describe(const ClassDoc& doc) {
+  std::string text;
+  for (const auto& item : doc.members) {
+    text += std::to_string(static_cast<int>(item->access));
+    if (const ClassDoc* nested = item->asClass()) {
+      text += "class " + nested->name + "@" + nested->header + "[" + describe(*nested) + "]";
+    } else {
+      text += "'" + static_cast<const MemberDoc&>(*item).declaration + "'";
+    }
+    text += ";";
+  }
+  return text;
+}
+
+TEST(ClassParseTest, ReadsBodies) {
+  struct Case {
+    const char* text;
+    const char* members;
+    const char* next;  // the first line after the class
+  } cases[] = {
+      {"class C {\n/**\n*/\nint a;\n};\nafter", "0'int a;';", "after"},
+      {"struct S {\npublic:\n/**\n*/\nint a;\nprotected:\n/**\n*/\nvoid f() { g(); }\n"
+       "private:\n/**\n*/\nint b; // {x}\n};",
+       "2'int a;';1'void f() ';0'int b; // ';", ""},
+      {"class C {\npublic: int x;\npublic :\n/**\n*/\nint a;\n};", "0'int a;';", ""},
+      {"class C {\n}; // end\n} ;\n};x\n/**\n*/\nint a;\n  };  \nafter", "0'int a;';", "after"},
+      // the first "};" ends the class, whatever it closes
+      {"class C {\nenum E {\nA,\n};\n/**\n*/\nint a;\n};", "", "/**"},
+      // a comment right before "};" or a label makes it a declaration
+      {"class C {\n/**\n*/\n};\n/**\n*/\npublic:\n/**\n*/\nint a;\n};", "0'};';0'public:';0'int a;';",
+       ""},
+      // a blank line between comment and declaration
+      {"class C {\n/**\n*/\n\nint a;\n};", "0'';", ""},
+      {"class C {\n/**\n*/\n{ int a; }\n};", "0'';", ""},
+      // nested classes: own access, header is the enclosing name, access restored after
+      {"class Out {\npublic:\n/**\n*/\nclass In : public X {\n/**\n*/\nint a;\npublic:\n};\n"
+       "/**\n*/\nint b;\n};\nafter",
+       "2class In@Out[0'int a;';];2'int b;';", "after"},
+      {"class A {\n/**\n*/\nclass B {\n/**\n*/\nclass C {\n/**\n*/\nint c;\n};\n};\n};",
+       "0class B@A[0class C@B[0'int c;';];];", ""},
+      // only "class " with one blank starts a nested class
+      {"class A {\n/**\n*/\nstruct Node {\n};\nafter", "0'struct Node ';", "after"},
+      {"class A {\n/**\n*/\nclass\tNode {\n};", "0'class\tNode ';", ""},
+      // a forward declaration runs on to the next "{"
+      {"class A {\n/**\n*/\nclass Node;\nint x;\nvoid f() {\n};\n};\nafter", "0class Node;@A[];",
+       "after"},
+      // the input ends inside the body or inside a member comment
+      {"class A {\n/**\n*/\nint a;", "0'int a;';", ""},
+      {"class A {\n/**\nopen", "0'';", ""},
+  };
+  for (const Case& c : cases) {
+    LineReader reader(c.text);
+    ClassDoc doc;
+    doc.parse(reader);
+    EXPECT_EQ(describe(doc), c.members) << c.text;
+    EXPECT_EQ(reader.readLine(), c.next) << c.text;
+  }
+}
+
+TEST(ClassParseTest, KeepsMemberComments) {
+  LineReader reader("class A {\n/**\n first\n  second  \n*/\nint a;\n};");
+  ClassDoc doc;
+  doc.parse(reader);
+  ASSERT_EQ(doc.members.size(), 1u);
+  EXPECT_EQ(doc.members[0]->comment, "first\nsecond\n");
+}
+
+TEST(ClassParseTest, MillionNestedClassesNeedNoDeepRecursion) {
+  constexpr int kDepth = 1000000;
+  std::string text = "class C0 {\n";
+  for (int i = 1; i < kDepth; ++i) text += "/**\n*/\nclass C" + std::to_string(i) + " {\n";
+  LineReader reader(text);
+  auto doc = std::make_unique<ClassDoc>();
+  doc->parse(reader);
+  int depth = 1;
+  for (const ClassDoc* current = doc.get(); !current->members.empty(); ++depth)
+    current = current->members.front()->asClass();
+  EXPECT_EQ(depth, kDepth);
+  doc.reset();  // freeing must not recurse either
+}
+
+}  // namespace
+}  // namespace kalipto

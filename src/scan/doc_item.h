@@ -38,6 +38,7 @@ class DocItem {
 
   /// This item as a class, or null for a member.
   virtual ClassDoc* asClass() { return nullptr; }
+  virtual const ClassDoc* asClass() const { return nullptr; }
 
   Access access = Access::Private;
   std::string comment;  ///< trimmed comment lines, each followed by "\n"
@@ -83,6 +84,7 @@ class ClassDoc : public DocItem {
   void writeTreeEntry(HtmlPage& page, bool recursive);
 
   ClassDoc* asClass() override { return this; }
+  const ClassDoc* asClass() const override { return this; }
 
   std::string name;
   std::string header;  ///< header file name, or the enclosing class's name

@@ -1,1 +1,82 @@
+#include "scan/loader.h"
+
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+// Records what reaches each console stream, in order.
+class RecordingConsole : public Console {
+ public:
+  std::vector<std::pair<char, std::string>> emitted;
+
+ protected:
+  void emit(platform::ConsoleStream stream, std::string_view text) override {
+    emitted.emplace_back(stream == platform::ConsoleStream::Output ? 'o' : 'e', std::string(text));
+  }
+};
+
+std::vector<std::string> namesOf(const DocSet& docs) {
+  std::vector<std::string> names;
+  for (const auto& doc : docs.classes) names.push_back(doc->name + "@" + doc->header);
+  return names;
+}
+
+TEST(LoadTextTest, MakesOneClassPerFileLevelComment) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    Names classes;
+  } cases[] = {
+      {"", {}},
+      {"int x;\n/** not alone\n/***\n /**/\n", {}},
+      {"/**\nA.\n*/\nclass A {\n};\n\n \t/** \t\n*/\nclass B : public A {\n};\n", {"A@h.h", "B@h.h"}},
+      // a comment before something that is not a class still makes one
+      {"/**\n*/\nvoid f();\n", {"f();@h.h"}},
+      // a blank line after the comment: the first word is empty
+      {"/**\n*/\n\nclass A {\n};", {"class@h.h"}},
+      // an unclosed comment at the end of the file
+      {"/**\nopen", {"@h.h"}},
+      // comments inside a class body belong to the class
+      {"/**\n*/\nclass A {\n/**\n*/\nclass B {\n};\n/**\n*/\nint x;\n};\n/**\n*/\nclass C {", {"A@h.h", "C@h.h"}},
+  };
+  for (const Case& c : cases) {
+    DocSet docs;
+    loadText(docs, c.text, "h.h");
+    EXPECT_EQ(namesOf(docs), c.classes) << c.text;
+  }
+}
+
+TEST(LoadTextTest, KeepsTheComment) {
+  DocSet docs;
+  loadText(docs, "/**\n  Uma <B>classe</B> \xE9 isto.  \n\n*/\nclass A {\n};", "a.h");
+  ASSERT_EQ(docs.classes.size(), 1u);
+  EXPECT_EQ(docs.classes[0]->comment, "Uma <B>classe</B> \xE9 isto.\n\n");
+}
+
+TEST(LoadFileTest, AnnouncesEachFileAndReportsOpenFailures) {
+  kalipto::testing::ScopedTempDir dir;
+  kalipto::testing::writeFile(dir.file("a.h"), "/**\n*/\nclass A {\n};\n");
+  DocSet docs;
+  RecordingConsole console;
+  EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", console));
+  EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", console));
+  EXPECT_FALSE(loadFile(docs, dir.path(), "dir", console));
+  using Emitted = std::vector<std::pair<char, std::string>>;
+  EXPECT_EQ(console.emitted, (Emitted{{'o', "Carregando " + dir.file("a.h") + " "},
+                                      {'o', "\n"},
+                                      {'o', "Carregando " + dir.file("gone.h") + " "},
+                                      {'e', "Falha na abertura do arquivo\n"},
+                                      {'o', "Carregando " + dir.path() + " "},
+                                      {'e', "Falha na abertura do arquivo\n"}}));
+  EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"A@a.h"}));
+}
+
+}  // namespace
+}  // namespace kalipto
