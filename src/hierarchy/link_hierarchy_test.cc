@@ -1,1 +1,74 @@
+#include "hierarchy/link_hierarchy.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kalipto {
+namespace {
+
+ClassDoc* addClass(DocSet& docs, const std::string& name, std::vector<std::string> bases) {
+  docs.classes.push_back(std::make_unique<ClassDoc>());
+  ClassDoc* doc = docs.classes.back().get();
+  doc->name = name;
+  doc->baseNames = std::move(bases);
+  return doc;
+}
+
+std::vector<const ClassDoc*> list(std::initializer_list<const ClassDoc*> docs) { return docs; }
+std::vector<const ClassDoc*> list(const std::vector<ClassDoc*>& docs) { return {docs.begin(), docs.end()}; }
+
+TEST(LinkHierarchyTest, LinksBasesInNameOrderAndChildrenInLoadOrder) {
+  DocSet docs;
+  ClassDoc* root = addClass(docs, "Root", {});
+  ClassDoc* beta = addClass(docs, "Beta", {"Root"});
+  ClassDoc* alpha = addClass(docs, "Alpha", {"Root"});
+  ClassDoc* combo = addClass(docs, "Combo", {"Beta", "Alpha", "Extern"});
+  ClassDoc* self = addClass(docs, "Self", {"Self"});
+  linkHierarchy(docs);
+
+  EXPECT_EQ(list(root->parents), list({}));
+  EXPECT_EQ(list(root->children), list({beta, alpha}));
+  EXPECT_EQ(list(beta->parents), list({root}));
+  EXPECT_EQ(list(beta->children), list({combo}));
+  EXPECT_EQ(list(alpha->children), list({combo}));
+  EXPECT_EQ(list(combo->parents), list({alpha, beta}));
+  EXPECT_TRUE(combo->children.empty());
+  EXPECT_EQ(list(self->parents), list({self}));
+  EXPECT_EQ(list(self->children), list({self}));
+  EXPECT_EQ(docs.classes[1].get(), beta);  // the order of the set is untouched
+}
+
+TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
+  DocSet docs;
+  ClassDoc* first = addClass(docs, "Base", {});
+  ClassDoc* second = addClass(docs, "Base", {});
+  ClassDoc* empty = addClass(docs, "", {});
+  ClassDoc* zeta = addClass(docs, "Zeta", {});
+  ClassDoc* derived = addClass(docs, "D", {"base", "Base ", "Base<int>", "ns::Base", "Base", "", "Base", "Zeta"});
+  ClassDoc* nestedHolder = addClass(docs, "Holder", {});
+  auto nested = std::make_unique<ClassDoc>();
+  nested->name = "Inner";
+  nestedHolder->members.push_back(std::move(nested));
+  ClassDoc* user = addClass(docs, "User", {"Inner"});
+  linkHierarchy(docs);
+
+  // ascending byte order: "" < "Base" = "Base" < "Zeta"; "Base " etc. match nothing
+  EXPECT_EQ(list(derived->parents), list({empty, first, first, zeta}));
+  EXPECT_EQ(list(first->children), list({derived, derived}));
+  EXPECT_TRUE(second->children.empty());
+  EXPECT_TRUE(user->parents.empty());
+}
+
+TEST(LinkHierarchyTest, MutualCycleIsLinkedWithoutComplaint) {
+  DocSet docs;
+  ClassDoc* a = addClass(docs, "A", {"B"});
+  ClassDoc* b = addClass(docs, "B", {"A"});
+  linkHierarchy(docs);
+  EXPECT_EQ(list(a->parents), list({b}));
+  EXPECT_EQ(list(b->parents), list({a}));
+}
+
+}  // namespace
+}  // namespace kalipto
