@@ -1,1 +1,325 @@
+// Runs of the real kalipto executable in a scratch folder: console bytes on
+// each stream, exit status and the page files.
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::testing::crlf;
+using kalipto::testing::fileExists;
+using kalipto::testing::listFolder;
+using kalipto::testing::readFile;
+using kalipto::testing::RunResult;
+using kalipto::testing::runTool;
+using kalipto::testing::ScopedTempDir;
+using kalipto::testing::toolPath;
+using kalipto::testing::writeFile;
+
+using Names = std::vector<std::string>;
+
+const std::string kOpenFailure = "Falha na abertura do arquivo\r\n";
+
+// What the standard output shows for these loaded files and page count.
+std::string loading(const Names& files) {
+  std::string out;
+  for (const std::string& file : files) out += "Carregando " + file + " \r\n";
+  return out;
+}
+
+std::string report(std::size_t pages) {
+  return "Gerando..." + std::to_string(pages) + " paginas.\r\nPara ver o resultado abra index.html";
+}
+
+std::string link(const std::string& name) {
+  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
+}
+
+std::string include(const std::string& header) {
+  return "<B><P CLASS=\"t\">#include \"" + header + "\"</P></B>";
+}
+
+// A header documenting one empty class.
+std::string header(const std::string& className, const std::string& comment = "Uma classe.") {
+  return "/**\n" + comment + "\n*/\nclass " + className + " {\n};\n";
+}
+
+const char kSolids[] =
+    "// S\xF3lidos.\n"
+    "#include <vector>\n"
+    "\n"
+    "/**\n"
+    "A forma de tudo.\n"
+    "*/\n"
+    "class Shape {\n"
+    "};\n"
+    "\n"
+    "/**\n"
+    "Tudo que tem nome.\n"
+    "*/\n"
+    "class Named {\n"
+    "};\n"
+    "\n"
+    "/**\n"
+    "Uma forma com volume.\n"
+    "*/\n"
+    "class Solid : public Shape {\n"
+    "};\n"
+    "\n"
+    "/**\n"
+    "    Um s\xF3lido de seis faces <I>iguais</I>.\n"
+    "    Veja as arestas & faces.\n"
+    "*/\n"
+    "class Cube : public Solid, public Named {\n"
+    "public:\n"
+    "    /**\n"
+    "    As faces, na ordem <B>habitual</B>.\n"
+    "    */\n"
+    "    std::vector<Face> faces() const { return faces_; }\n"
+    "private:\n"
+    "    /**\n"
+    "    Medida da aresta.\n"
+    "    */\n"
+    "    double edge_;\n"
+    "    std::vector<Face> faces_;\n"
+    "};\n"
+    "\n"
+    "/**\n"
+    "Um cubo em quatro dimens\xF5"
+    "es.\n"
+    "*/\n"
+    "class Tesseract : public Cube {\n"
+    "};\n"
+    "\n"
+    "/**\n"
+    "Um dado.\n"
+    "*/\n"
+    "class Dice : public Cube {\n"
+    "};\n";
+
+TEST(ToolTest, WithoutArgumentsPrintsUsage) {
+  ScopedTempDir dir;
+  RunResult run = runTool(dir.path(), {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string rest =
+      "\r\n\r\nGera paginas de documentacao a partir de dados extraidos dos fontes C++.\r\n"
+      "\r\nUso:\r\n\t" +
+      toolPath() +
+      " arquivo.ext [arquivo.ext ...]\r\n\r\nObs.: gera as paginas no diretorio local.\r\n";
+  ASSERT_GT(run.err.size(), rest.size());
+  const std::string firstLine = run.err.substr(0, run.err.size() - rest.size());
+  EXPECT_EQ(firstLine.compare(0, 7, "KALIPTO"), 0) << firstLine;
+  EXPECT_EQ(firstLine.find_first_of("\r\n"), std::string::npos) << firstLine;
+  EXPECT_EQ(run.err.substr(firstLine.size()), rest);
+  EXPECT_TRUE(listFolder(dir.path()).empty());
+}
+
+TEST(ToolTest, DocumentsAHeader) {
+  ScopedTempDir dir;
+  writeFile(dir.file("solids.h"), kSolids);
+  RunResult run = runTool(dir.path(), {"solids.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, loading({"solids.h"}) + report(7));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(listFolder(dir.path()),
+            (Names{"Cube.html", "Dice.html", "Named.html", "Shape.html", "Solid.html",
+                   "Tesseract.html", "index.html", "solids.h"}));
+
+  std::string golden = readFile(KALIPTO_SOURCE_DIR "/tests/golden/cube_page.html");
+  const std::string placeholder = "@HOME_PAGE@";
+  ASSERT_NE(golden.find(placeholder), std::string::npos);
+  golden.replace(golden.find(placeholder), placeholder.size(), KALIPTO_HOME_PAGE);
+  EXPECT_EQ(readFile(dir.file("Cube.html")), golden);
+
+  // Below each base the derived classes stand in load order.
+  const std::string cubeTree =
+      link("Cube") + "<DIR>" + link("Tesseract") + "</DIR><DIR>" + link("Dice") + "</DIR>";
+  EXPECT_NE(readFile(dir.file("index.html"))
+                .find("<P CLASS=\"t\">Hierarquia:</P><DIR><DIR></DIR>" + link("Named") + "<DIR>" +
+                      cubeTree + "</DIR><DIR></DIR>" + link("Shape") + "<DIR>" + link("Solid") +
+                      "<DIR>" + cubeTree + "</DIR></DIR></DIR><P CLASS=\"t\">Lista"),
+            std::string::npos);
+}
+
+TEST(ToolTest, LoadsArgumentsInOrderAndTheSameFileTwice) {
+  ScopedTempDir dir;
+  writeFile(dir.file("b.h"), header("Bee"));
+  writeFile(dir.file("a.h"), header("Ant"));
+  writeFile(dir.file("empty.h"), "");
+  RunResult run = runTool(dir.path(), {"b.h", "empty.h", "*.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, loading({"b.h", "empty.h", "a.h", "b.h", "empty.h"}) + report(4));
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(readFile(dir.file("index.html"))
+                .find("<DIR>" + link("Ant") + "<DIR></DIR>" + link("Bee") + "<DIR></DIR>" +
+                      link("Bee") + "<DIR></DIR></DIR>"),
+            std::string::npos);
+}
+
+TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
+  ScopedTempDir dir;
+  writeFile(dir.file("ok.h"), header("Ok"));
+  ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("nowhere.h", dir.file("gone.h").c_str()), 0);
+  const Names args{"missing.h", "gone.h", "sub", "ok.h"};
+
+  RunResult run = runTool(dir.path(), args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Carregando gone.h Carregando sub " + loading({"ok.h"}) + report(2));
+  EXPECT_EQ(run.err, kOpenFailure + kOpenFailure);
+  EXPECT_TRUE(fileExists(dir.file("Ok.html")));
+
+  // Both streams on one file: each message follows its announcement.
+  RunResult merged = runTool(dir.path(), args, [] { ::dup2(1, 2); });
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_EQ(merged.out, "Carregando gone.h " + kOpenFailure + "Carregando sub " + kOpenFailure +
+                            loading({"ok.h"}) + report(2));
+}
+
+TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
+  ScopedTempDir dir;
+  for (const std::string name : {"b.h", "a.h", "B.h", "ab.h", ".hidden.h", "A.H", "a.hpp", "[ab].h",
+                                 "_.h", "\xE9.h", "sub/z.h", "sub/a.h"}) {
+    if (name == "sub/z.h") {
+      ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+    }
+    writeFile(dir.file(name), "");
+  }
+  struct Case {
+    std::string pattern;
+    Names loaded;
+  } cases[] = {
+      {"*.h", {"B.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"}},
+      {"?.h", {"B.h", "_.h", "a.h", "b.h", "\xE9.h"}},
+      {"a*", {"a.h", "a.hpp", "ab.h"}},
+      {"*b*.h", {"[ab].h", "ab.h", "b.h"}},
+      {"*.H", {"A.H"}},
+      {".*.h", {".hidden.h"}},
+      {"[ab].h", {"[ab].h"}},
+      {"a.h", {"a.h"}},
+      {"A.h", {}},
+      {"sub/*.h", {"sub/a.h", "sub/z.h"}},
+      {"sub/?.h", {"sub/a.h", "sub/z.h"}},
+      {"nosuch/*.h", {}},
+      {"su?/*.h", {}},  // wildcards in the last component only
+      {"*.x", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RunResult run = runTool(dir.path(), {c.pattern});
+    EXPECT_EQ(run.out, loading(c.loaded) + report(1));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(ToolTest, StarSkipsDotEntriesAndDotStarListsThem) {
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), header("A"));
+  writeFile(dir.file(".b.h"), "");
+  RunResult star = runTool(dir.path(), {"*"});
+  EXPECT_EQ(star.status, 0);
+  EXPECT_EQ(star.out, loading({"a.h"}) + report(2));
+  EXPECT_EQ(star.err, "");
+
+  RunResult dotStar = runTool(dir.path(), {".*"});
+  EXPECT_EQ(dotStar.status, 2);
+  EXPECT_EQ(dotStar.out, "Carregando . Carregando .. " + loading({".b.h"}) + report(1));
+  EXPECT_EQ(dotStar.err, kOpenFailure + kOpenFailure);
+}
+
+TEST(ToolTest, EntryFoundInADirectoryIsOpenedThere) {
+  for (const std::string pattern : {"sub/*.h", "sub/a.h"}) {
+    SCOPED_TRACE(pattern);
+    ScopedTempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+    writeFile(dir.file("a.h"), header("Top"));
+    writeFile(dir.file("sub/a.h"), header("Sub"));
+    RunResult run = runTool(dir.path(), {pattern});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({"sub/a.h"}) + report(2));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listFolder(dir.path()), (Names{"Sub.html", "a.h", "index.html", "sub"}));
+    EXPECT_NE(readFile(dir.file("Sub.html")).find(include("a.h")), std::string::npos);
+  }
+}
+
+TEST(ToolTest, NothingMatchedStillWritesTheIndex) {
+  ScopedTempDir dir;
+  RunResult run = runTool(dir.path(), {"*.h", "missing.h", "nosuch/x.h", ""});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, report(1));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(listFolder(dir.path()), Names{"index.html"});
+  EXPECT_NE(readFile(dir.file("index.html"))
+                .find("<P CLASS=\"t\">Hierarquia:</P><DIR></DIR>"
+                      "<P CLASS=\"t\">Lista em ordem alfab\xE9tica:</P><DIR></DIR><P><DL>"),
+            std::string::npos);
+}
+
+TEST(ToolTest, ReadsCrLfLinesAndStopsAtByte26) {
+  ScopedTempDir dir;
+  writeFile(dir.file("dos.h"),
+            crlf("/**\nPrimeira linha.\n  Segunda.  \n*/\nclass Dos {\npublic:\n/**\nMembro.\n*/\n"
+                 "int x;\n};\n") +
+                "\x1a" + header("Hidden"));
+  RunResult run = runTool(dir.path(), {"dos.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, loading({"dos.h"}) + report(2));
+  EXPECT_EQ(listFolder(dir.path()), (Names{"Dos.html", "dos.h", "index.html"}));
+  const std::string page = readFile(dir.file("Dos.html"));
+  EXPECT_NE(page.find(include("dos.h") + "<P CLASS=\"t\">Primeira linha.\r\nSegunda.\r\n</P>"
+                                         "<P CLASS=\"t\">Membros p\xFA"
+                                         "blicos:</P><DIR><B><P CLASS=\"t\">int x;</P></B>"
+                                         "<DIR><P CLASS=\"t\">Membro.\r\n</P></DIR></DIR>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("\r\r"), std::string::npos);
+}
+
+TEST(ToolTest, LongLinesArriveWhole) {
+  ScopedTempDir dir;
+  std::string words;
+  while (words.size() < 5000) words += "palavra ";
+  words.resize(5000);
+  words.back() = 'z';
+  const std::string declaration = "int " + std::string(5000, 'v') + ";";
+  writeFile(dir.file("long.h"), "/**\n" + words + "\n*/\nclass Long {\npublic:\n/**\n" + words +
+                                    "\n*/\n" + declaration + "\n};\n");
+  RunResult run = runTool(dir.path(), {"long.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, loading({"long.h"}) + report(2));
+  const std::string page = readFile(dir.file("Long.html"));
+  EXPECT_NE(
+      page.find(include("long.h") + "<P CLASS=\"t\">" + words + "\r\n</P><P CLASS=\"t\">Membros"),
+      std::string::npos);
+  EXPECT_NE(page.find("<B><P CLASS=\"t\">" + declaration + "</P></B><DIR><P CLASS=\"t\">" + words +
+                      "\r\n</P></DIR>"),
+            std::string::npos);
+}
+
+TEST(ToolTest, PagesThatCannotBeWrittenAreReported) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("Busy.html").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(dir.file("a").c_str(), 0700), 0);
+  writeFile(dir.file("w.h"), header("a/b") + header("Busy") + header("Fine"));
+  RunResult run = runTool(dir.path(), {"w.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, loading({"w.h"}) + report(4));
+  EXPECT_EQ(
+      run.err,
+      "Falha na gravacao do arquivo ./Busy.html\r\nFalha na gravacao do arquivo ./a/b.html\r\n");
+  EXPECT_EQ(listFolder(dir.path()), (Names{"Busy.html", "Fine.html", "a", "index.html", "w.h"}));
+  EXPECT_TRUE(listFolder(dir.file("a")).empty());
+  EXPECT_NE(readFile(dir.file("index.html")).find(link("a/b")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalipto

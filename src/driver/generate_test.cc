@@ -1,1 +1,188 @@
+#include "driver/generate.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::platform::ConsoleStream;
+using kalipto::testing::fileExists;
+using kalipto::testing::listFolder;
+using kalipto::testing::readFile;
+using kalipto::testing::ScopedTempDir;
+using kalipto::testing::writeFile;
+
+using Emitted = std::vector<std::pair<ConsoleStream, std::string>>;
+
+// Records every text in the order it reaches the console.
+class RecordingConsole : public Console {
+ public:
+  Emitted emitted;
+
+ protected:
+  void emit(ConsoleStream stream, std::string_view text) override {
+    emitted.emplace_back(stream, std::string(text));
+  }
+};
+
+const std::string kFootStart = "<P><DL><HR WIDTH=\"100%\">";
+
+std::string link(const std::string& name) {
+  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
+}
+
+std::string report(std::size_t pages) {
+  return std::to_string(pages) + " paginas.\nPara ver o resultado abra index.html";
+}
+
+std::string writeFailure(const std::string& file) {
+  return "Falha na gravacao do arquivo " + file + "\n";
+}
+
+struct NewClass {
+  std::string name;
+  std::vector<std::string> bases;
+  std::string comment;
+};
+
+DocSet loaded(std::initializer_list<NewClass> classes) {
+  DocSet docs;
+  for (const NewClass& c : classes) {
+    auto doc = std::make_unique<ClassDoc>();
+    doc->name = c.name;
+    doc->header = "h.h";
+    doc->baseNames = c.bases;
+    doc->comment = c.comment;
+    docs.classes.push_back(std::move(doc));
+  }
+  return docs;
+}
+
+std::vector<std::string> namesOf(const DocSet& docs) {
+  std::vector<std::string> names;
+  for (const auto& doc : docs.classes) names.push_back(doc->name);
+  return names;
+}
+
+TEST(GenerateTest, WritesIndexAndOnePagePerClassInNameOrder) {
+  ScopedTempDir dir;
+  writeFile(dir.file("Alpha.html"), std::string(100000, 'o'));  // replaced
+  DocSet docs =
+      loaded({{"Gamma", {}, ""}, {"Alpha", {}, ""}, {"Beta", {"Alpha"}, ""}, {"", {}, ""}});
+  RecordingConsole console;
+  EXPECT_TRUE(generate(docs, dir.path(), console));
+
+  // Only "Gerando..." is flushed; the report waits for the end of the run.
+  EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."}}));
+  console.flushOut();
+  EXPECT_EQ(console.emitted,
+            (Emitted{{ConsoleStream::Output, "Gerando..."}, {ConsoleStream::Output, report(5)}}));
+
+  EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"", "Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{".html", "Alpha.html", "Beta.html",
+                                                              "Gamma.html", "index.html"}));
+
+  // Linked before the index is written.
+  const std::string index = readFile(dir.file("index.html"));
+  EXPECT_NE(index.find(link("Alpha") + "<DIR>" + link("Beta") + "</DIR>"), std::string::npos);
+
+  for (const std::string name : {"", "Alpha", "Beta", "Gamma"}) {
+    SCOPED_TRACE(name);
+    const std::string page = readFile(dir.file(name + ".html"));
+    EXPECT_NE(page.find("<TITLE>" + name +
+                        "</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\"><H1 CLASS=\"h1\">" + name +
+                        "</H1>"),
+              std::string::npos);
+    const std::string tail = "<A class=\"normal\" href=\"index.html\">\xCDndice</A>" + kFootStart;
+    const std::size_t at = page.find(tail);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(page.find(kFootStart), at + tail.size() - kFootStart.size());
+  }
+  EXPECT_NE(
+      readFile(dir.file("Beta.html")).find("<DIR>\xE9 " + link("Alpha") + "<DIR></DIR></DIR>"),
+      std::string::npos);
+}
+
+TEST(GenerateTest, EmptySetWritesTheIndexAlone) {
+  ScopedTempDir dir;
+  DocSet docs;
+  RecordingConsole console;
+  EXPECT_TRUE(generate(docs, dir.path(), console));
+  console.flushOut();
+  EXPECT_EQ(console.emitted,
+            (Emitted{{ConsoleStream::Output, "Gerando..."}, {ConsoleStream::Output, report(1)}}));
+  EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"index.html"});
+}
+
+TEST(GenerateTest, LaterClassOfTheSameNameWinsThePage) {
+  ScopedTempDir dir;
+  DocSet docs = loaded({{"Dup", {}, "primeira\n"}, {"Kid", {"Dup"}, ""}, {"Dup", {}, "segunda\n"}});
+  RecordingConsole console;
+  EXPECT_TRUE(generate(docs, dir.path(), console));
+  console.flushOut();
+  EXPECT_EQ(console.emitted.back(), std::make_pair(ConsoleStream::Output, report(4)));
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{"Dup.html", "Kid.html", "index.html"}));
+
+  // The page is the second one's: its comment, and no children (Kid was
+  // linked to the first).
+  const std::string page = readFile(dir.file("Dup.html"));
+  EXPECT_NE(page.find("<P CLASS=\"t\">segunda\r\n</P>"), std::string::npos);
+  EXPECT_EQ(page.find("primeira"), std::string::npos);
+  EXPECT_EQ(page.find("Veja"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("index.html"))
+                .find(link("Dup") + "<DIR></DIR>" + link("Dup") + "<DIR></DIR>" + link("Kid")),
+            std::string::npos);
+}
+
+TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
+  ScopedTempDir root;
+  const std::string out = root.file("out");
+  ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((out + "/a").c_str(), 0700), 0);  // a page could go in here
+  DocSet docs = loaded({{"a/b", {}, ""}, {"Ok", {}, ""}, {"c\\d", {}, ""}, {"../escape", {}, ""}});
+  RecordingConsole console;
+  EXPECT_FALSE(generate(docs, out, console));
+  console.flushOut();
+  EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."},
+                                      {ConsoleStream::Error, writeFailure(out + "/../escape.html")},
+                                      {ConsoleStream::Error, writeFailure(out + "/a/b.html")},
+                                      {ConsoleStream::Error, writeFailure(out + "/c\\d.html")},
+                                      {ConsoleStream::Output, report(5)}}));
+  EXPECT_EQ(listFolder(out), (std::vector<std::string>{"Ok.html", "a", "index.html"}));
+  EXPECT_TRUE(listFolder(out + "/a").empty());
+  EXPECT_EQ(listFolder(root.path()), std::vector<std::string>{"out"});
+  const std::string index = readFile(out + "/index.html");
+  for (const std::string name : {"a/b", "c\\d", "../escape"})
+    EXPECT_NE(index.find(link(name) + "<DIR></DIR>"), std::string::npos) << name;
+}
+
+TEST(GenerateTest, PageBlockedByADirectoryIsReportedAndTheRunGoesOn) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("index.html").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(dir.file("Busy.html").c_str(), 0700), 0);
+  DocSet docs = loaded({{"Free", {}, ""}, {"Busy", {}, ""}});
+  RecordingConsole console;
+  EXPECT_FALSE(generate(docs, dir.path(), console));
+  console.flushOut();
+  EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."},
+                                      {ConsoleStream::Error, writeFailure(dir.file("index.html"))},
+                                      {ConsoleStream::Error, writeFailure(dir.file("Busy.html"))},
+                                      {ConsoleStream::Output, report(3)}}));
+  EXPECT_TRUE(fileExists(dir.file("Free.html")));
+  EXPECT_TRUE(listFolder(dir.file("Busy.html")).empty());
+  EXPECT_TRUE(listFolder(dir.file("index.html")).empty());
+}
+
+}  // namespace
+}  // namespace kalipto

@@ -1,1 +1,323 @@
+// The class page body: heading, ancestry, include line, comment, member
+// sections and derived classes, written through ClassDoc::write.
+
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hierarchy/link_hierarchy.h"
+#include "html/html_page.h"
+#include "scan/doc_item.h"
+#include "scan/doc_set.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::testing::readFile;
+using kalipto::testing::ScopedTempDir;
+
+const std::string kBodyStart = "<BODY BACKGROUND=\"fundo.jpg\">";
+const std::string kFootStart = "<P><DL><HR WIDTH=\"100%\">";
+
+std::string link(const std::string& name) {
+  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
+}
+
+std::string include(const std::string& header) {
+  return "<B><P CLASS=\"t\">#include \"" + header + "\"</P></B>";
+}
+
+std::string para(const std::string& content) { return "<P CLASS=\"t\">" + content + "</P>"; }
+
+// The bytes of a member entry, with the declaration as it should appear.
+std::string entry(const std::string& shownDeclaration, const std::string& shownComment) {
+  return "<B>" + para(shownDeclaration) + "</B><DIR>" + para(shownComment) + "</DIR>";
+}
+
+std::string section(const std::string& label, const std::string& entries) {
+  return para("Membros " + label + ":") + "<DIR>" + entries + "</DIR>";
+}
+
+const std::string kPublic =
+    "p\xFA"
+    "blicos";
+
+// The part of a page between its head and its foot.
+std::string bodyOf(const std::string& page) {
+  std::size_t begin = page.find(kBodyStart);
+  std::size_t end = page.rfind(kFootStart);
+  if (begin == std::string::npos || end == std::string::npos || end < begin) {
+    ADD_FAILURE() << "not a page: " << page;
+    return "";
+  }
+  begin += kBodyStart.size();
+  return page.substr(begin, end - begin);
+}
+
+// Writes |doc|'s description into a page of its own and returns the body.
+std::string render(DocItem& doc) {
+  ScopedTempDir dir;
+  {
+    HtmlPage page("T", dir.file("page"));
+    doc.write(page);
+    EXPECT_TRUE(page.close());
+  }
+  return bodyOf(readFile(dir.file("page.html")));
+}
+
+std::unique_ptr<ClassDoc> makeClass(const std::string& name, const std::string& header = "h.h",
+                                    const std::string& comment = "") {
+  auto doc = std::make_unique<ClassDoc>();
+  doc->name = name;
+  doc->header = header;
+  doc->comment = comment;
+  return doc;
+}
+
+MemberDoc* addMember(ClassDoc& owner, Access access, const std::string& declaration,
+                     const std::string& comment) {
+  auto member = std::make_unique<MemberDoc>();
+  member->access = access;
+  member->declaration = declaration;
+  member->comment = comment;
+  MemberDoc* added = member.get();
+  owner.members.push_back(std::move(member));
+  return added;
+}
+
+ClassDoc* addNested(ClassDoc& owner, Access access, const std::string& name,
+                    const std::string& comment) {
+  auto nested = makeClass(name, owner.name, comment);
+  nested->access = access;
+  ClassDoc* added = nested.get();
+  owner.members.push_back(std::move(nested));
+  return added;
+}
+
+// A linked set of top-level classes, given as (name, base names) in load
+// order.
+struct Hierarchy {
+  DocSet docs;
+
+  Hierarchy(std::initializer_list<std::pair<std::string, std::vector<std::string>>> classes) {
+    for (const auto& c : classes) {
+      auto doc = makeClass(c.first);
+      doc->baseNames = c.second;
+      docs.classes.push_back(std::move(doc));
+    }
+    linkHierarchy(docs);
+  }
+
+  ClassDoc& operator[](const std::string& name) {
+    for (auto& doc : docs.classes)
+      if (doc->name == name) return *doc;
+    ADD_FAILURE() << "no class " << name;
+    return *docs.classes.front();
+  }
+};
+
+TEST(ClassPageTest, CubeWithTwoParentsMembersAndChildrenMatchesGolden) {
+  Hierarchy h{{"Shape", {}},           {"Named", {}},
+              {"Solid", {"Shape"}},    {"Cube", {"Solid", "Named"}},
+              {"Tesseract", {"Cube"}}, {"Dice", {"Cube"}}};
+  ClassDoc& cube = h["Cube"];
+  cube.header = "solids.h";
+  cube.comment = "Um s\xF3lido de seis faces <I>iguais</I>.\nVeja as arestas & faces.\n";
+  addMember(cube, Access::Public, "std::vector<Face> faces() const ",
+            "As faces, na ordem <B>habitual</B>.\n");
+  addMember(cube, Access::Private, "double edge_;", "Medida da aresta.\n");
+
+  ScopedTempDir dir;
+  {
+    // As the generation run writes a class page.
+    HtmlPage page(cube.name, dir.file("Cube"));
+    cube.write(page);
+    page.link("\xCDndice", "index");
+    ASSERT_TRUE(page.close());
+  }
+  std::string golden = readFile(KALIPTO_SOURCE_DIR "/tests/golden/cube_page.html");
+  const std::string placeholder = "@HOME_PAGE@";
+  ASSERT_NE(golden.find(placeholder), std::string::npos);
+  golden.replace(golden.find(placeholder), placeholder.size(), KALIPTO_HOME_PAGE);
+  EXPECT_EQ(readFile(dir.file("Cube.html")), golden);
+
+  // The page leaves the children in name order.
+  ASSERT_EQ(cube.children.size(), 2u);
+  EXPECT_EQ(cube.children[0]->name, "Dice");
+  EXPECT_EQ(cube.children[1]->name, "Tesseract");
+}
+
+TEST(ClassPageTest, AncestryFollowsFirstParentsAndEndsCycles) {
+  const std::string none = "<DIR></DIR>";
+  struct Case {
+    const char* what;
+    Hierarchy* hierarchy;
+    std::string ancestry;
+  };
+  Hierarchy noParents{{"X", {}}};
+  Hierarchy rootParent{{"P", {}}, {"X", {"P"}}};
+  Hierarchy severalParents{{"B", {}}, {"Z", {}}, {"P", {"Z", "B"}}, {"X", {"P"}}};
+  Hierarchy sameBaseTwice{{"P", {}}, {"X", {"P", "P"}}};
+  Hierarchy freshLinePerParent{{"B", {}}, {"A", {"B"}}, {"C", {"B"}}, {"X", {"C", "A"}}};
+  Hierarchy selfParent{{"X", {"X"}}};
+  Hierarchy twoClassCycle{{"Y", {"X"}}, {"X", {"Y"}}};
+  Hierarchy cycleAbove{{"A", {"B"}}, {"B", {"A"}}, {"X", {"A"}}};
+  Hierarchy selfParentAbove{{"A", {"A"}}, {"X", {"A"}}};
+  Case cases[] = {
+      {"no parents", &noParents, "<DIR></DIR>"},
+      {"a root parent", &rootParent, "<DIR>\xE9 " + link("P") + none + "</DIR>"},
+      {"first parents only", &severalParents,
+       "<DIR>\xE9 " + link("P") + ", " + link("B") + none + "</DIR>"},
+      {"same base twice", &sameBaseTwice,
+       "<DIR>\xE9 " + link("P") + none + "\xE9 " + link("P") + none + "</DIR>"},
+      {"each line starts afresh", &freshLinePerParent,
+       "<DIR>\xE9 " + link("A") + ", " + link("B") + none + "\xE9 " + link("C") + ", " + link("B") +
+           none + "</DIR>"},
+      {"self parent", &selfParent, "<DIR>\xE9 " + link("X") + none + "</DIR>"},
+      {"two-class cycle", &twoClassCycle,
+       "<DIR>\xE9 " + link("Y") + ", " + link("X") + none + "</DIR>"},
+      {"cycle above", &cycleAbove, "<DIR>\xE9 " + link("A") + ", " + link("B") + none + "</DIR>"},
+      {"self parent above", &selfParentAbove, "<DIR>\xE9 " + link("A") + none + "</DIR>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string body = render((*c.hierarchy)["X"]);
+    const std::string before = "<H1 CLASS=\"h1\">X</H1>";
+    ASSERT_EQ(body.compare(0, before.size(), before), 0) << body;
+    EXPECT_EQ(body.substr(before.size(), body.find(include("h.h")) - before.size()), c.ancestry);
+  }
+}
+
+TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
+  Hierarchy h{{"P<&>", {}}, {"K&\"", {"P<&>"}}};
+  ClassDoc& parent = h["P<&>"];
+  parent.header = "";
+  parent.comment = "";
+  EXPECT_EQ(render(parent), "<H1 CLASS=\"h1\">P<&></H1><DIR></DIR>" + include("") + para("") +
+                                para("Veja tamb\xE9m: " + link("K&\"")));
+
+  ClassDoc& child = h["K&\""];
+  child.header = "a<b>&.h";
+  child.comment = "* Usa <B>markup</B> & \"aspas\".\n\n* Fim.\n";
+  EXPECT_EQ(render(child), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + link("P<&>") +
+                               "<DIR></DIR></DIR>" + include("a<b>&.h") +
+                               para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
+}
+
+TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
+  struct Case {
+    std::string declaration;
+    std::string shown;
+  } cases[] = {
+      {"std::vector<int> items;", "std::vector&lt;int&gt; items;"},
+      {"bool f(int a, int b) const && ", "bool f(int a, int b) const &amp;&amp; "},
+      {"x = a > b;", "x = a &gt; b;"},
+      {"&lt;", "&amp;lt;"},
+      {"char c = '\"'; // \xE9", "char c = '\"'; // \xE9"},
+      {"", ""},
+  };
+  const std::string comment = "Ver <B>std::map<K, V></B> & cia.\n";
+  const std::string shownComment = "Ver <B>std::map<K, V></B> & cia.\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    MemberDoc member;
+    member.declaration = c.declaration;
+    member.comment = comment;
+    EXPECT_EQ(render(member), entry(c.shown, shownComment));
+  }
+}
+
+TEST(ClassPageTest, MemberSectionsArePublicProtectedPrivate) {
+  auto doc = makeClass("C", "c.h", "Classe.\n");
+  addMember(*doc, Access::Private, "int p1;", "p1\n");
+  addMember(*doc, Access::Public, "void u1();", "u1\n");
+  addMember(*doc, Access::Protected, "void t1();", "t1\n");
+  addMember(*doc, Access::Public, "void u2();", "u2\n");
+  addMember(*doc, Access::Private, "int p2;", "p2\n");
+  const std::string publics =
+      section(kPublic, entry("void u1();", "u1\r\n") + entry("void u2();", "u2\r\n"));
+  const std::string protecteds = section("protegidos", entry("void t1();", "t1\r\n"));
+  const std::string privates =
+      section("privados", entry("int p1;", "p1\r\n") + entry("int p2;", "p2\r\n"));
+  EXPECT_EQ(render(*doc), "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include("c.h") +
+                              para("Classe.\r\n") + publics + protecteds + privates);
+
+  // One level at a time; a level without members writes nothing at all.
+  auto onlyPrivate = makeClass("D");
+  addMember(*onlyPrivate, Access::Private, "int x;", "");
+  EXPECT_EQ(render(*onlyPrivate), "<H1 CLASS=\"h1\">D</H1><DIR></DIR>" + include("h.h") + para("") +
+                                      section("privados", entry("int x;", "")));
+  struct Level {
+    Access level;
+    std::string bytes;
+  } levels[] = {
+      {Access::Public, publics}, {Access::Protected, protecteds}, {Access::Private, privates}};
+  for (const Level& l : levels) {
+    ScopedTempDir dir;
+    {
+      HtmlPage page("T", dir.file("page"));
+      doc->writeMembers(page, l.level);
+      onlyPrivate->writeMembers(page, Access::Public);
+    }
+    EXPECT_EQ(bodyOf(readFile(dir.file("page.html"))), l.bytes);
+  }
+}
+
+TEST(ClassPageTest, NestedClassesWriteTheirBodyInPlace) {
+  Hierarchy h{{"Outer", {}}, {"Kid", {"Outer"}}};
+  ClassDoc& outer = h["Outer"];
+  outer.header = "outer.h";
+  outer.comment = "Externa.\n";
+  addMember(outer, Access::Public, "int a;", "a\n");
+  ClassDoc* inner = addNested(outer, Access::Public, "Inner", "Interna.\n");
+  addMember(outer, Access::Public, "int b;", "b\n");
+  addMember(outer, Access::Private, "int c;", "c\n");
+  addMember(*inner, Access::Protected, "int i;", "i\n");
+  ClassDoc* deep = addNested(*inner, Access::Private, "Deep", "Funda.\n");
+  addMember(*inner, Access::Public, "int j;", "j\n");
+  addMember(*deep, Access::Public, "int d;", "d\n");
+
+  const std::string deepBody = "<H1 CLASS=\"h1\">Deep</H1><DIR></DIR>" + include("Inner") +
+                               para("Funda.\r\n") + section(kPublic, entry("int d;", "d\r\n"));
+  const std::string innerBody = "<H1 CLASS=\"h1\">Inner</H1><DIR></DIR>" + include("Outer") +
+                                para("Interna.\r\n") + section(kPublic, entry("int j;", "j\r\n")) +
+                                section("protegidos", entry("int i;", "i\r\n")) +
+                                section("privados", deepBody);
+  EXPECT_EQ(render(outer),
+            "<H1 CLASS=\"h1\">Outer</H1><DIR></DIR>" + include("outer.h") + para("Externa.\r\n") +
+                section(kPublic, entry("int a;", "a\r\n") + innerBody + entry("int b;", "b\r\n")) +
+                section("privados", entry("int c;", "c\r\n")) +
+                para("Veja tamb\xE9m: " + link("Kid")));
+}
+
+TEST(ClassPageTest, ChildrenAreSortedByByteOrder) {
+  Hierarchy h{{"Base", {}},          {"alpha", {"Base"}},    {"Zeta", {"Base"}},
+              {"_mid", {"Base"}},    {"NodeList", {"Base"}}, {"Node", {"Base"}},
+              {"\xC9lan", {"Base"}}, {"9", {"Base"}}};
+  const std::string body = render(h["Base"]);
+  const std::string seeAlso =
+      para("Veja tamb\xE9m: " + link("9") + ", " + link("Node") + ", " + link("NodeList") + ", " +
+           link("Zeta") + ", " + link("_mid") + ", " + link("alpha") + ", " + link("\xC9lan"));
+  ASSERT_GE(body.size(), seeAlso.size());
+  EXPECT_EQ(body.substr(body.size() - seeAlso.size()), seeAlso);
+}
+
+TEST(ClassPageTest, ChildrenOfEqualNamesKeepTheirOrder) {
+  Hierarchy h{{"Base", {}}, {"Dup", {"Base"}}, {"Alpha", {"Base"}}, {"Dup", {"Base"}}};
+  ClassDoc& base = h["Base"];
+  ClassDoc* firstDup = base.children[0];
+  ClassDoc* secondDup = base.children[2];
+  render(base);
+  ASSERT_EQ(base.children.size(), 3u);
+  EXPECT_EQ(base.children[0]->name, "Alpha");
+  EXPECT_EQ(base.children[1], firstDup);
+  EXPECT_EQ(base.children[2], secondDup);
+}
+
+}  // namespace
+}  // namespace kalipto

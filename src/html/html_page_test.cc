@@ -1,1 +1,147 @@
+#include "html/html_page.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::testing::fileExists;
+using kalipto::testing::listFolder;
+using kalipto::testing::readFile;
+using kalipto::testing::ScopedTempDir;
+using kalipto::testing::writeFile;
+
+// The frame every page shares, as stored in the file (CR LF line ends).
+const std::string kHead =
+    "<HTML><FONT FACE=\"Verdana\">\r\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
+    "<META NAME=\"Author\" CONTENT=\"Orvandel\">"
+    "<META NAME=\"GENERATOR\" CONTENT=\"Mozilla/4.03 [pt] (WinNT; I) [Netscape]\">"
+    "<HEAD><TITLE>";
+const std::string kHeadEnd = "</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\">";
+const std::string kFoot =
+    "<P><DL><HR WIDTH=\"100%\"><FONT SIZE=-2>Esta documenta&ccedil;&atilde;o foi gerada "
+    "automaticamente com a ferramenta <A HREF=\"" KALIPTO_HOME_PAGE
+    "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";
+
+std::string frame(const std::string& title, const std::string& body) {
+  return kHead + title + kHeadEnd + body + kFoot;
+}
+
+std::size_t countOf(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(HtmlPageTest, EmptyPageIsHeadAndFootWithTwoLineEnds) {
+  for (const std::string title : {"", "Cube", "\xCDndice"}) {
+    SCOPED_TRACE(title);
+    ScopedTempDir dir;
+    {
+      HtmlPage page(title, dir.file("page"));
+      EXPECT_EQ(page.fileName(), dir.file("page.html"));
+      EXPECT_TRUE(page.close());
+      EXPECT_TRUE(page.close());  // a second close writes no second foot
+    }                             // nor does the end of the page's life
+    const std::string bytes = readFile(dir.file("page.html"));
+    EXPECT_EQ(bytes, frame(title, ""));
+    EXPECT_EQ(countOf(bytes, "\r\n"), 2u);
+    EXPECT_EQ(countOf(bytes, "\n"), 2u);
+    EXPECT_EQ(bytes.find("\r\n"), std::string("<HTML><FONT FACE=\"Verdana\">").size());
+  }
+}
+
+TEST(HtmlPageTest, DestroyingAnOpenPageWritesTheFoot) {
+  ScopedTempDir dir;
+  {
+    HtmlPage page("T", dir.file("page"));
+    page.text("body");
+  }
+  EXPECT_EQ(readFile(dir.file("page.html")), frame("T", "body"));
+}
+
+TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
+  struct Case {
+    const char* what;
+    std::function<void(HtmlPage&)> write;
+    std::string bytes;
+  } cases[] = {
+      {"text", [](HtmlPage& p) { p.text("a<b>&\"c\" \xE9"); }, "a<b>&\"c\" \xE9"},
+      {"empty text", [](HtmlPage& p) { p.text(""); }, ""},
+      {"openList", [](HtmlPage& p) { p.openList(); }, "<DIR>"},
+      {"closeList", [](HtmlPage& p) { p.closeList(); }, "</DIR>"},
+      {"emptyList", [](HtmlPage& p) { p.emptyList(); }, "<DIR></DIR>"},
+      {"openPara", [](HtmlPage& p) { p.openPara(); }, "<P CLASS=\"t\">"},
+      {"closePara", [](HtmlPage& p) { p.closePara(); }, "</P>"},
+      {"para", [](HtmlPage& p) { p.para("x & <y>", false); }, "<P CLASS=\"t\">x & <y></P>"},
+      {"bold para", [](HtmlPage& p) { p.para("x", true); }, "<B><P CLASS=\"t\">x</P></B>"},
+      {"empty para", [](HtmlPage& p) { p.para("", false); }, "<P CLASS=\"t\"></P>"},
+      {"empty bold para", [](HtmlPage& p) { p.para("", true); }, "<B><P CLASS=\"t\"></P></B>"},
+      {"heading", [](HtmlPage& p) { p.heading("T\xEDtulo"); }, "<H1 CLASS=\"h1\">T\xEDtulo</H1>"},
+      {"empty heading", [](HtmlPage& p) { p.heading(""); }, "<H1 CLASS=\"h1\"></H1>"},
+      {"link", [](HtmlPage& p) { p.link("Label", "Target"); },
+       "<A class=\"normal\" href=\"Target.html\">Label</A>"},
+      {"link to index", [](HtmlPage& p) { p.link("\xCDndice", "index"); },
+       "<A class=\"normal\" href=\"index.html\">\xCDndice</A>"},
+      {"empty link", [](HtmlPage& p) { p.link("", ""); },
+       "<A class=\"normal\" href=\".html\"></A>"},
+      {"raw link", [](HtmlPage& p) { p.link("a<b>", "a&\"b"); },
+       "<A class=\"normal\" href=\"a&\"b.html\">a<b></A>"},
+      {"line feeds", [](HtmlPage& p) { p.text("a\nb\n\n"); }, "a\r\nb\r\n\r\n"},
+      {"line feed in para", [](HtmlPage& p) { p.para("one\ntwo\n", true); },
+       "<B><P CLASS=\"t\">one\r\ntwo\r\n</P></B>"},
+      {"carriage returns stay", [](HtmlPage& p) { p.text("a\rb\r\n"); }, "a\rb\r\r\n"},
+      {"sequence",
+       [](HtmlPage& p) {
+         p.openList();
+         p.link("A", "A");
+         p.emptyList();
+         p.closeList();
+       },
+       "<DIR><A class=\"normal\" href=\"A.html\">A</A><DIR></DIR></DIR>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    HtmlPage page("T", dir.file("page"));
+    c.write(page);
+    ASSERT_TRUE(page.close());
+    EXPECT_EQ(readFile(dir.file("page.html")), frame("T", c.bytes));
+  }
+}
+
+TEST(HtmlPageTest, ReplacesAnExistingLongerFile) {
+  ScopedTempDir dir;
+  writeFile(dir.file("page.html"), std::string(100000, 'o') + "\n");
+  HtmlPage page("New", dir.file("page"));
+  page.text("short");
+  ASSERT_TRUE(page.close());
+  EXPECT_EQ(readFile(dir.file("page.html")), frame("New", "short"));
+}
+
+TEST(HtmlPageTest, PageThatCannotBeCreatedLeavesNoFile) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("busy.html").c_str(), 0700), 0);
+  for (const std::string& path : {dir.file("missing/page"), dir.file("busy")}) {
+    SCOPED_TRACE(path);
+    HtmlPage page("T", path);
+    page.heading("lost");
+    page.text("lost\n");
+    EXPECT_FALSE(page.close());
+    EXPECT_FALSE(page.close());
+  }
+  EXPECT_FALSE(fileExists(dir.file("missing")));
+  EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"busy.html"});
+  EXPECT_TRUE(listFolder(dir.file("busy.html")).empty());
+}
+
+}  // namespace
+}  // namespace kalipto

@@ -1,1 +1,258 @@
+#include "html/index_page.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hierarchy/link_hierarchy.h"
+#include "scan/doc_item.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::testing::fileExists;
+using kalipto::testing::readFile;
+using kalipto::testing::ScopedTempDir;
+
+const std::string kBodyStart = "<BODY BACKGROUND=\"fundo.jpg\">";
+const std::string kFootStart = "<P><DL><HR WIDTH=\"100%\">";
+const std::string kHeading = "<H1 CLASS=\"h1\">\xCDndice</H1>";
+const std::string kTreeCaption = "<P CLASS=\"t\">Hierarquia:</P>";
+const std::string kListCaption = "<P CLASS=\"t\">Lista em ordem alfab\xE9tica:</P>";
+
+std::string link(const std::string& name) {
+  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
+}
+
+// The alphabetical section for classes of these names, in this order.
+std::string alphabetical(std::initializer_list<std::string> names) {
+  std::string section = "<DIR>";
+  for (const std::string& name : names) section += link(name) + "<DIR></DIR>";
+  return section + "</DIR>";
+}
+
+std::string bodyOf(const std::string& page) {
+  std::size_t begin = page.find(kBodyStart);
+  std::size_t end = page.rfind(kFootStart);
+  if (begin == std::string::npos || end == std::string::npos || end < begin) {
+    ADD_FAILURE() << "not a page";
+    return "";
+  }
+  begin += kBodyStart.size();
+  return page.substr(begin, end - begin);
+}
+
+// Classes given as (name, base names) in load order, linked.
+DocSet linked(std::initializer_list<std::pair<std::string, std::vector<std::string>>> classes) {
+  DocSet docs;
+  for (const auto& c : classes) {
+    auto doc = std::make_unique<ClassDoc>();
+    doc->name = c.first;
+    doc->baseNames = c.second;
+    docs.classes.push_back(std::move(doc));
+  }
+  linkHierarchy(docs);
+  return docs;
+}
+
+// Writes the index page of |docs| and returns its whole bytes.
+std::string indexPage(DocSet& docs) {
+  ScopedTempDir dir;
+  EXPECT_TRUE(writeIndex(docs, dir.file("index")));
+  return readFile(dir.file("index.html"));
+}
+
+// The hierarchy section of an index page body: the list after its caption.
+std::string treeOf(const std::string& body) {
+  std::size_t begin = body.find(kTreeCaption);
+  std::size_t end = body.find(kListCaption);
+  if (begin == std::string::npos || end == std::string::npos) return "(no tree)";
+  begin += kTreeCaption.size();
+  return body.substr(begin, end - begin);
+}
+
+TEST(IndexPageTest, TreeAndListOfFiveClassesMatchGolden) {
+  DocSet docs = linked({{"Base", {}},
+                        {"Zeta", {"Base"}},
+                        {"Alpha", {"Base"}},
+                        {"Loose", {"Missing"}},
+                        {"Mid", {"Zeta"}}});
+  std::string golden = readFile(KALIPTO_SOURCE_DIR "/tests/golden/index_page.html");
+  const std::string placeholder = "@HOME_PAGE@";
+  ASSERT_NE(golden.find(placeholder), std::string::npos);
+  golden.replace(golden.find(placeholder), placeholder.size(), KALIPTO_HOME_PAGE);
+  EXPECT_EQ(indexPage(docs), golden);
+
+  // The set stays in name order for the class pages.
+  std::vector<std::string> order;
+  for (const auto& doc : docs.classes) order.push_back(doc->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Base", "Loose", "Mid", "Zeta"}));
+}
+
+TEST(IndexPageTest, EmptySetGivesEmptyLists) {
+  DocSet docs;
+  const std::string page = indexPage(docs);
+  EXPECT_NE(page.find("<TITLE>\xCDndice</TITLE>"), std::string::npos);
+  EXPECT_EQ(bodyOf(page), kHeading + kTreeCaption + "<DIR></DIR>" + kListCaption + "<DIR></DIR>");
+}
+
+TEST(IndexPageTest, PageThatCannotBeCreatedIsReported) {
+  ScopedTempDir dir;
+  DocSet docs = linked({{"B", {}}, {"A", {}}});
+  EXPECT_FALSE(writeIndex(docs, dir.file("missing/index")));
+  EXPECT_FALSE(fileExists(dir.file("missing")));
+  EXPECT_EQ(docs.classes[0]->name, "A");  // sorted all the same
+}
+
+TEST(IndexPageTest, HierarchyTree) {
+  const std::string sep = "<DIR></DIR>";
+  struct Case {
+    const char* what;
+    DocSet docs;
+    std::string tree;
+  } cases[] = {
+      {"two parents, each with the whole subtree",
+       linked({{"A", {}}, {"B", {}}, {"D", {"A", "B"}}, {"E", {"D"}}}),
+       "<DIR>" + sep + link("A") + "<DIR>" + link("D") + "<DIR>" + link("E") + "</DIR></DIR>" +
+           sep + link("B") + "<DIR>" + link("D") + "<DIR>" + link("E") + "</DIR></DIR></DIR>"},
+      {"diamond below one root",
+       linked({{"A", {}}, {"B", {"A"}}, {"C", {"A"}}, {"D", {"B", "C"}}, {"E", {"D"}}}),
+       "<DIR>" + sep + link("A") + "<DIR>" + link("B") + "<DIR>" + link("D") + "<DIR>" + link("E") +
+           "</DIR></DIR></DIR><DIR>" + link("C") + "<DIR>" + link("D") + "<DIR>" + link("E") +
+           "</DIR></DIR></DIR></DIR>"},
+      {"same base twice", linked({{"A", {}}, {"C", {"A", "A"}}}),
+       "<DIR>" + sep + link("A") + "<DIR>" + link("C") + "</DIR><DIR>" + link("C") +
+           "</DIR></DIR>"},
+      {"children in load order, roots in name order",
+       linked({{"R", {}}, {"z", {"R"}}, {"B", {"R"}}, {"Q", {}}}),
+       "<DIR>" + sep + link("Q") + sep + link("R") + "<DIR>" + link("z") + "</DIR><DIR>" +
+           link("B") + "</DIR></DIR>"},
+      {"self parent below a root", linked({{"R", {}}, {"S", {"S", "R"}}}),
+       "<DIR>" + sep + link("R") + "<DIR>" + link("S") + "<DIR>" + link("S") +
+           "</DIR></DIR></DIR>"},
+      {"two-class cycle below a root", linked({{"R", {}}, {"B", {"R", "C"}}, {"C", {"B"}}}),
+       "<DIR>" + sep + link("R") + "<DIR>" + link("B") + "<DIR>" + link("C") + "<DIR>" + link("B") +
+           "</DIR></DIR></DIR></DIR>"},
+      {"cycle back to a root's child, then on",
+       linked({{"R", {}}, {"A", {"R", "B"}}, {"B", {"A"}}, {"C", {"B"}}}),
+       "<DIR>" + sep + link("R") + "<DIR>" + link("A") + "<DIR>" + link("B") + "<DIR>" + link("A") +
+           "</DIR><DIR>" + link("C") + "</DIR></DIR></DIR></DIR>"},
+      {"unreachable cycle is not in the tree",
+       linked({{"X", {"Y"}}, {"Y", {"X"}}, {"R", {}}, {"K", {"X"}}}),
+       "<DIR>" + sep + link("R") + "</DIR>"},
+      {"names are written raw", linked({{"a<b&c\"", {}}}),
+       "<DIR>" + sep + link("a<b&c\"") + "</DIR>"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(treeOf(bodyOf(indexPage(c.docs))), c.tree);
+  }
+}
+
+TEST(IndexPageTest, CyclicClassesAreStillListed) {
+  DocSet docs = linked({{"X", {"Y"}}, {"Y", {"X"}}, {"R", {}}, {"K", {"X"}}});
+  const std::string body = bodyOf(indexPage(docs));
+  EXPECT_EQ(body.substr(body.find(kListCaption) + kListCaption.size()),
+            alphabetical({"K", "R", "X", "Y"}));
+}
+
+TEST(IndexPageTest, ListIsInByteOrderAndStable) {
+  DocSet docs = linked({{"alpha", {}},
+                        {"Dup", {}},
+                        {"Zeta", {}},
+                        {"NodeList", {}},
+                        {"Node", {}},
+                        {"_x", {}},
+                        {"\xC9lan", {}},
+                        {"Dup", {}},
+                        {"9", {}},
+                        {"", {}}});
+  ClassDoc* firstDup = docs.classes[1].get();
+  ClassDoc* secondDup = docs.classes[7].get();
+  const std::string body = bodyOf(indexPage(docs));
+  EXPECT_EQ(
+      body.substr(body.find(kListCaption) + kListCaption.size()),
+      alphabetical({"", "9", "Dup", "Dup", "Node", "NodeList", "Zeta", "_x", "alpha", "\xC9lan"}));
+  EXPECT_EQ(docs.classes[2].get(), firstDup);
+  EXPECT_EQ(docs.classes[3].get(), secondDup);
+}
+
+TEST(IndexPageTest, CompareByNameIsUnsignedBytewise) {
+  struct Case {
+    std::string a;
+    std::string b;
+    int order;
+  } cases[] = {
+      {"a", "b", -1},
+      {"b", "a", 1},
+      {"a", "a", 0},
+      {"", "", 0},
+      {"", "a", -1},
+      {"Node", "NodeList", -1},
+      {"NodeList", "Node", 1},
+      {"Zeta", "alpha", -1},
+      {"_", "a", -1},
+      {"Z", "_", -1},
+      {"9", "A", -1},
+      {"\xE9", "z", 1},
+      {"z", "\xC0", -1},
+      {"\xC0", "\xFF", -1},
+      {std::string("a\0b", 3), std::string("a\0c", 3), -1},
+  };
+  for (const Case& c : cases) {
+    ClassDoc a;
+    ClassDoc b;
+    a.name = c.a;
+    b.name = c.b;
+    EXPECT_EQ(compareByName(&a, &b), c.order) << "'" << c.a << "' vs '" << c.b << "'";
+  }
+}
+
+TEST(IndexPageTest, MillionLevelChainIsWrittenWhole) {
+  constexpr std::size_t kLevels = 1000000;
+  DocSet docs;
+  docs.classes.reserve(kLevels);
+  char name[16];
+  for (std::size_t i = 0; i < kLevels; ++i) {
+    std::snprintf(name, sizeof name, "C%07zu", i);
+    auto doc = std::make_unique<ClassDoc>();
+    doc->name = name;
+    if (i > 0) {
+      doc->parents.push_back(docs.classes.back().get());
+      docs.classes.back()->children.push_back(doc.get());
+    }
+    docs.classes.push_back(std::move(doc));
+  }
+  const std::string first = link("C0000000");
+  const std::string last = link("C0999999");
+  const std::size_t linkSize = first.size();
+
+  const std::string body = bodyOf(indexPage(docs));
+  const std::size_t treeSize = 5 + 11 + kLevels * linkSize + (kLevels - 1) * 11 + 6;
+  const std::size_t listSize = 5 + kLevels * (linkSize + 11) + 6;
+  EXPECT_EQ(body.size(),
+            kHeading.size() + kTreeCaption.size() + treeSize + kListCaption.size() + listSize);
+
+  const std::string treeStart = kHeading + kTreeCaption + "<DIR><DIR></DIR>" + first + "<DIR>" +
+                                link("C0000001") + "<DIR>" + link("C0000002");
+  EXPECT_EQ(body.compare(0, treeStart.size(), treeStart), 0);
+  std::string closing;
+  for (std::size_t i = 0; i < kLevels; ++i) closing += "</DIR>";
+  const std::string treeEnd = "<DIR>" + last + closing + kListCaption;
+  const std::size_t listAt = body.find(kListCaption);
+  ASSERT_NE(listAt, std::string::npos);
+  ASSERT_GE(listAt + kListCaption.size(), treeEnd.size());
+  EXPECT_EQ(body.compare(listAt + kListCaption.size() - treeEnd.size(), treeEnd.size(), treeEnd),
+            0);
+  const std::string listEnd = last + "<DIR></DIR></DIR>";
+  EXPECT_EQ(body.compare(body.size() - listEnd.size(), listEnd.size(), listEnd), 0);
+}
+
+}  // namespace
+}  // namespace kalipto
