@@ -27,11 +27,45 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole test suite again, tool and tests built with clang under
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; the first
+# report ends the run.
+SANITIZE_CC  ?= clang
+SANITIZE_CXX ?= clang++
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
 check-sanitize:
-	CC=clang CXX=clang++ $(CONFIGURE) -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIPTO_SANITIZE=ON
+	CC=$(SANITIZE_CC) CXX=$(SANITIZE_CXX) $(CONFIGURE) -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIPTO_SANITIZE=ON
 	$(CMAKE) --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure --stop-on-failure -j $(JOBS)
+
+# The libFuzzer target over the seed corpus (fuzz/corpus and the examples),
+# for FUZZ_TIME seconds (0: until stopped). New inputs gather in
+# $(BUILD)-fuzz/corpus, crashes in $(BUILD)-fuzz/artifacts; any crash, leak,
+# sanitizer report or input slower than FUZZ_TIMEOUT seconds fails the run.
+# Pages are written in FUZZ_TMPDIR, a memory file system where there is one.
+FUZZ_TIME    ?= 0
+FUZZ_TIMEOUT ?= 10
+FUZZ_FLAGS   ?=
+FUZZ_TMPDIR  ?= $(shell [ -d /dev/shm ] && [ -w /dev/shm ] && echo /dev/shm || echo $${TMPDIR:-/tmp})
+
+fuzz:
+	CC=clang CXX=clang++ $(CONFIGURE) -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKALIPTO_SANITIZE=ON -DKALIPTO_BUILD_FUZZER=ON -DKALIPTO_BUILD_TESTS=OFF
+	$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS) --target kalipto_fuzz
+	mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/artifacts
+	cd $(BUILD)-fuzz && TMPDIR=$(FUZZ_TMPDIR) $(SANITIZE_ENV) ./fuzz/kalipto_fuzz \
+	  -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
+	  -dict=$(CURDIR)/fuzz/kalipto.dict -artifact_prefix=artifacts/ $(FUZZ_FLAGS) \
+	  corpus $(CURDIR)/fuzz/corpus $(CURDIR)/examples
+
+# Times kalipto over generated corpora (knobs: BENCH_RUNS, BENCH_SIZE_MB,
+# BENCH_SMALL_MB, BENCH_SEED, BENCH_LINK=0) and runs the linking benchmark.
+bench:
+	$(CONFIGURE) -B $(BUILD)-bench -DKALIPTO_BUILD_BENCH=ON -DKALIPTO_BUILD_TESTS=OFF
+	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)
+	python3 bench/run_bench.py --build $(BUILD)-bench
 
 install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
