@@ -181,7 +181,10 @@ void ClassDoc::writeMembers(HtmlPage& page, Access level) {
 }
 
 void MemberDoc::write(HtmlPage& page) {
-  page.para(escapeCode(declaration), true);
+  if (declaration.find_first_of("&<>") == std::string::npos)
+    page.para(declaration, true);
+  else
+    page.para(escapeCode(declaration), true);
   page.openList();
   page.para(comment, false);
   page.closeList();

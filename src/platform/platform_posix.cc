@@ -173,26 +173,44 @@ struct TextFile::Impl {
   int fd = -1;
   bool failed = false;
   bool closed = false;
-  std::string buffer;
+  std::unique_ptr<char[]> buffer{new char[kBlockSize]};
+  std::size_t used = 0;
 
   void flushBuffer() {
-    if (!failed && !writeAll(fd, buffer.data(), buffer.size())) failed = true;
-    buffer.clear();
+    if (!failed && !writeAll(fd, buffer.get(), used)) failed = true;
+    used = 0;
+  }
+
+  // Copies |size| bytes without a line feed into the buffer.
+  void put(const char* data, std::size_t size) {
+    while (size > 0) {
+      if (used == kBlockSize) flushBuffer();
+      std::size_t chunk = std::min(size, kBlockSize - used);
+      std::memcpy(buffer.get() + used, data, chunk);
+      used += chunk;
+      data += chunk;
+      size -= chunk;
+    }
   }
 };
 
 TextFile::TextFile(const std::string& path) : impl_(new Impl) {
   impl_->fd = openWithoutWaiting(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   impl_->failed = impl_->fd < 0;
-  if (!impl_->failed) impl_->buffer.reserve(kBlockSize + kBlockSize / 2);
 }
 
 TextFile::~TextFile() { close(); }
 
 void TextFile::write(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;
-  appendWithCrLf(&impl_->buffer, data, size);
-  if (impl_->buffer.size() >= kBlockSize) impl_->flushBuffer();
+  const char* end = data + size;
+  while (data < end) {
+    const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
+    const char* lineEnd = found ? static_cast<const char*>(found) : end;
+    impl_->put(data, static_cast<std::size_t>(lineEnd - data));
+    if (found) impl_->put("\r\n", 2);
+    data = lineEnd + (found ? 1 : 0);
+  }
 }
 
 bool TextFile::close() {
@@ -203,7 +221,7 @@ bool TextFile::close() {
       if (::close(impl_->fd) != 0 && errno != EINTR) impl_->failed = true;
       impl_->fd = -1;
     }
-    std::string().swap(impl_->buffer);
+    impl_->buffer.reset();
   }
   return !impl_->failed;
 }
