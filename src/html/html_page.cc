@@ -41,25 +41,25 @@ bool HtmlPage::close() {
 }
 
 void HtmlPage::para(std::string_view content, bool bold) {
-  if (bold) text("<B>");
+  if (bold) markup("<B>");
   openPara();
   text(content);
   closePara();
-  if (bold) text("</B>");
+  if (bold) markup("</B>");
 }
 
 void HtmlPage::heading(std::string_view content) {
-  text("<H1 CLASS=\"h1\">");
+  markup("<H1 CLASS=\"h1\">");
   text(content);
-  text("</H1>");
+  markup("</H1>");
 }
 
 void HtmlPage::link(std::string_view label, std::string_view target) {
-  text("<A class=\"normal\" href=\"");
+  markup("<A class=\"normal\" href=\"");
   text(target);
-  text(".html\">");
+  markup(".html\">");
   text(label);
-  text("</A>");
+  markup("</A>");
 }
 
 }  // namespace kalipto

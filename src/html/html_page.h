@@ -35,16 +35,22 @@ class HtmlPage {
   const std::string& fileName() const { return fileName_; }
 
   void text(std::string_view content) { file_.write(content.data(), content.size()); }
-  void openList() { text("<DIR>"); }
-  void closeList() { text("</DIR>"); }
-  void emptyList() { text("<DIR></DIR>"); }
-  void openPara() { text("<P CLASS=\"t\">"); }
-  void closePara() { text("</P>"); }
+  void openList() { markup("<DIR>"); }
+  void closeList() { markup("</DIR>"); }
+  void emptyList() { markup("<DIR></DIR>"); }
+  void openPara() { markup("<P CLASS=\"t\">"); }
+  void closePara() { markup("</P>"); }
   void para(std::string_view content, bool bold);
   void heading(std::string_view content);
   void link(std::string_view label, std::string_view target);
 
  private:
+  /// Writes fixed markup of the page, which holds no line feed.
+  template <std::size_t N>
+  void markup(const char (&fixed)[N]) {
+    file_.writeMarkup(fixed, N - 1);
+  }
+
   std::string fileName_;
   platform::TextFile file_;
   bool closed_ = false;

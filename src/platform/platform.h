@@ -36,11 +36,24 @@ struct FoundEntry {
 /// empty pattern or a missing directory.
 std::vector<FoundEntry> findEntries(const std::string& pattern);
 
-/// Reads the whole file at |path| as text into |text|. Returns false,
-/// leaving |text| empty, when the file cannot be opened for reading (it is
-/// missing, unreadable or a directory). A read error part way keeps what was
-/// read before it.
-bool readTextFile(const std::string& path, std::string* text);
+/// What identifies one version of a file's contents: read again with the
+/// same stamp, a file gives the same text.
+struct FileStamp {
+  bool valid = false;  ///< false where the file cannot be read again alike (a pipe)
+  unsigned long long device = 0, inode = 0, size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+
+  bool operator==(const FileStamp& other) const {
+    return valid && other.valid && device == other.device && inode == other.inode &&
+           size == other.size && modifiedSeconds == other.modifiedSeconds &&
+           modifiedNanoseconds == other.modifiedNanoseconds;
+  }
+};
+
+/// Reads the whole file at |path| as text into |text|, and its stamp into
+/// |stamp| if given. Returns false, leaving |text| empty, when the file cannot
+/// be opened for reading (it is missing, unreadable or a directory). A read
+/// error part way keeps what was read before it.
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
@@ -65,6 +78,10 @@ class TextFile {
   /// Appends |size| bytes, each line feed stored as the platform's text
   /// line end.
   void write(const char* data, std::size_t size);
+
+  /// Appends |size| bytes that hold no line feed: the same as write, without
+  /// looking for one.
+  void writeMarkup(const char* data, std::size_t size);
 
   /// Writes out what is buffered and closes the file. Returns true when the
   /// file was created and every byte reached it. Later calls return the

@@ -135,14 +135,23 @@ std::vector<FoundEntry> findEntries(const std::string& pattern) {
   return found;
 }
 
-bool readTextFile(const std::string& path, std::string* text) {
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
   text->clear();
+  if (stamp) *stamp = FileStamp();
   int fd = openWithoutWaiting(path, O_RDONLY, 0);
   if (fd < 0) return false;
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     return false;
+  }
+  if (stamp && S_ISREG(info.st_mode)) {
+    stamp->valid = true;
+    stamp->device = static_cast<unsigned long long>(info.st_dev);
+    stamp->inode = static_cast<unsigned long long>(info.st_ino);
+    stamp->size = static_cast<unsigned long long>(info.st_size);
+    stamp->modifiedSeconds = static_cast<unsigned long long>(info.st_mtim.tv_sec);
+    stamp->modifiedNanoseconds = static_cast<unsigned long long>(info.st_mtim.tv_nsec);
   }
   std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
                              ? static_cast<std::size_t>(info.st_size) + 1
@@ -173,7 +182,9 @@ struct TextFile::Impl {
   int fd = -1;
   bool failed = false;
   bool closed = false;
-  std::unique_ptr<char[]> buffer{new char[kBlockSize]};
+  // Grows up to kBlockSize, so that the many small pages cost small buffers.
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
   std::size_t used = 0;
 
   void flushBuffer() {
@@ -181,11 +192,22 @@ struct TextFile::Impl {
     used = 0;
   }
 
+  void grow(std::size_t wanted) {
+    std::size_t grown = std::max<std::size_t>(capacity * 2, 8192);
+    while (grown < wanted && grown < kBlockSize) grown *= 2;
+    grown = std::min(grown, kBlockSize);
+    std::unique_ptr<char[]> larger(new char[grown]);
+    if (used > 0) std::memcpy(larger.get(), buffer.get(), used);
+    buffer = std::move(larger);
+    capacity = grown;
+  }
+
   // Copies |size| bytes without a line feed into the buffer.
   void put(const char* data, std::size_t size) {
     while (size > 0) {
-      if (used == kBlockSize) flushBuffer();
-      std::size_t chunk = std::min(size, kBlockSize - used);
+      if (capacity - used < size && capacity < kBlockSize) grow(used + size);
+      if (used == capacity) flushBuffer();
+      std::size_t chunk = std::min(size, capacity - used);
       std::memcpy(buffer.get() + used, data, chunk);
       used += chunk;
       data += chunk;
@@ -195,11 +217,20 @@ struct TextFile::Impl {
 };
 
 TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  impl_->fd = openWithoutWaiting(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // Left non-blocking: that changes nothing for a regular file, keeps a FIFO
+  // without a reader from stopping the run, and writeAll waits where needed.
+  do {
+    impl_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (impl_->fd < 0 && errno == EINTR);
   impl_->failed = impl_->fd < 0;
 }
 
 TextFile::~TextFile() { close(); }
+
+void TextFile::writeMarkup(const char* data, std::size_t size) {
+  if (impl_->failed || impl_->closed) return;
+  impl_->put(data, size);
+}
 
 void TextFile::write(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;

@@ -46,8 +46,10 @@ std::vector<FoundEntry> findEntries(const std::string& pattern) {
   return found;
 }
 
-bool readTextFile(const std::string& path, std::string* text) {
+// The stamp stays invalid here: the whole text of every file is kept.
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
   text->clear();
+  if (stamp) *stamp = FileStamp();
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   std::FILE* file = std::fopen(path.c_str(), "r");
@@ -88,6 +90,8 @@ void TextFile::write(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;
   if (std::fwrite(data, 1, size, impl_->file) != size) impl_->failed = true;
 }
+
+void TextFile::writeMarkup(const char* data, std::size_t size) { write(data, size); }
 
 bool TextFile::close() {
   if (!impl_->closed) {

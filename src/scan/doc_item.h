@@ -18,6 +18,7 @@ namespace kalipto {
 class HtmlPage;
 class LineReader;
 class ClassDoc;
+struct HeaderSource;
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
@@ -86,17 +87,23 @@ class ClassDoc : public DocItem {
   ClassDoc* asClass() override { return this; }
   const ClassDoc* asClass() const override { return this; }
 
+  // The fields that the walks along the links read come first, to share
+  // cache lines: deep hierarchies make those walks the tool's hot spot.
   std::string name;
-  std::string header;  ///< header file name, or the enclosing class's name
-  std::vector<std::string> baseNames;
   std::vector<ClassDoc*> parents;
-  std::vector<ClassDoc*> children;
-  std::vector<std::unique_ptr<DocItem>> members;
-
   /// Scratch state of the page writers, which use it to notice when a walk
   /// along the links comes back to a class it has already passed.
   std::uint64_t walkMark = 0;
   bool onTreePath = false;
+
+  std::string header;  ///< header file name, or the enclosing class's name
+  std::vector<std::string> baseNames;
+  std::vector<ClassDoc*> children;
+  std::vector<std::unique_ptr<DocItem>> members;
+
+  /// Set while the class's comment and members are shelved: the header to
+  /// read them from again.
+  const HeaderSource* shelvedIn = nullptr;
 };
 
 }  // namespace kalipto

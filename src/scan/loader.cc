@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/line_reader.h"
+#include "scan/shelved_details.h"
 
 namespace kalipto {
 
@@ -25,11 +26,18 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Cons
   console.flushOut();
 
   std::string text;
-  if (!platform::readTextFile(path, &text)) {
+  platform::FileStamp stamp;
+  if (!platform::readTextFile(path, &text, &stamp)) {
     console.err("Falha na abertura do arquivo\n");
     return false;
   }
+  const std::size_t first = docs.classes.size();
   loadText(docs, text, name);
+  if (stamp.valid && docs.classes.size() > first) {
+    docs.sources.push_back(std::make_unique<HeaderSource>(HeaderSource{path, std::string(name), stamp}));
+    for (std::size_t i = first; i < docs.classes.size(); ++i)
+      shelveDetails(*docs.classes[i], *docs.sources.back());
+  }
   console.out("\n");
   console.flushOut();
   return true;
