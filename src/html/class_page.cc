@@ -58,7 +58,7 @@ void writeAncestryEntry(HtmlPage& page, ClassDoc* parent) {
   ClassDoc* current = parent;
   page.link(current->name, current->name);
   current->walkMark = mark;
-  while (!current->parents.empty()) {
+  while (!current->parents.empty() && page.good()) {
     ClassDoc* next = current->parents.front();
     if (next->walkMark == mark) break;
     page.text(", ");

@@ -31,6 +31,10 @@ class HtmlPage {
   /// whole page reached the file.
   bool close();
 
+  /// True while every write so far has reached the file. Once false, all
+  /// further writes are dropped, so long walks may stop early.
+  bool good() const { return file_.good(); }
+
   /// The file name the page was opened with: its path and ".html".
   const std::string& fileName() const { return fileName_; }
 

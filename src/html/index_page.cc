@@ -27,7 +27,9 @@ int compareByName(const ClassDoc* a, const ClassDoc* b) {
 // The subtree is walked with an explicit stack, so that no depth of the
 // hierarchy can exhaust the call stack. A child that already stands on the
 // path from the root down to it is written as its link alone: that ends
-// every cycle.
+// every cycle. A class reached along several paths is written once per path,
+// which a lattice of diamonds makes huge; once the page can take no more
+// (a full disk), the walk stops, as every further write would be dropped.
 void ClassDoc::writeTreeEntry(HtmlPage& page, bool recursive) {
   page.link(name, name);
   if (!recursive) return;
@@ -35,6 +37,10 @@ void ClassDoc::writeTreeEntry(HtmlPage& page, bool recursive) {
   onTreePath = true;
   while (!path.empty()) {
     TreeFrame& frame = path.back();
+    if (!page.good()) {
+      for (const TreeFrame& open : path) open.doc->onTreePath = false;
+      return;
+    }
     if (frame.nextChild == frame.doc->children.size()) {
       frame.doc->onTreePath = false;
       path.pop_back();
