@@ -1,1 +1,743 @@
+// Runs of the real executable against faults: pages that cannot be written,
+// hostile inputs, class names that point outside the working folder, and
+// console streams that are closed or full. Every run is checked on its
+// console bytes, its exit status and the files it leaves behind: whatever
+// it meets, the tool finishes, writes every page it can, reports what it
+// could not do and writes nowhere but the working folder.
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a run should have written.
+
+const std::string kHeadOpening =
+    "<HTML><FONT FACE=\"Verdana\">\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
+    "<META NAME=\"Author\" CONTENT=\"Orvandel\">"
+    "<META NAME=\"GENERATOR\" CONTENT=\"Mozilla/4.03 [pt] (WinNT; I) [Netscape]\">"
+    "<HEAD><TITLE>";
+const std::string kHeadClosing = "</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\">";
+const std::string kFoot =
+    "<P><DL><HR WIDTH=\"100%\"><FONT SIZE=-2>Esta documenta&ccedil;&atilde;o foi gerada "
+    "automaticamente com a ferramenta <A HREF=\"" KALIPTO_HOME_PAGE
+    "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\n";
+const std::string kIndexLink = "<A class=\"normal\" href=\"index.html\">\xCDndice</A>";
+const std::string kIndexTitle = "\xCDndice";
+
+// The console bytes of a run: each file's announcement, ended by a line
+// feed when it was read, then the generation's report.
+std::string announce(const std::string& path, bool opened) {
+  return "Carregando " + path + (opened ? " \n" : " ");
+}
+std::string report(std::size_t pages) {
+  return "Gerando..." + std::to_string(pages) + " paginas.\nPara ver o resultado abra index.html";
+}
+const std::string kOpenFailure = "Falha na abertura do arquivo\n";
+std::string writeFailure(const std::string& pagePath) {
+  return "Falha na gravacao do arquivo " + pagePath + "\n";
+}
+
+// One documented class with an empty body.
+std::string documented(const std::string& head, const std::string& comment = "") {
+  return "/**\n" + comment + "*/\n" + head + " {\n};\n";
+}
+
+// ---------------------------------------------------------------------------
+// Looking at files without reading big ones whole.
+
+off_t fileSize(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Up to |size| bytes of |path| from |offset|.
+std::string readRange(const std::string& path, off_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return "";
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, &bytes[got], size - got, offset + static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+// How often |needle| occurs in |text|.
+std::size_t countIn(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
+    ++count;
+  return count;
+}
+
+// How often |needle| occurs in the file, read in blocks.
+std::size_t countInFile(const std::string& path, const std::string& needle) {
+  std::size_t count = 0;
+  std::string window;
+  const std::size_t block = 1 << 20;
+  for (off_t offset = 0;; offset += static_cast<off_t>(block)) {
+    std::string bytes = readRange(path, offset, block);
+    if (bytes.empty()) break;
+    window += bytes;
+    count += countIn(window, needle);
+    // Keep the tail that could begin a match across the block boundary.
+    std::size_t keep = std::min(window.size(), needle.size() - 1);
+    window.erase(0, window.size() - keep);
+  }
+  return count;
+}
+
+// Whether the page at |path| was written from head to foot: the head with
+// |title| first, and last, for a class page, the link back to the index
+// before the foot.
+::testing::AssertionResult isCompletePage(const std::string& path, const std::string& title,
+                                          bool classPage = true) {
+  const off_t size = fileSize(path);
+  if (size < 0) return ::testing::AssertionFailure() << path << " is missing";
+  const std::string head = crlf(kHeadOpening + title + kHeadClosing);
+  const std::string foot = crlf((classPage ? kIndexLink : "") + kFoot);
+  if (readRange(path, 0, head.size()) != head)
+    return ::testing::AssertionFailure() << path << " does not start with the head of " << title;
+  const off_t footAt = size - static_cast<off_t>(foot.size());
+  if (footAt < static_cast<off_t>(head.size()) || readRange(path, footAt, foot.size()) != foot)
+    return ::testing::AssertionFailure() << path << " does not end with the foot";
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// Running the tool.
+
+// What the child does before the tool starts: limits that end a hang on
+// processor time (or, for a run blocked without using the processor, on an
+// alarm at twice that time) rather than on the test's timeout, and a
+// runaway page on the file size; then |more|. Where a test lowers the
+// file-size limit, that limit is the fault under test: SIGXFSZ is ignored,
+// so that a write past it fails instead of ending the process.
+std::function<void()> limited(rlim_t fileSize = rlim_t{1} << 30,
+                              std::function<void()> more = nullptr, rlim_t cpuSeconds = 120) {
+  return [fileSize, more, cpuSeconds] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::alarm(static_cast<unsigned>(2 * cpuSeconds));
+    rlimit cpu = {cpuSeconds, cpuSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    rlimit size = {fileSize, fileSize};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    if (more) more();
+  };
+}
+
+// Equal bytes; on a difference, where it starts, without printing
+// megabytes of console output.
+::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return ::testing::AssertionFailure()
+         << "sizes " << expected.size() << " and " << actual.size() << ", first difference at "
+         << at << "\n  expected: ...\"" << expected.substr(from, 120) << "\"\n    actual: ...\""
+         << actual.substr(from, 120) << "\"";
+}
+
+void expectRun(const RunResult& run, const std::string& out, const std::string& err, int status) {
+  EXPECT_EQ(0, run.signal);
+  EXPECT_EQ(status, run.status);
+  EXPECT_TRUE(sameBytes(crlf(out), run.out)) << "standard output";
+  EXPECT_TRUE(sameBytes(crlf(err), run.err)) << "standard error";
+}
+
+// ---------------------------------------------------------------------------
+// Pages that cannot be written.
+
+// Three classes in one header; the middle one's page is the one that fails.
+const std::string kThreeClasses = documented("class Alpha", "Primeira.\n") +
+                                  documented("class Beta", "Segunda.\n") +
+                                  documented("class Gamma", "Terceira.\n");
+
+TEST(PageFaultTest, DirectoryWherePageGoes) {
+  struct Case {
+    const char* blocked;  // page name whose path is a directory
+  };
+  for (const Case& c : {Case{"Beta"}, Case{"index"}}) {
+    SCOPED_TRACE(c.blocked);
+    ScopedTempDir dir;
+    writeFile(dir.file("classes.h"), kThreeClasses);
+    const std::string blocked = dir.file(std::string(c.blocked) + ".html");
+    ASSERT_EQ(0, ::mkdir(blocked.c_str(), 0755));
+    writeFile(blocked + "/keep", "kept");
+
+    RunResult run = runTool(dir.path(), {"classes.h"}, limited());
+
+    expectRun(run, announce("classes.h", true) + report(4),
+              writeFailure("./" + std::string(c.blocked) + ".html"), 2);
+    EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "Gamma.html", "classes.h", "index.html"}),
+              listFolder(dir.path()));
+    EXPECT_TRUE(isDirectory(blocked));
+    EXPECT_EQ("kept", readFile(blocked + "/keep"));
+    for (const char* page : {"Alpha", "Beta", "Gamma", "index"}) {
+      if (page == std::string(c.blocked)) continue;
+      const bool classPage = page != std::string("index");
+      EXPECT_TRUE(
+          isCompletePage(dir.file(page) + ".html", classPage ? page : kIndexTitle, classPage));
+    }
+  }
+}
+
+TEST(PageFaultTest, NameLongerThanTheFileSystemAllows) {
+  // ".html" makes 255 bytes of the longest name a page file can have.
+  const std::string longest(250, 'L');
+  const std::string tooLong(251, 'T');
+  ScopedTempDir dir;
+  writeFile(dir.file("long.h"), documented("class Alpha") + documented("class " + longest) +
+                                    documented("class " + tooLong) + documented("class Zeta"));
+
+  RunResult run = runTool(dir.path(), {"long.h"}, limited());
+
+  expectRun(run, announce("long.h", true) + report(5), writeFailure("./" + tooLong + ".html"), 2);
+  EXPECT_EQ(sorted({"Alpha.html", longest + ".html", "Zeta.html", "index.html", "long.h"}),
+            listFolder(dir.path()));
+  for (const std::string& page : {std::string("Alpha"), longest, std::string("Zeta")})
+    EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+  EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+}
+
+TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
+  // Beta's page is big and the others small, so that a file-size limit
+  // below Beta's size hits inside Beta's page alone.
+  ScopedTempDir dir;
+  const std::string bigComment(200000, 'b');
+  writeFile(dir.file("big.h"), documented("class Alpha") +
+                                   documented("class Beta", bigComment + "\n") +
+                                   documented("class Gamma"));
+  RunResult full = runTool(dir.path(), {"big.h"}, limited());
+  ASSERT_EQ(0, full.status);
+  const off_t pageSize = fileSize(dir.file("Beta.html"));
+  ASSERT_GT(pageSize, 200000);
+  const std::string fullPage = readFile(dir.file("Beta.html"));
+
+  struct Case {
+    const char* label;
+    off_t limit;
+  };
+  // Half the page and one byte short fail; the page's own size still fits.
+  for (const Case& c : {Case{"half", pageSize / 2}, Case{"one byte short", pageSize - 1},
+                        Case{"exact fit", pageSize}}) {
+    SCOPED_TRACE(c.label);
+    for (const std::string& name : listFolder(dir.path())) {
+      if (name == "big.h") continue;
+      ASSERT_EQ(0, ::unlink(dir.file(name).c_str()));
+    }
+
+    RunResult run = runTool(dir.path(), {"big.h"}, limited(static_cast<rlim_t>(c.limit)));
+
+    const bool fits = c.limit >= pageSize;
+    expectRun(run, announce("big.h", true) + report(4), fits ? "" : writeFailure("./Beta.html"),
+              fits ? 0 : 2);
+    EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "Gamma.html", "big.h", "index.html"}),
+              listFolder(dir.path()));
+    EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
+    EXPECT_TRUE(isCompletePage(dir.file("Gamma.html"), "Gamma"));
+    EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+    // What reached the disk is the page's beginning, up to the limit.
+    const std::string written = readFile(dir.file("Beta.html"));
+    EXPECT_EQ(fullPage.substr(0, static_cast<std::size_t>(c.limit)), written);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Inputs.
+
+// Bytes of every value but the line feed, byte 26 and '/', from a fixed
+// seed: binary data that reads to its end and holds no comment opener.
+std::string garbage(std::size_t size) {
+  std::string bytes;
+  bytes.reserve(size);
+  std::uint32_t state = 12345;
+  while (bytes.size() < size) {
+    state = state * 1103515245u + 12345u;
+    char c = static_cast<char>(state >> 23);
+    if (c == '\n' || c == 26 || c == '/') continue;
+    bytes.push_back(c);
+    if (bytes.size() % 97 == 0) bytes.push_back('\n');
+  }
+  return bytes;
+}
+
+struct InputCase {
+  const char* label;
+  std::function<void(const ScopedTempDir&)> make;  // writes the inputs
+  std::vector<std::string> args;
+  std::string out;  // console bytes, before crlf
+  std::string err;
+  int status;
+  std::vector<std::string> pages;     // class page titles (page files are title + ".html")
+  std::vector<std::string> leftOver;  // other entries of the folder besides index.html
+};
+
+void runInputCase(const InputCase& c) {
+  SCOPED_TRACE(c.label);
+  ScopedTempDir dir;
+  c.make(dir);
+  RunResult run = runTool(dir.path(), c.args, limited(rlim_t{1} << 30, nullptr, 20));
+  expectRun(run, c.out, c.err, c.status);
+  std::vector<std::string> expected = c.leftOver;
+  expected.push_back("index.html");
+  for (const std::string& page : c.pages) expected.push_back(page + ".html");
+  EXPECT_EQ(sorted(expected), listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  for (const std::string& page : c.pages)
+    EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
+}
+
+std::function<void(const ScopedTempDir&)> header(const std::string& name, const std::string& text) {
+  return [name, text](const ScopedTempDir& dir) { writeFile(dir.file(name), text); };
+}
+
+TEST(InputFaultTest, EntriesThatCannotBeRead) {
+  const InputCase cases[] = {
+      {"a directory matched by a pattern",
+       [](const ScopedTempDir& dir) {
+         ASSERT_EQ(0, ::mkdir(dir.file("dir.h").c_str(), 0755));
+         writeFile(dir.file("ok.h"), documented("class Ok"));
+       },
+       {"*.h"},
+       announce("dir.h", false) + announce("ok.h", true) + report(2),
+       kOpenFailure,
+       2,
+       {"Ok"},
+       {"dir.h", "ok.h"}},
+      // The search finds the entry, which is gone by the time it is opened.
+      {"an entry that vanished after the search",
+       [](const ScopedTempDir& dir) {
+         ASSERT_EQ(0, ::symlink("vanished.h", dir.file("gone.h").c_str()));
+         writeFile(dir.file("ok.h"), documented("class Ok"));
+       },
+       {"*.h"},
+       announce("gone.h", false) + announce("ok.h", true) + report(2),
+       kOpenFailure,
+       2,
+       {"Ok"},
+       {"gone.h", "ok.h"}},
+      {"a symbolic link to itself",
+       [](const ScopedTempDir& dir) {
+         ASSERT_EQ(0, ::symlink("loop.h", dir.file("loop.h").c_str()));
+       },
+       {"loop.h"},
+       announce("loop.h", false) + report(1),
+       kOpenFailure,
+       2,
+       {},
+       {"loop.h"}},
+      // Opening it must not wait for a writer, and reading it ends at once.
+      {"a FIFO nobody writes to",
+       [](const ScopedTempDir& dir) { ASSERT_EQ(0, ::mkfifo(dir.file("pipe.h").c_str(), 0600)); },
+       {"pipe.h"},
+       announce("pipe.h", true) + report(1),
+       "",
+       0,
+       {},
+       {"pipe.h"}},
+  };
+  for (const InputCase& c : cases) runInputCase(c);
+}
+
+// Runs in the child before the tool starts: holds |fifo| open for writing,
+// so that the tool's read of it waits, and leaves a helper process that,
+// once the tool has announced the FIFO (and so has loaded every header
+// before it), calls |change| and lets the read end.
+std::function<void()> changeWhileReadingFifo(const std::string& fifo,
+                                             const std::string& announcement,
+                                             const std::function<void()>& change) {
+  return [fifo, announcement, change] {
+    int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    if (writer < 0 || ::fork() != 0) return;
+    for (int wait = 0; wait < 60000; ++wait) {
+      int out = ::open("/proc/self/fd/1", O_RDONLY);
+      char seen[4096];
+      ssize_t got = out < 0 ? -1 : ::read(out, seen, sizeof seen);
+      if (out >= 0) ::close(out);
+      if (got > 0 &&
+          std::string(seen, static_cast<std::size_t>(got)).find(announcement) != std::string::npos)
+        break;
+      ::usleep(1000);
+    }
+    change();
+    ::close(writer);
+    ::_exit(0);
+  };
+}
+
+TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
+  // Class pages are written from the headers as loaded. When a header is
+  // gone or different by the time its pages are written, its pages are
+  // reported as failed; the pages of the other headers are written whole.
+  struct Case {
+    const char* label;
+    std::function<void(const std::string&)> change;  // given the header's path
+  };
+  const Case cases[] = {
+      {"removed", [](const std::string& path) { ::unlink(path.c_str()); }},
+      {"rewritten",
+       [](const std::string& path) {
+         writeFile(path, documented("class Alpha", "Outra.\n") + documented("class Beta"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedTempDir dir;
+    const std::string changed = dir.file("changed.h");
+    writeFile(changed, documented("class Alpha", "Primeira.\n") + documented("class Beta"));
+    writeFile(dir.file("kept.h"), documented("class Gamma", "Terceira.\n"));
+    ASSERT_EQ(0, ::mkfifo(dir.file("wait.h").c_str(), 0600));
+    auto change = [&c, changed] { c.change(changed); };
+
+    RunResult run = runTool(
+        dir.path(), {"changed.h", "kept.h", "wait.h"},
+        limited(rlim_t{1} << 30,
+                changeWhileReadingFifo(dir.file("wait.h"), "Carregando wait.h ", change), 20));
+
+    expectRun(run,
+              announce("changed.h", true) + announce("kept.h", true) + announce("wait.h", true) +
+                  report(4),
+              writeFailure("./Alpha.html") + writeFailure("./Beta.html"), 2);
+    std::vector<std::string> files{"Alpha.html", "Beta.html", "Gamma.html",
+                                   "index.html", "kept.h",    "wait.h"};
+    if (fileExists(changed)) files.push_back("changed.h");
+    EXPECT_EQ(sorted(files), listFolder(dir.path()));
+    EXPECT_TRUE(isCompletePage(dir.file("Gamma.html"), "Gamma"));
+    EXPECT_NE(std::string::npos, readFile(dir.file("Gamma.html")).find("Terceira."));
+    // Neither the old comment nor the new one reaches Alpha's page.
+    const std::string alpha = readFile(dir.file("Alpha.html"));
+    EXPECT_EQ(std::string::npos, alpha.find("Primeira."));
+    EXPECT_EQ(std::string::npos, alpha.find("Outra."));
+    EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  }
+}
+
+TEST(InputFaultTest, MalformedAndHostileText) {
+  const std::string noise = garbage(1 << 20);
+  std::string openers;
+  for (int i = 0; i < 100000; ++i) openers += "/**\n";
+  const std::string nul("\0", 1);
+
+  const InputCase cases[] = {
+      {"binary garbage around and inside a class",
+       header("noise.h", noise + "\n/**\n" + noise + "\n*/\nclass Noise {\n" + noise + "\n};\n"),
+       {"noise.h"},
+       announce("noise.h", true) + report(2),
+       "",
+       0,
+       {"Noise"},
+       {"noise.h"}},
+      // A zero byte ends its line's text: the opener and closer stand, and
+      // the name is cut before the zero.
+      {"zero bytes",
+       header("nul.h", std::string(4096, '\0') + "\n/**" + nul + "tail\nDoc" + nul + "\n*/" + nul +
+                           "\nclass Nul" + nul + "Hidden\n{\n};\n" + nul),
+       {"nul.h"},
+       announce("nul.h", true) + report(2),
+       "",
+       0,
+       {"Nul"},
+       {"nul.h"}},
+      // The first opener's comment runs to the end of the file, and the
+      // class head after it is empty: a class without a name.
+      {"nothing but comment openers",
+       header("openers.h", openers),
+       {"openers.h"},
+       announce("openers.h", true) + report(2),
+       "",
+       0,
+       {""},
+       {"openers.h"}},
+      {"no final line feed",
+       header("last.h", "/**\n*/\nclass Last {\n};"),
+       {"last.h"},
+       announce("last.h", true) + report(2),
+       "",
+       0,
+       {"Last"},
+       {"last.h"}},
+      {"an unclosed comment at the end",
+       header("open.h", documented("class Closed") + "/**\nNever closed.\n"),
+       {"open.h"},
+       announce("open.h", true) + report(3),
+       "",
+       0,
+       {"Closed", ""},
+       {"open.h"}},
+  };
+  for (const InputCase& c : cases) runInputCase(c);
+}
+
+TEST(InputFaultTest, LongLinesStayWhole) {
+  ScopedTempDir dir;
+  const std::string longLine = "<I>" + std::string(10 << 20, 'x') + "</I>";
+  writeFile(dir.file("long.h"), documented("class Long", longLine + "\n"));
+  RunResult run = runTool(dir.path(), {"long.h"}, limited());
+  expectRun(run, announce("long.h", true) + report(2), "", 0);
+  EXPECT_EQ(sorted({"Long.html", "index.html", "long.h"}), listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("Long.html"), "Long"));
+  EXPECT_EQ(1u, countInFile(dir.file("Long.html"), longLine + "\r\n"));
+}
+
+TEST(InputFaultTest, MillionNestedClasses) {
+  const int depth = 1000000;
+  ScopedTempDir dir;
+  std::string text = "/**\n*/\nclass Top {\n";
+  for (int i = 0; i < depth; ++i) text += "/**\n*/\nclass N {\n";
+  for (int i = 0; i <= depth; ++i) text += "};\n";
+  writeFile(dir.file("deep.h"), text);
+  text.clear();
+
+  RunResult run = runTool(dir.path(), {"deep.h"}, limited());
+
+  expectRun(run, announce("deep.h", true) + report(2), "", 0);
+  EXPECT_EQ(sorted({"Top.html", "deep.h", "index.html"}), listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("Top.html"), "Top"));
+  EXPECT_EQ(static_cast<std::size_t>(depth),
+            countInFile(dir.file("Top.html"), "<H1 CLASS=\"h1\">N</H1>"));
+}
+
+TEST(InputFaultTest, HierarchyMillionLevelsDeep) {
+  // A chain L/0000000 <- L/0000001 <- ... where each class also names A,
+  // which names itself: A sorts first, so each chain class's first parent
+  // is A and its ancestry line stays short, and A, on its own cycle, is no
+  // root and lists the chain only once, under L/0000000. The chain's names
+  // hold a '/', so they get no page files: the index is what is under test,
+  // and a million page files would cost minutes of disk work.
+  const int depth = 1000000;
+  auto chainName = [](int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "L/%07d", i);
+    return std::string(name);
+  };
+  ScopedTempDir dir;
+  std::string text = documented("class A : public A") + documented("class " + chainName(0));
+  std::string failures;
+  for (int i = 1; i < depth; ++i)
+    text += documented("class " + chainName(i) + " : public A, public " + chainName(i - 1));
+  for (int i = 0; i < depth; ++i) failures += writeFailure("./" + chainName(i) + ".html");
+  writeFile(dir.file("chain.h"), text);
+  text.clear();
+
+  RunResult run = runTool(dir.path(), {"chain.h"}, limited());
+
+  expectRun(run, announce("chain.h", true) + report(depth + 2), failures, 2);
+  EXPECT_EQ(sorted({"A.html", "chain.h", "index.html"}), listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("A.html"), "A"));
+  ASSERT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  const std::string index = readRange(dir.file("index.html"), 0,
+                                      static_cast<std::size_t>(fileSize(dir.file("index.html"))));
+  // Each chain class once in the tree and once in the alphabetical list.
+  EXPECT_EQ(2u * depth, countIn(index, "<A class=\"normal\" href=\"L/"));
+  // The deepest class closes every level of the tree, down from the top.
+  const std::string deepest = chainName(depth - 1) + "</A>";
+  std::size_t at = index.find(deepest);
+  ASSERT_NE(std::string::npos, at);
+  at += deepest.size();
+  std::string closes;
+  for (int i = 0; i < depth; ++i) closes += "</DIR>";
+  closes += "<P CLASS=\"t\">Lista";
+  EXPECT_EQ(0, index.compare(at, closes.size(), closes));
+}
+
+TEST(InputFaultTest, CyclesReachableFromARoot) {
+  // Root is a root; Self names itself and Root; One and Two name each
+  // other, One also Root; Far and Near form a cycle no root reaches.
+  ScopedTempDir dir;
+  writeFile(dir.file("cycles.h"),
+            documented("class Root") + documented("class Self : public Root, public Self") +
+                documented("class One : public Root, public Two") +
+                documented("class Two : public One") + documented("class Far : public Near") +
+                documented("class Near : public Far"));
+
+  // A cycle that did not end would run into these limits at once.
+  RunResult run = runTool(dir.path(), {"cycles.h"}, limited(rlim_t{1} << 20, nullptr, 20));
+
+  expectRun(run, announce("cycles.h", true) + report(7), "", 0);
+  const char* pages[] = {"Far", "Near", "One", "Root", "Self", "Two"};
+  std::vector<std::string> files{"cycles.h", "index.html"};
+  for (const char* page : pages) files.push_back(std::string(page) + ".html");
+  EXPECT_EQ(sorted(files), listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  for (const char* page : pages) {
+    EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+    EXPECT_LT(fileSize(dir.file(page) + ".html"), 2048) << page;
+  }
+  EXPECT_LT(fileSize(dir.file("index.html")), 4096);
+}
+
+TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
+  // A0 and B0 are roots; A(i) and B(i) both name A(i-1) and B(i-1). The tree
+  // writes a class under every path to it, so each level doubles the index
+  // page: a header of 3.6 KB asks for many terabytes. The run must still end
+  // once the page can take no more, report it, and write every class page.
+  const int levels = 40;
+  ScopedTempDir dir;
+  std::string text = documented("class A0") + documented("class B0");
+  std::vector<std::string> pages{"A0", "B0"};
+  for (int i = 1; i < levels; ++i) {
+    const std::string bases = " : public A" + std::to_string(i - 1) + ", public B" +
+                              std::to_string(i - 1);
+    for (const char* side : {"A", "B"}) {
+      const std::string name = side + std::to_string(i);
+      text += documented("class " + name + bases);
+      pages.push_back(name);
+    }
+  }
+  writeFile(dir.file("diamonds.h"), text);
+
+  RunResult run = runTool(dir.path(), {"diamonds.h"}, limited(rlim_t{64} << 20, nullptr, 30));
+
+  ASSERT_EQ(0, run.signal) << "the run did not end in 30 s of processor time";
+  expectRun(run, announce("diamonds.h", true) + report(pages.size() + 1),
+            "Falha na gravacao do arquivo ./index.html\n", 2);
+  EXPECT_EQ(fileSize(dir.file("index.html")), 64 << 20);
+  for (const std::string& page : pages)
+    EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
+}
+
+// ---------------------------------------------------------------------------
+// Path safety.
+
+// Every entry below |root| but those below |skip|, with its type and size.
+void listTree(const std::string& root, const std::string& skip, std::vector<std::string>* out) {
+  for (const std::string& name : listFolder(root)) {
+    const std::string path = root + "/" + name;
+    if (path == skip) continue;
+    struct stat info;
+    ASSERT_EQ(0, ::lstat(path.c_str(), &info)) << path;
+    out->push_back(path + (S_ISDIR(info.st_mode) ? "/" : " " + std::to_string(info.st_size)));
+    if (S_ISDIR(info.st_mode)) listTree(path, skip, out);
+  }
+}
+
+TEST(PathSafetyTest, ClassNamesStayInTheWorkingFolder) {
+  // The working folder, with a subfolder "a" that would take "a/b", sits
+  // in a scratch folder beside "outside", the target of an absolute name.
+  ScopedTempDir root;
+  const std::string work = root.file("work");
+  const std::string outside = root.file("outside");
+  ASSERT_EQ(0, ::mkdir(work.c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(outside.c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir((work + "/a").c_str(), 0755));
+  writeFile(outside + "/x.html", "untouched");
+  const std::string absolute = outside + "/x";
+  writeFile(work + "/names.h", documented("class ../x") + documented("class " + absolute) +
+                                   documented("class a/b") + documented("class ..\\x") +
+                                   documented("class") + documented("class .") +
+                                   documented("class Ok"));
+  std::vector<std::string> before;
+  listTree(root.path(), work, &before);
+
+  RunResult run = runTool(work, {"names.h"}, limited());
+
+  // Page order is name order: "", ".", "../x", "..\x", the absolute name,
+  // "Ok", "a/b".
+  expectRun(run, announce("names.h", true) + report(8),
+            writeFailure("./../x.html") + writeFailure("./..\\x.html") +
+                writeFailure("./" + absolute + ".html") + writeFailure("./a/b.html"),
+            2);
+  std::vector<std::string> after;
+  listTree(root.path(), work, &after);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ("untouched", readFile(outside + "/x.html"));
+  EXPECT_EQ(sorted({".html", "..html", "Ok.html", "a", "index.html", "names.h"}), listFolder(work));
+  EXPECT_EQ(std::vector<std::string>{}, listFolder(work + "/a"));
+  EXPECT_TRUE(isCompletePage(work + "/.html", ""));
+  EXPECT_TRUE(isCompletePage(work + "/..html", "."));
+  EXPECT_TRUE(isCompletePage(work + "/Ok.html", "Ok"));
+}
+
+// ---------------------------------------------------------------------------
+// Console streams.
+
+TEST(ConsoleFaultTest, ClosedOrFullStreams) {
+  enum Fault { Closed, Full };
+  struct Case {
+    const char* label;
+    std::vector<int> fds;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"stdin closed", {0}, Closed},
+      {"stdout closed", {1}, Closed},
+      {"stderr closed", {2}, Closed},
+      {"all closed", {0, 1, 2}, Closed},
+      {"stdout full", {1}, Full},
+      {"stderr full", {2}, Full},
+      {"stdout and stderr full", {1, 2}, Full},
+  };
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedTempDir dir;
+    writeFile(dir.file("a.h"), documented("class Alpha") + documented("class Beta"));
+    ASSERT_EQ(0, ::symlink("vanished.h", dir.file("gone.h").c_str()));
+    auto tamper = [&c] {
+      for (int fd : c.fds) {
+        if (c.fault == Closed) {
+          ::close(fd);
+        } else {
+          int full = ::open("/dev/full", O_WRONLY);
+          ::dup2(full, fd);
+          ::close(full);
+        }
+      }
+    };
+
+    RunResult run = runTool(dir.path(), {"a.h", "gone.h"}, limited(rlim_t{1} << 30, tamper));
+
+    const bool outLost = std::count(c.fds.begin(), c.fds.end(), 1) > 0;
+    const bool errLost = std::count(c.fds.begin(), c.fds.end(), 2) > 0;
+    EXPECT_EQ(0, run.signal);
+    EXPECT_EQ(2, run.status);
+    EXPECT_TRUE(sameBytes(
+        outLost ? "" : crlf(announce("a.h", true) + announce("gone.h", false) + report(3)),
+        run.out));
+    EXPECT_TRUE(sameBytes(errLost ? "" : crlf(kOpenFailure), run.err));
+    EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "a.h", "gone.h", "index.html"}),
+              listFolder(dir.path()));
+    EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
+    EXPECT_TRUE(isCompletePage(dir.file("Beta.html"), "Beta"));
+    EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  }
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace kalipto

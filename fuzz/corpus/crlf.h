@@ -1,0 +1,16 @@
+/**
+CR LF lines.
+*/
+class Crlf : public Base {
+public:
+/**
+A member.
+*/
+void f();
+};
+/**
+Two CRs.
+*/
+class Cr
+{
+};

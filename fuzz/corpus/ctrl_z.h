@@ -1,0 +1,10 @@
+/**
+Before the end of text.
+*/
+class Seen {
+};
+/**
+Never read.
+*/
+class Unseen {
+};

@@ -1,0 +1,6 @@
+/**
+Closed comment, class without a brace
+*/
+class Open : public Base
+/**
+Another comment, never closed
