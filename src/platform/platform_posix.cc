@@ -27,19 +27,17 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 constexpr char kEndOfText = 26;  // Ctrl-Z: nothing after it is text
 
-// Appends |data| to |out| with every LF stored as CR LF.
-void appendWithCrLf(std::string* out, const char* data, std::size_t size) {
+// Hands |data| to |put| in pieces, each line feed as the pair CR LF.
+template <typename Put>
+void translateLineFeeds(const char* data, std::size_t size, Put put) {
   const char* end = data + size;
   while (data < end) {
     const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
-    if (found == nullptr) {
-      out->append(data, end);
-      return;
-    }
-    const char* lineFeed = static_cast<const char*>(found);
-    out->append(data, lineFeed);
-    out->append("\r\n", 2);
-    data = lineFeed + 1;
+    const char* lineEnd = found ? static_cast<const char*>(found) : end;
+    put(data, static_cast<std::size_t>(lineEnd - data));
+    if (found == nullptr) return;
+    put("\r\n", 2);
+    data = lineEnd + 1;
   }
 }
 
@@ -61,12 +59,12 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Opens |path| with |flags| without blocking on a FIFO that has no peer,
+// Opens |path| for reading without blocking on a FIFO that has no writer,
 // then makes the descriptor blocking again.
-int openWithoutWaiting(const std::string& path, int flags, mode_t mode) {
+int openForReading(const std::string& path) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
     int status = ::fcntl(fd, F_GETFL);
@@ -138,7 +136,7 @@ std::vector<FoundEntry> findEntries(const std::string& pattern) {
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
   text->clear();
   if (stamp) *stamp = FileStamp();
-  int fd = openWithoutWaiting(path, O_RDONLY, 0);
+  int fd = openForReading(path);
   if (fd < 0) return false;
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -173,7 +171,9 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   std::string translated;
   translated.reserve(size + size / 8);
-  appendWithCrLf(&translated, data, size);
+  translateLineFeeds(data, size, [&](const char* piece, std::size_t length) {
+    translated.append(piece, length);
+  });
   writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.data(),
            translated.size());
 }
@@ -234,14 +234,8 @@ void TextFile::writeMarkup(const char* data, std::size_t size) {
 
 void TextFile::write(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;
-  const char* end = data + size;
-  while (data < end) {
-    const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
-    const char* lineEnd = found ? static_cast<const char*>(found) : end;
-    impl_->put(data, static_cast<std::size_t>(lineEnd - data));
-    if (found) impl_->put("\r\n", 2);
-    data = lineEnd + (found ? 1 : 0);
-  }
+  Impl& file = *impl_;
+  translateLineFeeds(data, size, [&](const char* piece, std::size_t length) { file.put(piece, length); });
 }
 
 bool TextFile::close() {

@@ -12,6 +12,9 @@ std::string_view trimLine(std::string_view line) {
   return line.substr(begin, end - begin);
 }
 
+LineReader::LineReader(std::string_view text)
+    : text_(text), holdsZero_(text.find('\0') != std::string_view::npos) {}
+
 std::string_view LineReader::readLine() {
   if (pushedBack_) {
     pushedBack_ = false;
@@ -28,8 +31,7 @@ std::string_view LineReader::readLine() {
     line = std::string_view(start, length);
     position_ += lineFeed ? length + 1 : length;
     if (!lineFeed) atEnd_ = true;
-    if (const void* zero = std::memchr(start, '\0', length))
-      line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - start));
+    if (holdsZero_) line = line.substr(0, line.find('\0'));
   }
   lastLine_ = trimLine(line);
   return lastLine_;

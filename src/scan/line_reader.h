@@ -21,7 +21,7 @@ inline bool isLineSpace(char c) {
 class LineReader {
  public:
   /// Reads |text|, which must outlive the reader.
-  explicit LineReader(std::string_view text) : text_(text) {}
+  explicit LineReader(std::string_view text);
 
   /// The next physical line without its line feed, cut at a zero byte, with
   /// leading and trailing whitespace removed; or the line put back by
@@ -37,6 +37,7 @@ class LineReader {
 
  private:
   std::string_view text_;
+  bool holdsZero_;  // whether any line may need cutting at a zero byte
   std::size_t position_ = 0;
   std::string_view lastLine_;
   bool pushedBack_ = false;
