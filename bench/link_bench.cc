@@ -27,7 +27,9 @@ std::uint64_t nextRandom(std::uint64_t& state) {
 
 // Names of realistic length, longer than the small-string buffer.
 std::string className(std::size_t i) { return "ComponenteDocumentado" + std::to_string(i); }
-std::string undocumentedName(std::size_t i) { return "BibliotecaExterna::Base" + std::to_string(i); }
+std::string undocumentedName(std::size_t i) {
+  return "BibliotecaExterna::Base" + std::to_string(i);
+}
 
 kalipto::DocSet makeDocSet(std::size_t count) {
   kalipto::DocSet docs;

@@ -22,6 +22,8 @@
 //  - base names that match no documented class (library and external
 //    types) and non-public bases.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -30,8 +32,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -48,11 +48,15 @@ class Random {
   // Uniform in [0, n), n > 0.
   std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
   // Uniform in [lo, hi].
-  int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<std::size_t>(hi - lo + 1))); }
+  int between(int lo, int hi) {
+    return lo + static_cast<int>(below(static_cast<std::size_t>(hi - lo + 1)));
+  }
   // True with probability percent / 100.
   bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
   template <typename T>
-  const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+  const T& pick(const std::vector<T>& items) {
+    return items[below(items.size())];
+  }
 
  private:
   std::uint64_t state_;
@@ -83,69 +87,93 @@ std::vector<std::string> latin1List(std::initializer_list<const char*> words) {
 // Identifier words: plain ASCII. None holds "public", which a class head
 // would take for an access keyword.
 const std::vector<std::string> kIdNouns = {
-    "Arquivo", "Tabela", "Registro", "Conexao", "Sessao", "Usuario", "Relatorio", "Calculo",
-    "Indice", "Elemento", "Colecao", "Mensagem", "Evento", "Janela", "Pagina", "Cabecalho",
-    "Funcao", "Metodo", "Parametro", "Operacao", "Transacao", "Configuracao", "Posicao",
-    "Memoria", "Endereco", "Numero", "Valor", "Codigo", "Arvore", "Lista", "Fila", "Pilha",
-    "Bloco", "Caminho", "Servico", "Pedido", "Cliente", "Conta", "Saldo", "Preco", "Imposto",
-    "Data", "Periodo", "Intervalo", "Limite", "Estado", "Processo", "Tarefa", "Recurso",
-    "Modulo", "Componente", "Objeto", "Instancia", "Referencia", "Versao", "Formato", "Texto",
-    "Linha", "Coluna", "Celula", "Imagem", "Fonte", "Tamanho", "Largura", "Altura", "Gestor",
-    "Leitor", "Escritor", "Painel", "Botao", "Menu", "Grafo", "Vertice", "Aresta", "Filtro",
-    "Cache", "Contador", "Agenda", "Fatura", "Produto", "Estoque", "Cadastro", "Consulta"};
+    "Arquivo",      "Tabela",     "Registro", "Conexao",   "Sessao",     "Usuario",  "Relatorio",
+    "Calculo",      "Indice",     "Elemento", "Colecao",   "Mensagem",   "Evento",   "Janela",
+    "Pagina",       "Cabecalho",  "Funcao",   "Metodo",    "Parametro",  "Operacao", "Transacao",
+    "Configuracao", "Posicao",    "Memoria",  "Endereco",  "Numero",     "Valor",    "Codigo",
+    "Arvore",       "Lista",      "Fila",     "Pilha",     "Bloco",      "Caminho",  "Servico",
+    "Pedido",       "Cliente",    "Conta",    "Saldo",     "Preco",      "Imposto",  "Data",
+    "Periodo",      "Intervalo",  "Limite",   "Estado",    "Processo",   "Tarefa",   "Recurso",
+    "Modulo",       "Componente", "Objeto",   "Instancia", "Referencia", "Versao",   "Formato",
+    "Texto",        "Linha",      "Coluna",   "Celula",    "Imagem",     "Fonte",    "Tamanho",
+    "Largura",      "Altura",     "Gestor",   "Leitor",    "Escritor",   "Painel",   "Botao",
+    "Menu",         "Grafo",      "Vertice",  "Aresta",    "Filtro",     "Cache",    "Contador",
+    "Agenda",       "Fatura",     "Produto",  "Estoque",   "Cadastro",   "Consulta"};
 const std::vector<std::string> kIdQualifiers = {
-    "Valido", "Vazio", "Atual", "Proximo", "Anterior", "Unico", "Padrao", "Disponivel",
-    "Temporario", "Interno", "Externo", "Principal", "Secundario", "Ordenado", "Compartilhado",
-    "Imutavel", "Rapido", "Completo", "Parcial", "Remoto", "Local", "Simples", "Composto",
-    "Binario", "Textual", "Grafico", "Virtual", "Fixo", "Dinamico", "Seguro"};
+    "Valido",     "Vazio",      "Atual",         "Proximo",  "Anterior", "Unico",
+    "Padrao",     "Disponivel", "Temporario",    "Interno",  "Externo",  "Principal",
+    "Secundario", "Ordenado",   "Compartilhado", "Imutavel", "Rapido",   "Completo",
+    "Parcial",    "Remoto",     "Local",         "Simples",  "Composto", "Binario",
+    "Textual",    "Grafico",    "Virtual",       "Fixo",     "Dinamico", "Seguro"};
 const std::vector<std::string> kMixinWords = {
-    "Serializavel", "Comparavel", "Observavel", "Clonavel", "Imprimivel", "Persistente",
-    "Rastreavel", "Ordenavel", "Iteravel", "Configuravel"};
+    "Serializavel", "Comparavel", "Observavel", "Clonavel", "Imprimivel",
+    "Persistente",  "Rastreavel", "Ordenavel",  "Iteravel", "Configuravel"};
 const std::vector<std::string> kVerbs = {
-    "obter", "definir", "calcular", "limpar", "inserir", "remover", "procurar", "contar",
-    "validar", "abrir", "fechar", "copiar", "mover", "ordenar", "atualizar", "carregar",
-    "salvar", "listar", "converter", "comparar", "reservar", "liberar", "notificar", "somar"};
-const std::vector<std::string> kTypes = {
-    "int", "long", "double", "bool", "std::size_t", "std::string", "unsigned", "float",
-    "std::vector<int>", "std::map<std::string, int>", "std::pair<int, int>", "char",
-    "std::uint64_t", "std::vector<std::string>"};
-const std::vector<std::string> kExternalBases = {
-    "std::exception", "std::runtime_error", "std::invalid_argument", "std::enable_shared_from_this<Base>",
-    "QObject", "QWidget", "ExternoBase", "BibliotecaGrafica::Janela", "boost::noncopyable",
-    "std::streambuf", "DetalheInterno"};
+    "obter",   "definir", "calcular",  "limpar",   "inserir",  "remover", "procurar",  "contar",
+    "validar", "abrir",   "fechar",    "copiar",   "mover",    "ordenar", "atualizar", "carregar",
+    "salvar",  "listar",  "converter", "comparar", "reservar", "liberar", "notificar", "somar"};
+const std::vector<std::string> kTypes = {"int",
+                                         "long",
+                                         "double",
+                                         "bool",
+                                         "std::size_t",
+                                         "std::string",
+                                         "unsigned",
+                                         "float",
+                                         "std::vector<int>",
+                                         "std::map<std::string, int>",
+                                         "std::pair<int, int>",
+                                         "char",
+                                         "std::uint64_t",
+                                         "std::vector<std::string>"};
+const std::vector<std::string> kExternalBases = {"std::exception",
+                                                 "std::runtime_error",
+                                                 "std::invalid_argument",
+                                                 "std::enable_shared_from_this<Base>",
+                                                 "QObject",
+                                                 "QWidget",
+                                                 "ExternoBase",
+                                                 "BibliotecaGrafica::Janela",
+                                                 "boost::noncopyable",
+                                                 "std::streambuf",
+                                                 "DetalheInterno"};
 
 // Comment words, with accents.
-const std::vector<std::string> kNouns = latin1List({
-    "arquivo", "tabela", "registro", "conexão", "sessão", "usuário", "relatório", "cálculo",
-    "índice", "elemento", "coleção", "mensagem", "evento", "janela", "página", "cabeçalho",
-    "função", "método", "parâmetro", "operação", "transação", "configuração", "posição",
-    "memória", "endereço", "número", "valor", "código", "árvore", "nó", "lista", "fila",
-    "pilha", "bloco", "caminho", "serviço", "pedido", "cliente", "conta", "saldo", "preço",
-    "imposto", "data", "hora", "período", "intervalo", "limite", "erro", "exceção", "estado",
-    "processo", "tarefa", "recurso", "módulo", "componente", "objeto", "instância",
-    "referência", "ponteiro", "cópia", "versão", "formato", "texto", "linha", "coluna",
-    "célula", "imagem", "cor", "fonte", "tamanho", "largura", "altura"});
-const std::vector<std::string> kVerbPhrases = latin1List({
-    "devolve", "calcula", "guarda", "lê", "grava", "atualiza", "remove", "insere", "procura",
-    "compara", "converte", "valida", "inicializa", "libera", "percorre", "ordena", "agrupa",
-    "copia", "mantém", "representa", "controla", "descreve", "registra", "notifica",
-    "encerra", "abre", "fecha", "não altera", "já contém", "só aceita"});
-const std::vector<std::string> kAdjectives = latin1List({
-    "válido", "vazio", "atual", "próximo", "anterior", "único", "padrão", "disponível",
-    "necessário", "temporário", "interno", "externo", "principal", "secundário", "ordenado",
-    "compartilhado", "imutável", "rápido", "lento", "completo", "parcial", "inválido"});
-const std::vector<std::string> kLinks = latin1List({
-    "de", "do", "da", "dos", "das", "em", "no", "na", "com", "sem", "para", "por", "que",
-    "se", "é", "não", "já", "também", "quando", "entre", "sobre", "até", "cada", "todo",
-    "toda", "um", "uma", "ou", "e", "mas", "só", "após", "o", "a", "os", "as"});
+const std::vector<std::string> kNouns = latin1List(
+    {"arquivo",      "tabela",     "registro", "conexão",   "sessão",    "usuário",    "relatório",
+     "cálculo",      "índice",     "elemento", "coleção",   "mensagem",  "evento",     "janela",
+     "página",       "cabeçalho",  "função",   "método",    "parâmetro", "operação",   "transação",
+     "configuração", "posição",    "memória",  "endereço",  "número",    "valor",      "código",
+     "árvore",       "nó",         "lista",    "fila",      "pilha",     "bloco",      "caminho",
+     "serviço",      "pedido",     "cliente",  "conta",     "saldo",     "preço",      "imposto",
+     "data",         "hora",       "período",  "intervalo", "limite",    "erro",       "exceção",
+     "estado",       "processo",   "tarefa",   "recurso",   "módulo",    "componente", "objeto",
+     "instância",    "referência", "ponteiro", "cópia",     "versão",    "formato",    "texto",
+     "linha",        "coluna",     "célula",   "imagem",    "cor",       "fonte",      "tamanho",
+     "largura",      "altura"});
+const std::vector<std::string> kVerbPhrases =
+    latin1List({"devolve",    "calcula",    "guarda",   "lê",         "grava",     "atualiza",
+                "remove",     "insere",     "procura",  "compara",    "converte",  "valida",
+                "inicializa", "libera",     "percorre", "ordena",     "agrupa",    "copia",
+                "mantém",     "representa", "controla", "descreve",   "registra",  "notifica",
+                "encerra",    "abre",       "fecha",    "não altera", "já contém", "só aceita"});
+const std::vector<std::string> kAdjectives =
+    latin1List({"válido",    "vazio",      "atual",      "próximo",       "anterior", "único",
+                "padrão",    "disponível", "necessário", "temporário",    "interno",  "externo",
+                "principal", "secundário", "ordenado",   "compartilhado", "imutável", "rápido",
+                "lento",     "completo",   "parcial",    "inválido"});
+const std::vector<std::string> kLinks = latin1List(
+    {"de",   "do", "da",  "dos", "das", "em",     "no",     "na",    "com",   "sem", "para", "por",
+     "que",  "se", "é",   "não", "já",  "também", "quando", "entre", "sobre", "até", "cada", "todo",
+     "toda", "um", "uma", "ou",  "e",   "mas",    "só",     "após",  "o",     "a",   "os",   "as"});
 
 enum class Kind { Regular, Chain, Mixin };
 
 struct ClassPlan {
   std::string name;
   Kind kind = Kind::Regular;
-  int parent = -1;                // main base, -1 for a root
-  std::vector<int> extraBases;    // mixins and second bases
+  int parent = -1;              // main base, -1 for a root
+  std::vector<int> extraBases;  // mixins and second bases
   std::vector<std::string> externalBases;
   std::vector<int> children;
   int subtreeSize = 1;
@@ -161,15 +189,38 @@ class Writer {
     for (std::size_t i = 0; i < words; ++i) {
       if (i > 0) out += ' ';
       switch (rng_.below(10)) {
-        case 0: case 1: case 2: out += rng_.pick(kNouns); break;
-        case 3: case 4: out += rng_.pick(kVerbPhrases); break;
-        case 5: out += rng_.pick(kAdjectives); break;
-        default: out += rng_.pick(kLinks);
+        case 0:
+        case 1:
+        case 2:
+          out += rng_.pick(kNouns);
+          break;
+        case 3:
+        case 4:
+          out += rng_.pick(kVerbPhrases);
+          break;
+        case 5:
+          out += rng_.pick(kAdjectives);
+          break;
+        default:
+          out += rng_.pick(kLinks);
       }
       int markup = static_cast<int>(rng_.below(60));
-      if (markup == 0) { out += " <B>"; out += rng_.pick(kNouns); out += "</B>"; }
-      if (markup == 1) { out += " <I>"; out += rng_.pick(kAdjectives); out += "</I>"; }
-      if (markup == 2) { out += " <CODE>"; out += rng_.pick(kVerbs); out += rng_.pick(kIdNouns); out += "()</CODE>"; }
+      if (markup == 0) {
+        out += " <B>";
+        out += rng_.pick(kNouns);
+        out += "</B>";
+      }
+      if (markup == 1) {
+        out += " <I>";
+        out += rng_.pick(kAdjectives);
+        out += "</I>";
+      }
+      if (markup == 2) {
+        out += " <CODE>";
+        out += rng_.pick(kVerbs);
+        out += rng_.pick(kIdNouns);
+        out += "()</CODE>";
+      }
     }
     char& first = out[start];
     if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
@@ -178,14 +229,19 @@ class Writer {
 
   // A documentation comment of |lines| lines at |indent|.
   void comment(std::string& out, const char* indent, int lines, std::size_t lineWords) {
-    out += indent; out += "/**\n";
+    out += indent;
+    out += "/**\n";
     for (int i = 0; i < lines; ++i) {
       out += indent;
       sentence(out, lineWords);
-      if (rng_.chance(25)) { out += ' '; sentence(out, 3); }
+      if (rng_.chance(25)) {
+        out += ' ';
+        sentence(out, 3);
+      }
       out += '\n';
     }
-    out += indent; out += "*/\n";
+    out += indent;
+    out += "*/\n";
   }
 
   std::string memberName() { return rng_.pick(kVerbs) + rng_.pick(kIdNouns); }
@@ -201,34 +257,78 @@ class Writer {
     const std::string& type = rng_.pick(kTypes);
     out += "    ";
     switch (rng_.below(12)) {
-      case 0: out += type + " " + memberName() + "() const { return " + fieldName() + "; }"; break;
-      case 1: out += "void " + memberName() + "(const " + type + "& valor) { " + fieldName() + " = valor; }"; break;
-      case 2: out += "bool " + memberName() + "(const " + cls + "& outro) const { return id_ == outro.id_ && " + fieldName() + " != 0; }"; break;
-      case 3: out += "static int " + memberName() + "(int a, int b) { return a < b ? a : b; }"; break;
-      case 4: out += "explicit " + cls + "(int capacidade) : capacidade_(capacidade), usados_(0) {}"; break;
-      case 5: out += "virtual ~" + cls + "() = default;"; break;
-      case 6: out += "virtual " + type + " " + memberName() + "() const = 0;"; break;
-      case 7: out += "template <typename T> void " + memberName() + "(const T& x) { itens_.push_back(x); ++usados_; }"; break;
-      case 8: out += "std::vector<" + type + "> " + memberName() + "(std::size_t limite) const { std::vector<" + type + "> r; r.reserve(limite); return r; }"; break;
-      case 9: out += type + "& operator[](std::size_t i) { return itens_[i]; }"; break;
-      case 10: out += "void " + memberName() + "() { if (usados_ > 0 && capacidade_ >= usados_) { --usados_; } }"; break;
-      default: out += "int " + memberName() + "(int x) const noexcept { return x * " + std::to_string(rng_.between(2, 99)) + " + capacidade_; }";
+      case 0:
+        out += type + " " + memberName() + "() const { return " + fieldName() + "; }";
+        break;
+      case 1:
+        out +=
+            "void " + memberName() + "(const " + type + "& valor) { " + fieldName() + " = valor; }";
+        break;
+      case 2:
+        out += "bool " + memberName() + "(const " + cls +
+               "& outro) const { return id_ == outro.id_ && " + fieldName() + " != 0; }";
+        break;
+      case 3:
+        out += "static int " + memberName() + "(int a, int b) { return a < b ? a : b; }";
+        break;
+      case 4:
+        out += "explicit " + cls + "(int capacidade) : capacidade_(capacidade), usados_(0) {}";
+        break;
+      case 5:
+        out += "virtual ~" + cls + "() = default;";
+        break;
+      case 6:
+        out += "virtual " + type + " " + memberName() + "() const = 0;";
+        break;
+      case 7:
+        out += "template <typename T> void " + memberName() +
+               "(const T& x) { itens_.push_back(x); ++usados_; }";
+        break;
+      case 8:
+        out += "std::vector<" + type + "> " + memberName() +
+               "(std::size_t limite) const { std::vector<" + type +
+               "> r; r.reserve(limite); return r; }";
+        break;
+      case 9:
+        out += type + "& operator[](std::size_t i) { return itens_[i]; }";
+        break;
+      case 10:
+        out += "void " + memberName() +
+               "() { if (usados_ > 0 && capacidade_ >= usados_) { --usados_; } }";
+        break;
+      default:
+        out += "int " + memberName() + "(int x) const noexcept { return x * " +
+               std::to_string(rng_.between(2, 99)) + " + capacidade_; }";
     }
     out += '\n';
   }
 
   void undocumentedLine(std::string& out) {
     switch (rng_.below(5)) {
-      case 0: out += "    " + rng_.pick(kTypes) + " " + fieldName() + ";\n"; break;
-      case 1: out += "    int capacidade_ = 0;  // " + rng_.pick(kNouns) + " " + rng_.pick(kAdjectives) + "\n"; break;
-      case 2: out += "    using Tipo" + rng_.pick(kIdNouns) + " = " + rng_.pick(kTypes) + ";\n"; break;
-      case 3: out += "    void " + memberName() + "();\n"; break;
-      default: out += "    // " + rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " + rng_.pick(kNouns) + "\n";
+      case 0:
+        out += "    " + rng_.pick(kTypes) + " " + fieldName() + ";\n";
+        break;
+      case 1:
+        out += "    int capacidade_ = 0;  // " + rng_.pick(kNouns) + " " + rng_.pick(kAdjectives) +
+               "\n";
+        break;
+      case 2:
+        out += "    using Tipo" + rng_.pick(kIdNouns) + " = " + rng_.pick(kTypes) + ";\n";
+        break;
+      case 3:
+        out += "    void " + memberName() + "();\n";
+        break;
+      default:
+        out += "    // " + rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " +
+               rng_.pick(kNouns) + "\n";
     }
   }
 
   void section(std::string& out, const char* label, int documented, const std::string& cls) {
-    if (label) { out += label; out += '\n'; }
+    if (label) {
+      out += label;
+      out += '\n';
+    }
     for (int i = 0; i < documented; ++i) {
       if (rng_.chance(25)) undocumentedLine(out);
       comment(out, "    ", rng_.between(1, 3), 4);
@@ -251,8 +351,10 @@ class Writer {
 
   void classHead(std::string& out, const ClassPlan& plan) {
     std::vector<std::string> bases;
-    if (plan.parent >= 0) bases.push_back("public " + plans_[static_cast<std::size_t>(plan.parent)].name);
-    for (int extra : plan.extraBases) bases.push_back("public " + plans_[static_cast<std::size_t>(extra)].name);
+    if (plan.parent >= 0)
+      bases.push_back("public " + plans_[static_cast<std::size_t>(plan.parent)].name);
+    for (int extra : plan.extraBases)
+      bases.push_back("public " + plans_[static_cast<std::size_t>(extra)].name);
     for (const std::string& external : plan.externalBases)
       bases.push_back((rng_.chance(20) ? "private " : "public ") + external);
     if (bases.size() > 1 && rng_.chance(30)) std::swap(bases.front(), bases.back());
@@ -275,25 +377,35 @@ class Writer {
     comment(out, "", rng_.between(2, 6), 8);
     classHead(out, plan);
     const bool small = plan.kind == Kind::Mixin;
-    if (rng_.chance(30)) section(out, nullptr, rng_.between(0, 2), plan.name);  // private before any label
+    if (rng_.chance(30))
+      section(out, nullptr, rng_.between(0, 2), plan.name);  // private before any label
     section(out, "public:", small ? rng_.between(1, 3) : rng_.between(2, 5), plan.name);
     if (!small && rng_.chance(4)) nestedClass(out);
     if (rng_.chance(70)) section(out, "protected:", rng_.between(0, 2), plan.name);
     section(out, "private:", small ? 0 : rng_.between(0, 2), plan.name);
-    out += "    std::vector<int> itens_;\n    int capacidade_ = 0;\n    int usados_ = 0;\n    long id_ = 0;\n";
+    out +=
+        "    std::vector<int> itens_;\n    int capacidade_ = 0;\n    int usados_ = 0;\n    long "
+        "id_ = 0;\n";
     out += "};\n\n";
   }
 
   void fileLevelCode(std::string& out) {
     switch (rng_.below(4)) {
-      case 0: out += "class " + rng_.pick(kIdNouns) + "Auxiliar;\n\n"; break;
-      case 1: out += "enum class Modo" + rng_.pick(kIdNouns) + " { Nenhum, Leitura, Escrita, Ambos };\n\n"; break;
+      case 0:
+        out += "class " + rng_.pick(kIdNouns) + "Auxiliar;\n\n";
+        break;
+      case 1:
+        out +=
+            "enum class Modo" + rng_.pick(kIdNouns) + " { Nenhum, Leitura, Escrita, Ambos };\n\n";
+        break;
       case 2:
         out += "inline int " + memberName() + "(int x) {\n    return x < 0 ? -x : x;\n}\n\n";
         break;
       default:
-        out += "// " + rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " + rng_.pick(kNouns) + ".\n";
-        out += "struct Detalhe" + rng_.pick(kIdNouns) + " {\n    int a = 0;\n    int b = 0;\n};\n\n";
+        out += "// " + rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " + rng_.pick(kNouns) +
+               ".\n";
+        out +=
+            "struct Detalhe" + rng_.pick(kIdNouns) + " {\n    int a = 0;\n    int b = 0;\n};\n\n";
     }
   }
 
@@ -303,7 +415,9 @@ class Writer {
     out += "// " + fileName + " - ";
     sentence(out, 4);
     out += "\n#ifndef " + guard + "\n#define " + guard + "\n\n";
-    out += "#include <cstddef>\n#include <cstdint>\n#include <map>\n#include <string>\n#include <vector>\n\n";
+    out +=
+        "#include <cstddef>\n#include <cstdint>\n#include <map>\n#include <string>\n#include "
+        "<vector>\n\n";
     out += "namespace corpus {\n\n";
     for (int id : classes) {
       if (rng_.chance(30)) fileLevelCode(out);
@@ -353,9 +467,11 @@ std::vector<ClassPlan> planClasses(Random& rng, std::size_t count) {
       plan.parent = static_cast<int>(treeRoot + rng.below(next - treeRoot));
   }
   for (std::size_t i = 0; i < count; ++i)
-    if (plans[i].parent >= 0) plans[static_cast<std::size_t>(plans[i].parent)].children.push_back(static_cast<int>(i));
+    if (plans[i].parent >= 0)
+      plans[static_cast<std::size_t>(plans[i].parent)].children.push_back(static_cast<int>(i));
   for (std::size_t i = count; i-- > 0;)
-    if (plans[i].parent >= 0) plans[static_cast<std::size_t>(plans[i].parent)].subtreeSize += plans[i].subtreeSize;
+    if (plans[i].parent >= 0)
+      plans[static_cast<std::size_t>(plans[i].parent)].subtreeSize += plans[i].subtreeSize;
 
   // Multiple inheritance, kept where it adds few paths to the index: mixins
   // on leaves, a second regular base on classes with few descendants.
@@ -374,7 +490,9 @@ std::vector<ClassPlan> planClasses(Random& rng, std::size_t count) {
   }
   for (ClassPlan& plan : plans) {
     if (rng.chance(10)) plan.externalBases.push_back(rng.pick(kExternalBases));
-    if (rng.chance(2)) plan.externalBases.push_back("Externo" + rng.pick(kIdNouns) + std::to_string(rng.below(1000)));
+    if (rng.chance(2))
+      plan.externalBases.push_back("Externo" + rng.pick(kIdNouns) +
+                                   std::to_string(rng.below(1000)));
   }
   return plans;
 }
@@ -387,7 +505,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]\n");
+  std::fprintf(stderr,
+               "usage: make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]\n");
   return 2;
 }
 
@@ -403,12 +522,18 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return usage();
     const std::string arg = argv[i];
     const char* value = argv[i + 1];
-    if (arg == "--out") out = value;
-    else if (arg == "--mb") megabytes = std::atof(value);
-    else if (arg == "--seed") seed = std::strtoull(value, nullptr, 10);
-    else if (arg == "--files") files = std::atol(value);
-    else if (arg == "--classes") classes = std::atol(value);
-    else return usage();
+    if (arg == "--out")
+      out = value;
+    else if (arg == "--mb")
+      megabytes = std::atof(value);
+    else if (arg == "--seed")
+      seed = std::strtoull(value, nullptr, 10);
+    else if (arg == "--files")
+      files = std::atol(value);
+    else if (arg == "--classes")
+      classes = std::atol(value);
+    else
+      return usage();
   }
   if (out.empty() || megabytes <= 0) return usage();
   if (classes <= 0) classes = std::max(1L, static_cast<long>(megabytes * 500));
@@ -436,7 +561,8 @@ int main(int argc, char** argv) {
   for (std::size_t f = 0; f < fileCount; ++f) {
     std::size_t begin = order.size() * f / fileCount;
     std::size_t end = order.size() * (f + 1) / fileCount;
-    std::vector<int> ids(order.begin() + static_cast<long>(begin), order.begin() + static_cast<long>(end));
+    std::vector<int> ids(order.begin() + static_cast<long>(begin),
+                         order.begin() + static_cast<long>(end));
     char name[32];
     std::snprintf(name, sizeof name, "m%05zu.h", f);
     text.clear();

@@ -611,8 +611,8 @@ TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
   std::string text = documented("class A0") + documented("class B0");
   std::vector<std::string> pages{"A0", "B0"};
   for (int i = 1; i < levels; ++i) {
-    const std::string bases = " : public A" + std::to_string(i - 1) + ", public B" +
-                              std::to_string(i - 1);
+    const std::string bases =
+        " : public A" + std::to_string(i - 1) + ", public B" + std::to_string(i - 1);
     for (const char* side : {"A", "B"}) {
       const std::string name = side + std::to_string(i);
       text += documented("class " + name + bases);
@@ -627,8 +627,7 @@ TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
   expectRun(run, announce("diamonds.h", true) + report(pages.size() + 1),
             "Falha na gravacao do arquivo ./index.html\n", 2);
   EXPECT_EQ(fileSize(dir.file("index.html")), 64 << 20);
-  for (const std::string& page : pages)
-    EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
+  for (const std::string& page : pages) EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
 }
 
 // ---------------------------------------------------------------------------

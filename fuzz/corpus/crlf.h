@@ -2,15 +2,13 @@
 CR LF lines.
 */
 class Crlf : public Base {
-public:
-/**
-A member.
-*/
-void f();
+ public:
+  /**
+  A member.
+  */
+  void f();
 };
-/**
-Two CRs.
+/**
+Two CRs.
 */
-class Cr
-{
-};
+class Cr {};

@@ -1,8 +1,7 @@
 /**
 Before the end of text.
 */
-class Seen {
-};
+class Seen {};
 /**
 Never read.
 */

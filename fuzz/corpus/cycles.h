@@ -1,36 +1,27 @@
 /**
-*/
-class Root {
-};
+ */
+class Root {};
 /**
-*/
-class Self : public Root, public Self {
-};
+ */
+class Self : public Root, public Self {};
 /**
-*/
-class One : public Root, public Two {
-};
+ */
+class One : public Root, public Two {};
 /**
-*/
-class Two : public One {
-};
+ */
+class Two : public One {};
 /**
-*/
-class Left : public Root {
-};
+ */
+class Left : public Root {};
 /**
-*/
-class Right : public Root {
-};
+ */
+class Right : public Root {};
 /**
-*/
-class Bottom : public Left, public Right {
-};
+ */
+class Bottom : public Left, public Right {};
 /**
-*/
-class Far : public Near {
-};
+ */
+class Far : public Near {};
 /**
-*/
-class Near : public Far {
-};
+ */
+class Near : public Far {};

@@ -1,9 +1,41 @@
 /**
-Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long 
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
+Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long Long
 */
-class
-  Wide
-  : public Root,
-    public BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB
-{
+class Wide
+    : public Root,
+      public BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB {
 };

@@ -2,36 +2,36 @@
 Outer class, with members of every level.
 */
 class Outer : public Base {
-public:
+ public:
+  /**
+  A public member.
+  */
+  int value() const { return v_; }
+  /**
+  A nested class.
+  */
+  class Inner {
+   protected:
     /**
-    A public member.
+    Deeper still.
     */
-    int value() const { return v_; }
-    /**
-    A nested class.
-    */
-    class Inner {
-    protected:
-        /**
-        Deeper still.
-        */
-        class Innermost {
-        private:
-            /**
-            A private member of the innermost class.
-            */
-            void hidden();
-        };
+    class Innermost {
+     private:
+      /**
+      A private member of the innermost class.
+      */
+      void hidden();
     };
-private:
-    /**
-    A private member.
-    */
-    int v_;
+  };
+
+ private:
+  /**
+  A private member.
+  */
+  int v_;
 };
 
 /**
 The base.
 */
-class Base {
-};
+class Base {};

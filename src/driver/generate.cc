@@ -20,16 +20,20 @@ namespace {
 // in the order of the pages: the index first, then the classes by name.
 class FailedPages {
  public:
-  void add(const ClassDoc* doc, std::string fileName) { failed_.emplace_back(doc, std::move(fileName)); }
+  void add(const ClassDoc* doc, std::string fileName) {
+    failed_.emplace_back(doc, std::move(fileName));
+  }
   bool empty() const { return failed_.empty(); }
 
   void report(const DocSet& docs, Console& console) {
     std::unordered_map<const ClassDoc*, std::size_t> position;
-    for (std::size_t i = 0; i < docs.classes.size(); ++i) position.emplace(docs.classes[i].get(), i + 1);
+    for (std::size_t i = 0; i < docs.classes.size(); ++i)
+      position.emplace(docs.classes[i].get(), i + 1);
     std::stable_sort(failed_.begin(), failed_.end(), [&](const Entry& a, const Entry& b) {
       return (a.first ? position[a.first] : 0) < (b.first ? position[b.first] : 0);
     });
-    for (const Entry& entry : failed_) console.err("Falha na gravacao do arquivo " + entry.second + "\n");
+    for (const Entry& entry : failed_)
+      console.err("Falha na gravacao do arquivo " + entry.second + "\n");
   }
 
  private:
@@ -47,7 +51,8 @@ bool writeClassPage(ClassDoc& doc, const std::string& path) {
 
 // Writes the pages of |group|, classes loaded together from one header,
 // reading their shelved details back first and dropping them afterwards.
-void writeGroup(const std::vector<ClassDoc*>& group, const std::string& prefix, FailedPages& failed) {
+void writeGroup(const std::vector<ClassDoc*>& group, const std::string& prefix,
+                FailedPages& failed) {
   const HeaderSource* source = group.front()->shelvedIn;
   const bool complete = source == nullptr || restoreDetails(group);
   for (ClassDoc* doc : group) {

@@ -17,7 +17,9 @@ ClassDoc* addClass(DocSet& docs, const std::string& name, std::vector<std::strin
 }
 
 std::vector<const ClassDoc*> list(std::initializer_list<const ClassDoc*> docs) { return docs; }
-std::vector<const ClassDoc*> list(const std::vector<ClassDoc*>& docs) { return {docs.begin(), docs.end()}; }
+std::vector<const ClassDoc*> list(const std::vector<ClassDoc*>& docs) {
+  return {docs.begin(), docs.end()};
+}
 
 TEST(LinkHierarchyTest, LinksBasesInNameOrderAndChildrenInLoadOrder) {
   DocSet docs;
@@ -46,7 +48,8 @@ TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
   ClassDoc* second = addClass(docs, "Base", {});
   ClassDoc* empty = addClass(docs, "", {});
   ClassDoc* zeta = addClass(docs, "Zeta", {});
-  ClassDoc* derived = addClass(docs, "D", {"base", "Base ", "Base<int>", "ns::Base", "Base", "", "Base", "Zeta"});
+  ClassDoc* derived =
+      addClass(docs, "D", {"base", "Base ", "Base<int>", "ns::Base", "Base", "", "Base", "Zeta"});
   ClassDoc* nestedHolder = addClass(docs, "Holder", {});
   auto nested = std::make_unique<ClassDoc>();
   nested->name = "Inner";

@@ -29,7 +29,8 @@ std::string_view accessLabel(Access level) {
     case Access::Public:
       break;
   }
-  return "p\xFA" "blicos";
+  return "p\xFA"
+         "blicos";
 }
 
 // Declarations are C++ code, not markup: keep a browser from eating
@@ -39,10 +40,17 @@ std::string escapeCode(std::string_view code) {
   escaped.reserve(code.size());
   for (char c : code) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;

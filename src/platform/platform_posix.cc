@@ -2,8 +2,6 @@
 // wildcards, and text streams whose line ends are translated here, since
 // these systems store text exactly as written.
 
-#include "platform/platform.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "platform/wildcard.h"
 
 namespace kalipto {
@@ -171,9 +170,8 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   std::string translated;
   translated.reserve(size + size / 8);
-  translateLineFeeds(data, size, [&](const char* piece, std::size_t length) {
-    translated.append(piece, length);
-  });
+  translateLineFeeds(
+      data, size, [&](const char* piece, std::size_t length) { translated.append(piece, length); });
   writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.data(),
            translated.size());
 }
@@ -235,7 +233,8 @@ void TextFile::writeMarkup(const char* data, std::size_t size) {
 void TextFile::write(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;
   Impl& file = *impl_;
-  translateLineFeeds(data, size, [&](const char* piece, std::size_t length) { file.put(piece, length); });
+  translateLineFeeds(data, size,
+                     [&](const char* piece, std::size_t length) { file.put(piece, length); });
 }
 
 bool TextFile::close() {

@@ -1,9 +1,8 @@
 #include "platform/platform.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -11,8 +10,8 @@ namespace kalipto {
 namespace platform {
 namespace {
 
-using kalipto::testing::ScopedTempDir;
 using kalipto::testing::readFile;
+using kalipto::testing::ScopedTempDir;
 using kalipto::testing::writeFile;
 
 TEST(ReadTextFileTest, AppliesTextRules) {
@@ -22,7 +21,9 @@ TEST(ReadTextFileTest, AppliesTextRules) {
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
       {"a\rb\r\r\n", "a\rb\r\n"},  // only a CR right before a LF goes
-      {"ab\x1a" "cd\nef", "ab"},   // byte 26 ends the input
+      {"ab\x1a"
+       "cd\nef",
+       "ab"},  // byte 26 ends the input
       {std::string("a\0b\n", 4), std::string("a\0b\n", 4)},
       {"\x1a", ""},
       {"", ""},
@@ -93,7 +94,8 @@ class FindEntriesTest : public ::testing::Test {
 
   static std::vector<std::string> paths(const std::string& pattern) {
     std::vector<std::string> found;
-    for (const FoundEntry& entry : findEntries(pattern)) found.push_back(entry.path + "|" + entry.name);
+    for (const FoundEntry& entry : findEntries(pattern))
+      found.push_back(entry.path + "|" + entry.name);
     return found;
   }
 

@@ -3,12 +3,12 @@
 // CR LF and, when reading, drops a CR before a LF and ends the input at a
 // byte 26.
 
-#include "platform/platform.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/platform.h"
 
 namespace kalipto {
 namespace platform {
@@ -51,7 +51,8 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   text->clear();
   if (stamp) *stamp = FileStamp();
   DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return false;
   std::size_t size = 0;

@@ -8,8 +8,7 @@ bool hasWildcard(std::string_view pattern) {
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
-  if (!name.empty() && name[0] == '.' && (pattern.empty() || pattern[0] != '.'))
-    return false;
+  if (!name.empty() && name[0] == '.' && (pattern.empty() || pattern[0] != '.')) return false;
 
   // Greedy matching with a single backtrack point: the last '*' seen. Linear
   // in practice and never worse than |pattern| * |name|, with no recursion.

@@ -12,26 +12,17 @@ TEST(WildcardTest, MatchesStarAndQuestionMarkOnly) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.h", "a.h", true},
-      {"*.h", ".h", false},  // a wildcard never matches a leading dot
-      {"*.h", "a.hpp", false},
-      {"*", "", true},
-      {"*", "x", true},
-      {"*", ".hidden", false},
-      {".*", ".hidden", true},
-      {".*", ".", true},
-      {".*", "..", true},
-      {"?", ".", false},
-      {"a?c", "abc", true},
-      {"a?c", "ac", false},
-      {"a*b*c", "aXbYbZc", true},
-      {"a*b*c", "aXbYbZ", false},
-      {"*.H", "a.h", false},  // case-sensitive
+      {"*.h", "a.h", true},       {"*.h", ".h", false},  // a wildcard never matches a leading dot
+      {"*.h", "a.hpp", false},    {"*", "", true},
+      {"*", "x", true},           {"*", ".hidden", false},
+      {".*", ".hidden", true},    {".*", ".", true},
+      {".*", "..", true},         {"?", ".", false},
+      {"a?c", "abc", true},       {"a?c", "ac", false},
+      {"a*b*c", "aXbYbZc", true}, {"a*b*c", "aXbYbZ", false},
+      {"*.H", "a.h", false},     // case-sensitive
       {"[ab].h", "a.h", false},  // brackets are plain characters
-      {"[ab].h", "[ab].h", true},
-      {"**", "abc", true},
-      {"a*", "a", true},
-      {"x\xE7*", "x\xE7o.h", true},
+      {"[ab].h", "[ab].h", true}, {"**", "abc", true},
+      {"a*", "a", true},          {"x\xE7*", "x\xE7o.h", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;

@@ -18,7 +18,10 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
     Names bases;
     const char* next;  // the first line after the head
   } cases[] = {
-      {"class Shape : public Figure, public Printable {\nbody", "Shape", {"Figure", "Printable"}, "body"},
+      {"class Shape : public Figure, public Printable {\nbody",
+       "Shape",
+       {"Figure", "Printable"},
+       "body"},
       {"class Shape\n: public Figure\n{\nbody", "Shape", {"Figure"}, "body"},
       {"class Shape : private Impl, public Figure {", "Shape", {"Figure"}, ""},
       {"class Shape : virtual public Figure {", "Shape", {"Figure"}, ""},
@@ -79,8 +82,8 @@ TEST(ClassParseTest, ReadsBodies) {
       // the first "};" ends the class, whatever it closes
       {"class C {\nenum E {\nA,\n};\n/**\n*/\nint a;\n};", "", "/**"},
       // a comment right before "};" or a label makes it a declaration
-      {"class C {\n/**\n*/\n};\n/**\n*/\npublic:\n/**\n*/\nint a;\n};", "0'};';0'public:';0'int a;';",
-       ""},
+      {"class C {\n/**\n*/\n};\n/**\n*/\npublic:\n/**\n*/\nint a;\n};",
+       "0'};';0'public:';0'int a;';", ""},
       // a blank line between comment and declaration
       {"class C {\n/**\n*/\n\nint a;\n};", "0'';", ""},
       {"class C {\n/**\n*/\n{ int a; }\n};", "0'';", ""},

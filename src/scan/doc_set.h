@@ -15,9 +15,9 @@ namespace kalipto {
 /// A header file whose classes were loaded with their details shelved: it
 /// is read again when their pages are written.
 struct HeaderSource {
-  std::string path;             ///< where it was opened
-  std::string name;             ///< its bare name, the classes' header
-  platform::FileStamp stamp;    ///< the version that was loaded
+  std::string path;           ///< where it was opened
+  std::string name;           ///< its bare name, the classes' header
+  platform::FileStamp stamp;  ///< the version that was loaded
 };
 
 /// The top-level classes in load order (file after file, in file order),

@@ -27,7 +27,8 @@ std::string_view LineReader::readLine() {
     const char* start = text_.data() + position_;
     std::size_t rest = text_.size() - position_;
     const void* lineFeed = std::memchr(start, '\n', rest);
-    std::size_t length = lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) : rest;
+    std::size_t length =
+        lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) : rest;
     line = std::string_view(start, length);
     position_ += lineFeed ? length + 1 : length;
     if (!lineFeed) atEnd_ = true;

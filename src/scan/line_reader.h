@@ -14,9 +14,7 @@ namespace kalipto {
 
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
 /// 128-255 never are.
-inline bool isLineSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
+inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 class LineReader {
  public:

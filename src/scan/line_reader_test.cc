@@ -27,7 +27,7 @@ TEST(LineReaderTest, TrimsAndSplitsLines) {
       {"a\n", {"a", ""}},  // a final line feed leaves one more, empty, read
       {" \t a b \t\v\f\r\n\n", {"a b", "", ""}},
       {"\xE7\xE3o  \n \xA0x\xA0", {"\xE7\xE3o", "\xA0x\xA0"}},  // bytes 128-255 are text
-      {std::string("ab \0 cd\nef", 10), {"ab", "ef"}},           // a zero byte ends the line
+      {std::string("ab \0 cd\nef", 10), {"ab", "ef"}},          // a zero byte ends the line
       {std::string("\0x\n", 3), {"", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(readAll(c.text), c.lines) << c.text;
@@ -61,8 +61,8 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
     const char* comment;
     const char* after;  // the next line read after the block
   } cases[] = {
-      {"   * Draws the shape.\n   * Uses <B>fill</B>.   \n*/\nclass", "* Draws the shape.\n* Uses <B>fill</B>.\n",
-       "class"},
+      {"   * Draws the shape.\n   * Uses <B>fill</B>.   \n*/\nclass",
+       "* Draws the shape.\n* Uses <B>fill</B>.\n", "class"},
       {"*/\nx", "", "x"},
       {"\n \t*/ \nx", "\n", "x"},
       {"**/\n*/ end\nend */\n* /\n*/\nx", "**/\n*/ end\nend */\n* /\n", "x"},

@@ -34,7 +34,8 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Cons
   const std::size_t first = docs.classes.size();
   loadText(docs, text, name);
   if (stamp.valid && docs.classes.size() > first) {
-    docs.sources.push_back(std::make_unique<HeaderSource>(HeaderSource{path, std::string(name), stamp}));
+    docs.sources.push_back(
+        std::make_unique<HeaderSource>(HeaderSource{path, std::string(name), stamp}));
     for (std::size_t i = first; i < docs.classes.size(); ++i)
       shelveDetails(*docs.classes[i], *docs.sources.back());
   }

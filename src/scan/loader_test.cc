@@ -36,7 +36,8 @@ TEST(LoadTextTest, MakesOneClassPerFileLevelComment) {
   } cases[] = {
       {"", {}},
       {"int x;\n/** not alone\n/***\n /**/\n", {}},
-      {"/**\nA.\n*/\nclass A {\n};\n\n \t/** \t\n*/\nclass B : public A {\n};\n", {"A@h.h", "B@h.h"}},
+      {"/**\nA.\n*/\nclass A {\n};\n\n \t/** \t\n*/\nclass B : public A {\n};\n",
+       {"A@h.h", "B@h.h"}},
       // a comment before something that is not a class still makes one
       {"/**\n*/\nvoid f();\n", {"f();@h.h"}},
       // a blank line after the comment: the first word is empty
@@ -44,7 +45,8 @@ TEST(LoadTextTest, MakesOneClassPerFileLevelComment) {
       // an unclosed comment at the end of the file
       {"/**\nopen", {"@h.h"}},
       // comments inside a class body belong to the class
-      {"/**\n*/\nclass A {\n/**\n*/\nclass B {\n};\n/**\n*/\nint x;\n};\n/**\n*/\nclass C {", {"A@h.h", "C@h.h"}},
+      {"/**\n*/\nclass A {\n/**\n*/\nclass B {\n};\n/**\n*/\nint x;\n};\n/**\n*/\nclass C {",
+       {"A@h.h", "C@h.h"}},
   };
   for (const Case& c : cases) {
     DocSet docs;

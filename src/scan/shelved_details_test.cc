@@ -1,7 +1,6 @@
 #include "scan/shelved_details.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "driver/generate.h"
@@ -89,7 +88,8 @@ TEST(ShelvedDetailsTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported)
 TEST(ShelvedDetailsTest, PipesKeepTheirDetails) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  ASSERT_EQ(::write(ends[1], kHeader, sizeof kHeader - 1), static_cast<ssize_t>(sizeof kHeader - 1));
+  ASSERT_EQ(::write(ends[1], kHeader, sizeof kHeader - 1),
+            static_cast<ssize_t>(sizeof kHeader - 1));
   ::close(ends[1]);
   DocSet docs;
   SilentConsole console;
