@@ -31,10 +31,17 @@ struct FoundEntry {
   std::string name;  ///< the entry's own name, without any directory
 };
 
-/// The entries that match |pattern|, in the order they are to be loaded.
-/// Only the last path component may hold wildcards; nothing matches an
-/// empty pattern or a missing directory.
-std::vector<FoundEntry> findEntries(const std::string& pattern);
+/// What a file pattern expands to.
+struct SearchResult {
+  std::vector<FoundEntry> entries;  ///< the matches, in the order they are to be loaded
+  /// The pattern's directory exists but could not be listed to its end: the
+  /// entries are then not to be loaded, and the pattern is reported.
+  bool failed = false;
+};
+
+/// The entries that match |pattern|. Only the last path component may hold
+/// wildcards; nothing matches an empty pattern or a missing directory.
+SearchResult findEntries(const std::string& pattern);
 
 /// What identifies one version of a file's contents: read again with the
 /// same stamp, a file gives the same text.

@@ -109,17 +109,18 @@ void prepareProcess() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::vector<FoundEntry> findEntries(const std::string& pattern) {
-  std::vector<FoundEntry> found;
+SearchResult findEntries(const std::string& pattern) {
+  SearchResult result;
+  std::vector<FoundEntry>& found = result.entries;
   std::size_t slash = pattern.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
   std::string last = pattern.substr(prefix.size());
-  if (last.empty()) return found;
+  if (last.empty()) return result;
 
   if (!hasWildcard(last)) {
     struct stat info;
     if (::lstat(pattern.c_str(), &info) == 0) found.push_back({pattern, last});
-    return found;
+    return result;
   }
 
   std::vector<std::string> names = listDirectory(prefix.empty() ? "." : prefix);
@@ -129,7 +130,7 @@ std::vector<FoundEntry> findEntries(const std::string& pattern) {
   std::sort(names.begin(), names.end());
   found.reserve(names.size());
   for (std::string& name : names) found.push_back({prefix + name, std::move(name)});
-  return found;
+  return result;
 }
 
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {

@@ -94,7 +94,7 @@ class FindEntriesTest : public ::testing::Test {
 
   static std::vector<std::string> paths(const std::string& pattern) {
     std::vector<std::string> found;
-    for (const FoundEntry& entry : findEntries(pattern))
+    for (const FoundEntry& entry : findEntries(pattern).entries)
       found.push_back(entry.path + "|" + entry.name);
     return found;
   }
@@ -117,7 +117,7 @@ TEST_F(FindEntriesTest, ExpandsPatternsInByteOrder) {
 
 TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {
   for (const char* pattern : {"", "A.h", "missing/*.h", "missing/a.h", "sub/", "*.x", "s*b/x.h"})
-    EXPECT_TRUE(findEntries(pattern).empty()) << pattern;
+    EXPECT_TRUE(findEntries(pattern).entries.empty()) << pattern;
 }
 
 }  // namespace

@@ -29,12 +29,13 @@ std::string directoryPart(const std::string& pattern) {
 
 void prepareProcess() {}
 
-std::vector<FoundEntry> findEntries(const std::string& pattern) {
-  std::vector<FoundEntry> found;
-  if (pattern.empty()) return found;
+SearchResult findEntries(const std::string& pattern) {
+  SearchResult result;
+  std::vector<FoundEntry>& found = result.entries;
+  if (pattern.empty()) return result;
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return found;
+  if (search == INVALID_HANDLE_VALUE) return result;
   std::vector<std::string> names;
   do {
     names.emplace_back(entry.cFileName);
@@ -43,7 +44,7 @@ std::vector<FoundEntry> findEntries(const std::string& pattern) {
   std::sort(names.begin(), names.end());
   const std::string prefix = directoryPart(pattern);
   for (std::string& name : names) found.push_back({prefix + name, std::move(name)});
-  return found;
+  return result;
 }
 
 // The stamp stays invalid here: the whole text of every file is kept.
