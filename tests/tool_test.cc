@@ -104,22 +104,61 @@ const char kSolids[] =
     "class Dice : public Cube {\n"
     "};\n";
 
-TEST(ToolTest, WithoutArgumentsPrintsUsage) {
-  ScopedTempDir dir;
-  RunResult run = runTool(dir.path(), {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
+// Checks |text| is the usage text: the tool's line, then the fixed lines.
+void expectUsage(const std::string& text) {
   const std::string rest =
       "\r\n\r\nGera paginas de documentacao a partir de dados extraidos dos fontes C++.\r\n"
       "\r\nUso:\r\n\t" +
       toolPath() +
       " arquivo.ext [arquivo.ext ...]\r\n\r\nObs.: gera as paginas no diretorio local.\r\n";
-  ASSERT_GT(run.err.size(), rest.size());
-  const std::string firstLine = run.err.substr(0, run.err.size() - rest.size());
+  ASSERT_GT(text.size(), rest.size());
+  const std::string firstLine = text.substr(0, text.size() - rest.size());
   EXPECT_EQ(firstLine.compare(0, 7, "KALIPTO"), 0) << firstLine;
   EXPECT_EQ(firstLine.find_first_of("\r\n"), std::string::npos) << firstLine;
-  EXPECT_EQ(run.err.substr(firstLine.size()), rest);
+  EXPECT_EQ(text.substr(firstLine.size()), rest);
+}
+
+TEST(ToolTest, WithoutArgumentsPrintsUsage) {
+  ScopedTempDir dir;
+  RunResult run = runTool(dir.path(), {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  expectUsage(run.err);
   EXPECT_TRUE(listFolder(dir.path()).empty());
+}
+
+TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
+  const std::string oldIndex = "uma p\xE1gina anterior";
+  struct Case {
+    Names args;
+    std::string out;  // empty: the usage text
+    int status;
+    bool indexKept;
+  } cases[] = {
+      {{"--help"}, "", 0, true},
+      {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", 0, true},
+      {{"--help", "--version"}, report(1), 0, false},
+      {{"--version", "a.h"}, loading({"a.h"}) + report(2), 0, false},
+      {{"-h"}, report(1), 0, false},
+      {{"--HELP"}, report(1), 0, false},
+      {{"--help="}, report(1), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)");
+    ScopedTempDir dir;
+    writeFile(dir.file("index.html"), oldIndex);
+    writeFile(dir.file("a.h"), header("A"));
+    RunResult run = runTool(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "");
+    if (c.out.empty()) {
+      expectUsage(run.out);
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(readFile(dir.file("index.html")) == oldIndex, c.indexKept);
+    EXPECT_EQ(fileExists(dir.file("A.html")), c.args.size() > 1 && c.args[1] == "a.h");
+  }
 }
 
 TEST(ToolTest, DocumentsAHeader) {

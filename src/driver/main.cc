@@ -1,6 +1,9 @@
 // kalipto: HTML documentation pages from the documentation comments of C++
 // header files. Every argument is a file pattern; the pages are written into
-// the current directory.
+// the current directory. `--help` or `--version` as the only argument prints
+// that text instead of running.
+
+#include <string_view>
 
 #include "driver/add_files.h"
 #include "driver/generate.h"
@@ -13,14 +16,26 @@ namespace {
 constexpr int kExitUsage = 1;
 constexpr int kExitSomeFailed = 2;
 
+std::string_view programName(int argc, char** argv) { return argc > 0 && argv[0] ? argv[0] : ""; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kalipto::platform::prepareProcess();
   kalipto::SystemConsole console;
   if (argc < 2) {
-    console.err(kalipto::usageText(argc > 0 && argv[0] ? argv[0] : ""));
+    console.err(kalipto::usageText(programName(argc, argv)));
     return kExitUsage;
+  }
+  // Only alone are these two options; with other arguments they are
+  // patterns like any other.
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    console.out(kalipto::usageText(programName(argc, argv)));
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    console.out(kalipto::versionText());
+    return 0;
   }
 
   kalipto::DocSet docs;

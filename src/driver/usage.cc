@@ -11,4 +11,6 @@ std::string usageText(std::string_view programName) {
   return text;
 }
 
+std::string versionText() { return "kalipto " KALIPTO_VERSION "\n"; }
+
 }  // namespace kalipto

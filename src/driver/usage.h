@@ -1,4 +1,5 @@
-// The text shown when the tool is run without arguments.
+// The texts shown instead of a run: the usage text (no arguments, or
+// `--help` alone) and the version line (`--version` alone).
 
 #ifndef KALIPTO_DRIVER_USAGE_H_
 #define KALIPTO_DRIVER_USAGE_H_
@@ -10,6 +11,9 @@ namespace kalipto {
 
 /// The usage text, with |programName| as the command to run.
 std::string usageText(std::string_view programName);
+
+/// "kalipto ", the version of this build and a line feed.
+std::string versionText();
 
 }  // namespace kalipto
 
