@@ -1,20 +1,24 @@
 # Front end over CMake. `make demo` builds the tool and documents the
 # example headers; `make test` builds everything and runs every test.
+# `build`, `demo`, `install` and `package` build the tool alone and need no
+# test library; warnings stop the build only with WERROR=ON (as in CI).
 
 BUILD        ?= build
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE        ?= cmake
 CMAKE_FLAGS  ?=
 PREFIX       ?= /usr/local
+DESTDIR      ?=
+WERROR       ?= OFF
 
-CONFIGURE = $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release -DKALIPTO_WARNINGS_AS_ERRORS=ON $(CMAKE_FLAGS)
+CONFIGURE = $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release -DKALIPTO_WARNINGS_AS_ERRORS=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all build demo test check-sanitize fuzz bench install clean
+.PHONY: all build demo test check-sanitize fuzz bench install package clean
 
 all: build
 
 build:
-	$(CONFIGURE) -B $(BUILD)
+	$(CONFIGURE) -B $(BUILD) -DKALIPTO_BUILD_TESTS=OFF
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 demo: build
@@ -24,7 +28,10 @@ demo: build
 	@echo
 	@echo "Pages written; open $(CURDIR)/$(BUILD)/demo/index.html"
 
-test: build
+# The same build folder with the tests added (they need GoogleTest).
+test:
+	$(CONFIGURE) -B $(BUILD) -DKALIPTO_BUILD_TESTS=ON
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite again, tool and tests built with clang under
@@ -36,7 +43,8 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_afte
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 check-sanitize:
-	CC=$(SANITIZE_CC) CXX=$(SANITIZE_CXX) $(CONFIGURE) -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIPTO_SANITIZE=ON
+	CC=$(SANITIZE_CC) CXX=$(SANITIZE_CXX) $(CONFIGURE) -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIPTO_SANITIZE=ON \
+	  -DKALIPTO_BUILD_TESTS=ON
 	$(CMAKE) --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure --stop-on-failure -j $(JOBS)
 
@@ -67,8 +75,14 @@ bench:
 	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)
 	python3 bench/run_bench.py --build $(BUILD)-bench
 
+# The stripped tool, its manual page, README, licence and CMake package
+# under PREFIX (inside DESTDIR when given).
 install: build
-	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the same files, $(BUILD)/kalipto_<version>_<arch>.deb.
+package: build
+	$(CMAKE) --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench
