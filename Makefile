@@ -26,7 +26,7 @@ demo: build
 	mkdir -p $(BUILD)/demo
 	cd $(BUILD)/demo && ../kalipto '$(CURDIR)/examples/*.h'
 	@echo
-	@echo "Pages written; open $(CURDIR)/$(BUILD)/demo/index.html"
+	@echo "Pages written; open $(abspath $(BUILD))/demo/index.html"
 
 # The same build folder with the tests added (they need GoogleTest).
 test:
