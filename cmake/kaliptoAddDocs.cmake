@@ -41,6 +41,8 @@ function(kalipto_add_docs name)
     BYPRODUCTS "${dir}/index.html"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
     COMMAND "${CMAKE_COMMAND}" -E chdir "${dir}" "${tool}" ${headers}
+    # The tool's last line has no line feed; end it before the build's next.
+    COMMAND "${CMAKE_COMMAND}" -E echo ""
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${headers} "${tool}"
     COMMENT "Writing the pages of ${name} into ${dir}"
