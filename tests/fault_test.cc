@@ -327,6 +327,7 @@ std::function<void(const ScopedTempDir&)> header(const std::string& name, const 
 }
 
 TEST(InputFaultTest, EntriesThatCannotBeRead) {
+  const std::string longFolder(300, 'd');
   const InputCase cases[] = {
       {"a directory matched by a pattern",
        [](const ScopedTempDir& dir) {
@@ -361,6 +362,40 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
        2,
        {},
        {"loop.h"}},
+      // This process's memory opens, and reading it from address 0 fails:
+      // the header is reported, not taken as empty.
+      {"a header whose read fails",
+       [](const ScopedTempDir& dir) { writeFile(dir.file("ok.h"), documented("class Ok")); },
+       {"/proc/self/mem", "ok.h"},
+       announce("/proc/self/mem", false) + announce("ok.h", true) + report(2),
+       kOpenFailure,
+       2,
+       {"Ok"},
+       {"ok.h"}},
+      // Nothing under "loop", a link to itself, can be looked up (ELOOP):
+      // the plain name is passed on and fails to open, the pattern's folder
+      // cannot be listed; both are reported.
+      {"a folder in a loop of links",
+       [](const ScopedTempDir& dir) {
+         ASSERT_EQ(0, ::symlink("loop", dir.file("loop").c_str()));
+         writeFile(dir.file("ok.h"), documented("class Ok"));
+       },
+       {"loop/a.h", "loop/*.h", "ok.h"},
+       announce("loop/a.h", false) + announce("loop/*.h", false) + announce("ok.h", true) +
+           report(2),
+       kOpenFailure + kOpenFailure,
+       2,
+       {"Ok"},
+       {"loop", "ok.h"}},
+      {"a folder name longer than a name can be",
+       header("ok.h", documented("class Ok")),
+       {longFolder + "/a.h", longFolder + "/*.h", "ok.h"},
+       announce(longFolder + "/a.h", false) + announce(longFolder + "/*.h", false) +
+           announce("ok.h", true) + report(2),
+       kOpenFailure + kOpenFailure,
+       2,
+       {"Ok"},
+       {"ok.h"}},
       // Opening it must not wait for a writer, and reading it ends at once.
       {"a FIFO nobody writes to",
        [](const ScopedTempDir& dir) { ASSERT_EQ(0, ::mkfifo(dir.file("pipe.h").c_str(), 0600)); },

@@ -13,7 +13,9 @@ class Console;
 
 /// Loads every entry that matches |pattern| into |docs|, in the order the
 /// directory search gives them. A pattern without matches is skipped
-/// silently. Returns false when a match could not be opened.
+/// silently; one whose folder could not be listed loads nothing and is
+/// reported like a file that cannot be opened. Returns false when a match
+/// could not be opened or the folder could not be listed.
 bool addFiles(DocSet& docs, const std::string& pattern, Console& console);
 
 }  // namespace kalipto

@@ -40,7 +40,10 @@ struct SearchResult {
 };
 
 /// The entries that match |pattern|. Only the last path component may hold
-/// wildcards; nothing matches an empty pattern or a missing directory.
+/// wildcards; nothing matches an empty pattern or a missing directory. A
+/// name without wildcards matches unless it is known to be absent: one that
+/// cannot be looked up for another reason is still given, so that opening
+/// it fails and is reported. EINTR is retried.
 SearchResult findEntries(const std::string& pattern);
 
 /// What identifies one version of a file's contents: read again with the
@@ -57,9 +60,10 @@ struct FileStamp {
 };
 
 /// Reads the whole file at |path| as text into |text|, and its stamp into
-/// |stamp| if given. Returns false, leaving |text| empty, when the file cannot
-/// be opened for reading (it is missing, unreadable or a directory). A read
-/// error part way keeps what was read before it.
+/// |stamp| if given. Returns false, leaving |text| empty and |stamp| invalid,
+/// when the file cannot be opened for reading (it is missing, unreadable or a
+/// directory) or cannot be read to its end: a read error part way counts as
+/// a failure to open, never as the end of the file. EINTR is retried.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// The separator that joins a directory and a file name in page paths.

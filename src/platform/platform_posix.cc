@@ -59,17 +59,52 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 // Opens |path| for reading without blocking on a FIFO that has no writer,
-// then makes the descriptor blocking again.
+// then makes the descriptor blocking again. Returns -1 when either fails.
 int openForReading(const std::string& path) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) {
-    int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  if (fd < 0) return -1;
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
   }
   return fd;
+}
+
+// Reads |fd| to its end into |bytes|, starting with room for |capacity|
+// bytes. Returns false, leaving |bytes| empty, on a read error; an
+// interrupted read is tried again.
+bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+  std::size_t size = 0;
+  for (;;) {
+    if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
+    ssize_t got = ::read(fd, &(*bytes)[size], bytes->size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      bytes->clear();
+      bytes->shrink_to_fit();
+      return false;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  bytes->resize(size);
+  return true;
+}
+
+FileStamp stampOf(const struct stat& info) {
+  FileStamp stamp;
+  if (!S_ISREG(info.st_mode)) return stamp;
+  stamp.valid = true;
+  stamp.device = static_cast<unsigned long long>(info.st_dev);
+  stamp.inode = static_cast<unsigned long long>(info.st_ino);
+  stamp.size = static_cast<unsigned long long>(info.st_size);
+  stamp.modifiedSeconds = static_cast<unsigned long long>(info.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<unsigned long long>(info.st_mtim.tv_nsec);
+  return stamp;
 }
 
 // Applies the text-mode reading rules to raw file bytes, in place.
@@ -87,13 +122,52 @@ void toText(std::string* bytes) {
   bytes->resize(kept);
 }
 
-std::vector<std::string> listDirectory(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+// Whether a failed lookup says that the path is not there (as opposed to
+// being there but out of reach).
+bool isAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Appends the names in |directory| to |names|, in the system's order.
+// Returns false, with |names| left empty, when the directory is there but
+// cannot be opened or read to its end; an absent directory lists as empty.
+bool listDirectory(const std::string& directory, std::vector<std::string>* names) {
+  int fd;
+  do {
+    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return isAbsence(errno);
+  DIR* dir;
+  do {
+    dir = ::fdopendir(fd);
+  } while (dir == nullptr && errno == EINTR);
+  if (dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  bool complete = true;
+  for (;;) {
+    // readdir tells its end from its failure by errno alone; a failed
+    // read leaves its place unchanged, so an interrupted one is tried again.
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry != nullptr) {
+      names->emplace_back(entry->d_name);
+    } else if (errno != EINTR) {
+      complete = errno == 0;
+      break;
+    }
+  }
   ::closedir(dir);
-  return names;
+  if (!complete) names->clear();
+  return complete;
+}
+
+// lstat, tried again when interrupted.
+int lookUp(const std::string& path, struct stat* info) {
+  int result;
+  do {
+    result = ::lstat(path.c_str(), info);
+  } while (result != 0 && errno == EINTR);
+  return result;
 }
 
 }  // namespace
@@ -118,12 +192,18 @@ SearchResult findEntries(const std::string& pattern) {
   if (last.empty()) return result;
 
   if (!hasWildcard(last)) {
+    // Only a name known to be absent is dropped: one that cannot be looked
+    // up for another reason goes on, so that opening it fails and is reported.
     struct stat info;
-    if (::lstat(pattern.c_str(), &info) == 0) found.push_back({pattern, last});
+    if (lookUp(pattern, &info) == 0 || !isAbsence(errno)) found.push_back({pattern, last});
     return result;
   }
 
-  std::vector<std::string> names = listDirectory(prefix.empty() ? "." : prefix);
+  std::vector<std::string> names;
+  if (!listDirectory(prefix.empty() ? "." : prefix, &names)) {
+    result.failed = true;
+    return result;
+  }
   names.erase(std::remove_if(names.begin(), names.end(),
                              [&](const std::string& name) { return !wildcardMatch(last, name); }),
               names.end());
@@ -143,27 +223,14 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
     ::close(fd);
     return false;
   }
-  if (stamp && S_ISREG(info.st_mode)) {
-    stamp->valid = true;
-    stamp->device = static_cast<unsigned long long>(info.st_dev);
-    stamp->inode = static_cast<unsigned long long>(info.st_ino);
-    stamp->size = static_cast<unsigned long long>(info.st_size);
-    stamp->modifiedSeconds = static_cast<unsigned long long>(info.st_mtim.tv_sec);
-    stamp->modifiedNanoseconds = static_cast<unsigned long long>(info.st_mtim.tv_nsec);
-  }
   std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
                              ? static_cast<std::size_t>(info.st_size) + 1
                              : kBlockSize;
-  std::size_t size = 0;
-  for (;;) {
-    if (size == text->size()) text->resize(std::max(capacity, 2 * size));
-    ssize_t got = ::read(fd, &(*text)[size], text->size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    size += static_cast<std::size_t>(got);
-  }
+  const bool complete = readToEnd(fd, capacity, text);
+  // Everything was read by now: a failing close loses nothing.
   ::close(fd);
-  text->resize(size);
+  if (!complete) return false;
+  if (stamp) *stamp = stampOf(info);
   toText(text);
   return true;
 }

@@ -45,6 +45,17 @@ TEST(ReadTextFileTest, MissingFilesAndDirectoriesFail) {
   EXPECT_TRUE(text.empty());
 }
 
+TEST(ReadTextFileTest, ReadErrorFailsLikeAnOpenFailure) {
+  // This process's memory opens, and reading it from address 0 fails.
+  const std::string unreadable = "/proc/self/mem";
+  if (::access(unreadable.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << unreadable;
+  std::string text = "stale";
+  FileStamp stamp;
+  EXPECT_FALSE(readTextFile(unreadable, &text, &stamp));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(stamp.valid);
+}
+
 TEST(ReadTextFileTest, FifoWithoutWriterReadsAsEmpty) {
   ScopedTempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
@@ -116,8 +127,26 @@ TEST_F(FindEntriesTest, ExpandsPatternsInByteOrder) {
 }
 
 TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {
-  for (const char* pattern : {"", "A.h", "missing/*.h", "missing/a.h", "sub/", "*.x", "s*b/x.h"})
-    EXPECT_TRUE(findEntries(pattern).entries.empty()) << pattern;
+  for (const char* pattern :
+       {"", "A.h", "missing/*.h", "missing/a.h", "sub/", "*.x", "s*b/x.h", "a.h/*.h", "a.h/x.h"}) {
+    SearchResult result = findEntries(pattern);
+    EXPECT_TRUE(result.entries.empty()) << pattern;
+    EXPECT_FALSE(result.failed) << pattern;
+  }
+}
+
+TEST_F(FindEntriesTest, FoldersOutOfReachFailAndTheirPlainNamesAreGiven) {
+  // Looking up anything under "loop", a link to itself, fails with ELOOP;
+  // under a folder name longer than any name can be, with ENAMETOOLONG.
+  ASSERT_EQ(::symlink("loop", "loop"), 0);
+  for (const std::string& folder : {std::string("loop"), std::string(300, 'd')}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(paths(folder + "/a.h"), std::vector<std::string>{folder + "/a.h|a.h"});
+    EXPECT_FALSE(findEntries(folder + "/a.h").failed);
+    SearchResult pattern = findEntries(folder + "/*.h");
+    EXPECT_TRUE(pattern.failed);
+    EXPECT_TRUE(pattern.entries.empty());
+  }
 }
 
 }  // namespace
