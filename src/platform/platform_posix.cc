@@ -58,16 +58,26 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Calls |call|, a system call that returns -1 on failure, until a signal
+// no longer interrupts it.
+template <typename Call>
+int retryInterrupted(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
 // Opens |path| for reading without blocking on a FIFO that has no writer,
 // then makes the descriptor blocking again. Returns -1 when either fails.
 int openForReading(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd =
+      retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return -1;
-  int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+  int status = retryInterrupted([&] { return ::fcntl(fd, F_GETFL); });
+  if (status < 0 ||
+      retryInterrupted([&] { return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK); }) != 0) {
     ::close(fd);
     return -1;
   }
@@ -130,10 +140,8 @@ bool isAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 // Returns false, with |names| left empty, when the directory is there but
 // cannot be opened or read to its end; an absent directory lists as empty.
 bool listDirectory(const std::string& directory, std::vector<std::string>* names) {
-  int fd;
-  do {
-    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = retryInterrupted(
+      [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return isAbsence(errno);
   DIR* dir;
   do {
@@ -161,15 +169,6 @@ bool listDirectory(const std::string& directory, std::vector<std::string>* names
   return complete;
 }
 
-// lstat, tried again when interrupted.
-int lookUp(const std::string& path, struct stat* info) {
-  int result;
-  do {
-    result = ::lstat(path.c_str(), info);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
 }  // namespace
 
 void prepareProcess() {
@@ -195,7 +194,8 @@ SearchResult findEntries(const std::string& pattern) {
     // Only a name known to be absent is dropped: one that cannot be looked
     // up for another reason goes on, so that opening it fails and is reported.
     struct stat info;
-    if (lookUp(pattern, &info) == 0 || !isAbsence(errno)) found.push_back({pattern, last});
+    if (retryInterrupted([&] { return ::lstat(pattern.c_str(), &info); }) == 0 || !isAbsence(errno))
+      found.push_back({pattern, last});
     return result;
   }
 
@@ -219,7 +219,7 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   int fd = openForReading(path);
   if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     return false;
   }
@@ -227,7 +227,7 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
                              ? static_cast<std::size_t>(info.st_size) + 1
                              : kBlockSize;
   const bool complete = readToEnd(fd, capacity, text);
-  // Everything was read by now: a failing close loses nothing.
+  // The file was only read: a failing close loses nothing.
   ::close(fd);
   if (!complete) return false;
   if (stamp) *stamp = stampOf(info);
