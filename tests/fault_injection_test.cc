@@ -1,0 +1,718 @@
+// A fault-injection sweep over whole runs of the executable. strace's
+// syscall tampering fails one system call of a small run at a time, every
+// call the tool makes in turn, with each error that call can meet, and
+// every run is held to the tool's failure rules:
+//   - it ends by itself, in time, with exit status 0 or 2, never by a signal;
+//   - its standard error holds nothing but the tool's two failure messages,
+//     and the exit status is 2 exactly when one was written;
+//   - a header reported as not opened makes the run the same as one in
+//     which that header is a folder, a pattern reported as not listed the
+//     same as one without that pattern: console bytes and pages alike, but
+//     for the pages named in a write failure;
+//   - so exit status 0 means the same console bytes and the same pages as a
+//     clean run, but for a console write that failed, which the tool drops.
+//
+// Memory calls (mmap, munmap, brk, mprotect) are not swept: an allocation
+// that fails ends the run by an uncaught std::bad_alloc, and the tool has no
+// other answer to it. Calls the tool does not make in a clean run (poll,
+// which only follows a write that could not be made at once) are not
+// reached by failing a single call.
+//
+// Without strace on the PATH the sweep is skipped, unless
+// KALIPTO_REQUIRE_STRACE=1 asks for it (as CI does), which makes it fail.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace testing {
+namespace {
+
+// ---------------------------------------------------------------------------
+// What is swept.
+
+struct CallFaults {
+  const char* call;
+  std::vector<const char*> errors;
+};
+
+// Where a call has aliases on other machines (open for openat, the stat
+// family), each is listed; the ones a clean run does not make are left out.
+const std::vector<const char*> kOpenErrors = {"EACCES", "EMFILE", "ENOSPC", "EIO", "EINTR"};
+const std::vector<const char*> kStatErrors = {"EIO", "EACCES", "EINTR"};
+const std::vector<const char*> kFcntlErrors = {"EIO", "EINTR"};
+const CallFaults kSweep[] = {
+    {"openat", kOpenErrors},
+    {"open", kOpenErrors},
+    {"read", {"EIO", "EAGAIN", "EINTR"}},
+    {"write", {"EIO", "ENOSPC", "EAGAIN", "EINTR"}},
+    {"close", {"EIO", "ENOSPC", "EINTR"}},
+    {"newfstatat", kStatErrors},
+    {"fstat", kStatErrors},
+    {"lstat", kStatErrors},
+    {"stat", kStatErrors},
+    {"statx", kStatErrors},
+    {"getdents64", {"EIO", "EINTR"}},
+    {"fcntl", kFcntlErrors},
+    {"fcntl64", kFcntlErrors},
+};
+
+constexpr int kParallelRuns = 4;
+constexpr auto kRunTimeLimit = std::chrono::seconds(30);
+
+// ---------------------------------------------------------------------------
+// The inputs: the example headers behind one pattern, and a small generated
+// corpus behind a second pattern and plain names, with links between the
+// two, a page long enough to take several writes, a missing plain name and
+// a pattern in a missing folder.
+
+const std::vector<std::string> kArgs = {"../in/*.h",       "../gen/d*.h",      "../gen/base.h",
+                                        "../gen/grande.h", "../gen/ausente.h", "../nenhuma/*.h"};
+
+std::string documented(const std::string& head, const std::string& comment,
+                       const std::string& body = "") {
+  return "/**\n" + comment + "*/\n" + head + " {\n" + body + "};\n";
+}
+
+const std::string kMember = "public:\n/**\nDevolve o valor.\n*/\nint valor() const;\n";
+
+std::string longComment() {
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text += "Linha " + std::to_string(i) + " de um coment\xE1rio que ocupa v\xE1rios blocos.\n";
+  return text;
+}
+
+// Writes the inputs into |dir|'s folders "in" and "gen".
+void writeInputs(const ScopedTempDir& dir) {
+  ASSERT_EQ(0, ::mkdir(dir.file("in").c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(dir.file("gen").c_str(), 0755));
+  const std::string examples = std::string(KALIPTO_SOURCE_DIR) + "/examples/";
+  for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"})
+    writeFile(dir.file(std::string("in/") + name), readFile(examples + name));
+  writeFile(dir.file("gen/base.h"), documented("class Base", "A raiz gerada.\n", kMember) +
+                                        documented("class Meio : public Base", "No meio.\n"));
+  writeFile(dir.file("gen/derivadas.h"),
+            documented("class Derivada : public Meio", "Deriva de Meio.\n", kMember) +
+                documented("class Figura : public Forma", "Deriva de um exemplo.\n") +
+                documented("class Solta", "Sem parentes.\n"));
+  writeFile(dir.file("gen/grande.h"), documented("class Grande : public Base", longComment()));
+}
+
+// A folder for one run: "in" and "gen" beside "out", the working folder,
+// so that every run names its inputs by the same relative paths.
+class RunFolder {
+ public:
+  // Links "in" and "gen" to those of |inputs|.
+  explicit RunFolder(const ScopedTempDir& inputs) {
+    makeOut();
+    for (const char* name : {"in", "gen"})
+      EXPECT_EQ(0, ::symlink(inputs.file(name).c_str(), dir_.file(name).c_str()));
+  }
+  // Copies "in" and "gen" of |inputs|, each of |folders| (paths as the
+  // run names them) made a folder instead of a file.
+  RunFolder(const ScopedTempDir& inputs, const std::set<std::string>& folders) {
+    makeOut();
+    for (const char* name : {"in", "gen"}) {
+      EXPECT_EQ(0, ::mkdir(dir_.file(name).c_str(), 0755));
+      for (const std::string& file : listFolder(inputs.file(name)))
+        writeFile(dir_.file(name) + "/" + file, readFile(inputs.file(name) + "/" + file));
+    }
+    for (const std::string& path : folders) {
+      const std::string inside = dir_.file(path.substr(3));  // past "../"
+      ::unlink(inside.c_str());
+      EXPECT_EQ(0, ::mkdir(inside.c_str(), 0755)) << inside;
+    }
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  std::string out() const { return dir_.file("out"); }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+ private:
+  void makeOut() { EXPECT_EQ(0, ::mkdir(out().c_str(), 0755)); }
+
+  ScopedTempDir dir_;
+};
+
+// ---------------------------------------------------------------------------
+// Runs.
+
+struct RunOutput {
+  std::string out, err, trace;
+  int status = -1;
+  int signal = 0;
+  bool timedOut = false;
+  std::map<std::string, std::string> pages;  // every file in the working folder
+};
+
+void readPages(const std::string& out, RunOutput* run) {
+  for (const std::string& name : listFolder(out)) run->pages[name] = readFile(out + "/" + name);
+}
+
+std::string findOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// The environment of a traced run: this process's, with leak checking off
+// where the tool is built with the sanitizers, since the leak checker
+// cannot work under a tracer (the rest of the suite checks for leaks).
+std::vector<std::string> tracedEnvironment() {
+  std::vector<std::string> environment;
+  std::string sanitizer = "ASAN_OPTIONS=";
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind(sanitizer, 0) == 0)
+      sanitizer = variable + ":";
+    else
+      environment.push_back(variable);
+  }
+  environment.push_back(sanitizer + "detect_leaks=0");
+  return environment;
+}
+
+// Pointers to |words| for exec, ended by a null pointer.
+std::vector<char*> pointersTo(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(&word[0]);
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Starts |command| in |folder|'s working folder, in a process group of its
+// own, its console streams in files beside it.
+pid_t start(const RunFolder& folder, const std::vector<std::string>& command) {
+  std::vector<std::string> words = command;
+  std::vector<std::string> environment = tracedEnvironment();
+  std::vector<char*> argv = pointersTo(words);
+  std::vector<char*> envp = pointersTo(environment);
+  const std::string out = folder.file("stdout"), err = folder.file("stderr");
+  const std::string dir = folder.out();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outFd < 0 || errFd < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    ::close(outFd);
+    ::close(errFd);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+void collect(const RunFolder& folder, int status, RunOutput* run) {
+  if (WIFEXITED(status)) run->status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run->signal = WTERMSIG(status);
+  run->out = readFile(folder.file("stdout"));
+  run->err = readFile(folder.file("stderr"));
+  run->trace = readFile(folder.file("trace"));
+  readPages(folder.out(), run);
+}
+
+std::vector<std::string> straceCommand(const std::string& strace, const std::string& trace,
+                                       const std::vector<std::string>& options) {
+  std::vector<std::string> command{strace, "-qq", "-o", "../trace"};
+  command.insert(command.end(), options.begin(), options.end());
+  command.insert(command.end(), {"-e", "trace=" + trace, "--", toolPath()});
+  command.insert(command.end(), kArgs.begin(), kArgs.end());
+  return command;
+}
+
+// ---------------------------------------------------------------------------
+// Reading a clean run's trace.
+
+struct TracedCall {
+  std::string call;
+  std::string line;
+};
+
+std::vector<TracedCall> parseTrace(const std::string& trace) {
+  std::vector<TracedCall> calls;
+  std::stringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t paren = line.find('(');
+    if (paren == std::string::npos || line.rfind("+++", 0) == 0 || line.rfind("---", 0) == 0)
+      continue;
+    calls.push_back({line.substr(0, paren), line});
+  }
+  return calls;
+}
+
+// One call to fail: the |when|-th call named |call| of the run.
+struct Injection {
+  std::string call, error;
+  std::size_t when = 0;
+  std::string cleanLine;  // the call as the clean run made it
+};
+
+// The descriptor a traced call works on, or -1 when its first argument is
+// none (a path, AT_FDCWD).
+long descriptorOf(const TracedCall& call) {
+  const char* first = call.line.c_str() + call.call.size() + 1;
+  char* end = nullptr;
+  long fd = std::strtol(first, &end, 10);
+  return end != first && (*end == ',' || *end == ')') ? fd : -1;
+}
+
+long resultOf(const TracedCall& call) {
+  const std::size_t equals = call.line.rfind("= ");
+  return equals == std::string::npos ? -1
+                                     : std::strtol(call.line.c_str() + equals + 2, nullptr, 10);
+}
+
+// The tool's own calls run from its first, the look at standard input with
+// which it prepares the process, to its last, the write of the final report.
+// Those before belong to the dynamic loader and the start-up of the
+// runtimes, those after to the exit. Calls in between on descriptors that no
+// traced call opened (the sanitizer runtime's own pipe) are not the tool's
+// either. Returns false when the trace shows no such window.
+bool toolsCalls(const std::vector<TracedCall>& calls, std::vector<bool>* tools) {
+  std::size_t first = calls.size(), last = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const bool startsProcess = calls[i].call.rfind("fcntl", 0) == 0 &&
+                               calls[i].line.find("(0, F_GETFD)") != std::string::npos;
+    if (first == calls.size() && startsProcess) first = i;
+    if (calls[i].line.rfind("write(1, ", 0) == 0) last = i;
+  }
+  if (first == calls.size() || last == calls.size() || last < first) return false;
+  std::set<long> opened = {0, 1, 2};
+  tools->assign(calls.size(), false);
+  for (std::size_t i = first; i <= last; ++i) {
+    const long fd = descriptorOf(calls[i]);
+    (*tools)[i] = fd < 0 || opened.count(fd) > 0;
+    if (calls[i].call == "close") opened.erase(fd);
+    if (calls[i].call.rfind("open", 0) == 0 && resultOf(calls[i]) >= 0)
+      opened.insert(resultOf(calls[i]));
+  }
+  return true;
+}
+
+// The injections for every swept call among the tool's own calls.
+std::vector<Injection> injectionsFor(const std::vector<TracedCall>& calls,
+                                     const std::vector<bool>& tools) {
+  std::map<std::string, std::size_t> seen;
+  std::vector<Injection> injections;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::size_t when = ++seen[calls[i].call];
+    if (!tools[i]) continue;
+    for (const CallFaults& faults : kSweep) {
+      if (calls[i].call != faults.call) continue;
+      for (const char* error : faults.errors)
+        injections.push_back({calls[i].call, error, when, calls[i].line});
+    }
+  }
+  return injections;
+}
+
+// Where each write to the standard output puts its bytes, by write number:
+// the offset and the size.
+using ConsoleWrites = std::map<std::size_t, std::pair<std::size_t, std::size_t>>;
+
+ConsoleWrites consoleWritesOf(const std::vector<TracedCall>& calls) {
+  ConsoleWrites writes;
+  std::size_t number = 0, written = 0;
+  for (const TracedCall& call : calls) {
+    if (call.call != "write") continue;
+    ++number;
+    if (descriptorOf(call) != 1) continue;
+    const std::size_t size = static_cast<std::size_t>(resultOf(call));
+    writes[number] = {written, size};
+    written += size;
+  }
+  return writes;
+}
+
+std::string sweptCalls() {
+  std::string calls;
+  for (const CallFaults& faults : kSweep)
+    calls += std::string(calls.empty() ? "?" : ",?") + faults.call;
+  return calls;
+}
+
+// ---------------------------------------------------------------------------
+// Judging a run.
+
+const std::string kOpenFailure = "Falha na abertura do arquivo";
+const std::string kWriteFailure = "Falha na gravacao do arquivo ./";
+
+struct Announcement {
+  std::string path;
+  bool loaded;
+  bool operator==(const Announcement& other) const {
+    return path == other.path && loaded == other.loaded;
+  }
+};
+
+// Splits a run's standard output into its "Carregando " announcements and
+// what follows them. Returns false when it does not have that shape.
+bool parseConsole(const std::string& out, std::vector<Announcement>* announced, std::string* rest) {
+  const std::string word = "Carregando ";
+  std::size_t at = 0;
+  while (out.compare(at, word.size(), word) == 0) {
+    at += word.size();
+    const std::size_t end = out.find(' ', at);
+    if (end == std::string::npos) return false;
+    const std::string path = out.substr(at, end - at);
+    at = end + 1;
+    const bool loaded = out.compare(at, 2, "\r\n") == 0;
+    if (loaded) at += 2;
+    announced->push_back({path, loaded});
+  }
+  *rest = out.substr(at);
+  return true;
+}
+
+bool isPattern(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
+
+// Clean runs without strace over inputs in which some headers are folders
+// and without some patterns, made once for each such variant.
+class References {
+ public:
+  explicit References(const ScopedTempDir& inputs) : inputs_(inputs) {}
+
+  const RunOutput& get(const std::set<std::string>& folders, const std::set<std::string>& dropped) {
+    std::string key;
+    for (const std::string& path : folders) key += "F" + path + "\n";
+    for (const std::string& path : dropped) key += "P" + path + "\n";
+    auto found = runs_.find(key);
+    if (found != runs_.end()) return found->second;
+    RunFolder folder(inputs_, folders);
+    std::vector<std::string> args;
+    for (const std::string& arg : kArgs)
+      if (dropped.count(arg) == 0) args.push_back(arg);
+    RunResult result = runTool(folder.out(), args);
+    RunOutput& run = runs_[key];
+    run.out = result.out;
+    run.err = result.err;
+    run.status = result.status;
+    run.signal = result.signal;
+    readPages(folder.out(), &run);
+    return run;
+  }
+
+ private:
+  const ScopedTempDir& inputs_;
+  std::map<std::string, RunOutput> runs_;
+};
+
+// How a run ended, for the sweep's table: exit status 0 and the clean
+// run's output; the same but for a console write dropped; exit status 2 and
+// a run like the reference one; some rule broken.
+enum Outcome { kUnaffected, kConsoleLost, kReported, kBroken, kOutcomes };
+
+struct Verdict {
+  Outcome outcome = kBroken;
+  std::string problems;  // empty when every rule held
+};
+
+// The pages of |run| against |expected|, but for the pages in |failed|.
+std::string comparePages(const RunOutput& run, const RunOutput& expected,
+                         const std::set<std::string>& failed) {
+  std::string problems;
+  for (const auto& page : expected.pages) {
+    if (failed.count(page.first)) continue;
+    auto found = run.pages.find(page.first);
+    if (found == run.pages.end())
+      problems += "  " + page.first + " is missing\n";
+    else if (found->second != page.second)
+      problems += "  " + page.first + " differs from the reference run's\n";
+  }
+  for (const auto& page : run.pages) {
+    if (expected.pages.count(page.first) == 0 && failed.count(page.first) == 0)
+      problems += "  " + page.first + " should not be there\n";
+  }
+  return problems;
+}
+
+class Judge {
+ public:
+  Judge(References& references, const RunOutput& clean, const ConsoleWrites& consoleWrites)
+      : references_(references), clean_(clean), consoleWrites_(consoleWrites) {}
+
+  Verdict judge(const Injection& injection, const RunOutput& run) {
+    Verdict verdict;
+    verdict.problems = ending(run) + injected(injection, run);
+    if (!verdict.problems.empty()) return verdict;
+    std::size_t openFailures = 0;
+    std::set<std::string> failedPages;
+    verdict.problems = errorLines(run, &openFailures, &failedPages);
+    const bool consoleLost = injection.call == "write" &&
+                             injection.cleanLine.rfind("write(1, ", 0) == 0 &&
+                             injection.error != "EINTR" && injection.error != "EAGAIN";
+    if (consoleLost) {
+      verdict.problems += lostConsoleWrite(injection, run);
+      verdict.outcome = kConsoleLost;
+    } else {
+      verdict.problems += againstReference(run, openFailures, failedPages);
+      verdict.outcome = run.status == 0 ? kUnaffected : kReported;
+    }
+    if (!verdict.problems.empty()) verdict.outcome = kBroken;
+    return verdict;
+  }
+
+ private:
+  static std::string ending(const RunOutput& run) {
+    if (run.timedOut) return "  did not end within the time limit\n";
+    if (run.signal != 0) return "  ended by signal " + std::to_string(run.signal) + "\n";
+    if (run.status != 0 && run.status != 2)
+      return "  exit status " + std::to_string(run.status) + "\n";
+    return "";
+  }
+
+  // The failed call must be the one meant: the same call as in the clean run.
+  static std::string injected(const Injection& injection, const RunOutput& run) {
+    std::stringstream lines(run.trace);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("(INJECTED)") == std::string::npos) continue;
+      if (line.rfind(injection.call + "(", 0) != 0) return "  failed another call: " + line + "\n";
+      return "";
+    }
+    return "  the call was never failed\n";
+  }
+
+  // Each line on the standard error must be one of the tool's failure
+  // messages, and the exit status 2 exactly when there is one.
+  static std::string errorLines(const RunOutput& run, std::size_t* openFailures,
+                                std::set<std::string>* failedPages) {
+    std::string problems;
+    std::size_t at = 0;
+    while (at < run.err.size()) {
+      std::size_t end = run.err.find("\r\n", at);
+      if (end == std::string::npos) {
+        problems += "  standard error ends without a line end\n";
+        break;
+      }
+      const std::string line = run.err.substr(at, end - at);
+      at = end + 2;
+      if (line == kOpenFailure) {
+        ++*openFailures;
+      } else if (line.rfind(kWriteFailure, 0) == 0 && line.size() > kWriteFailure.size()) {
+        failedPages->insert(line.substr(kWriteFailure.size()));
+      } else {
+        problems += "  not a failure message on standard error: \"" + line + "\"\n";
+      }
+    }
+    if (run.status != (run.err.empty() ? 0 : 2))
+      problems += "  exit status " + std::to_string(run.status) + " with " +
+                  std::to_string(run.err.size()) + " bytes on standard error\n";
+    return problems;
+  }
+
+  // A console write that fails is dropped: the clean run's bytes less that
+  // write's, and nothing else changed.
+  std::string lostConsoleWrite(const Injection& injection, const RunOutput& run) const {
+    auto place = consoleWrites_.find(injection.when);
+    if (place == consoleWrites_.end()) return "  no such write in the clean run\n";
+    std::string expected = clean_.out;
+    expected.erase(place->second.first, place->second.second);
+    std::string problems;
+    if (run.out != expected)
+      problems += "  standard output is not the clean run's less one write\n";
+    return problems + comparePages(run, clean_, {});
+  }
+
+  // The run against the clean run in which the headers reported here are
+  // folders and the patterns reported here are left out.
+  std::string againstReference(const RunOutput& run, std::size_t openFailures,
+                               const std::set<std::string>& failedPages) {
+    std::vector<Announcement> announced;
+    std::string rest;
+    if (!parseConsole(run.out, &announced, &rest)) return "  standard output is garbled\n";
+    std::set<std::string> folders, dropped;
+    std::vector<Announcement> kept;
+    for (const Announcement& entry : announced) {
+      if (entry.loaded) {
+        kept.push_back(entry);
+      } else if (isPattern(entry.path)) {
+        dropped.insert(entry.path);
+      } else {
+        folders.insert(entry.path);
+        kept.push_back(entry);
+      }
+    }
+    std::string problems;
+    if (openFailures != folders.size() + dropped.size())
+      problems += "  " + std::to_string(openFailures) + " open failures for " +
+                  std::to_string(folders.size() + dropped.size()) + " entries not loaded\n";
+    const RunOutput& expected = references_.get(folders, dropped);
+    std::vector<Announcement> expectedAnnounced;
+    std::string expectedRest;
+    if (!parseConsole(expected.out, &expectedAnnounced, &expectedRest) ||
+        kept != expectedAnnounced || rest != expectedRest)
+      problems += "  standard output differs from the reference run's\n";
+    return problems + comparePages(run, expected, failedPages);
+  }
+
+  References& references_;
+  const RunOutput& clean_;
+  const ConsoleWrites& consoleWrites_;
+};
+
+// ---------------------------------------------------------------------------
+// The sweep.
+
+// The outcomes of the sweep's runs for each call and error, and the first
+// few broken runs in full.
+class SweepLog {
+ public:
+  void record(const Injection& injection, const RunOutput& run, const Verdict& verdict) {
+    ++tallies_[{injection.call, injection.error}][verdict.outcome];
+    ++runs_;
+    if (verdict.outcome != kBroken || ++broken_ > kShownInFull) return;
+    ADD_FAILURE() << injection.error << " on " << injection.call << " #" << injection.when
+                  << ", in the clean run " << injection.cleanLine << "\n"
+                  << verdict.problems << "standard output:\n"
+                  << run.out << "\nstandard error:\n"
+                  << run.err;
+  }
+
+  void print(double seconds) const {
+    std::printf("%-11s %-7s %6s %10s %12s %9s %7s\n", "call", "error", "runs", "unaffected",
+                "console lost", "reported", "broken");
+    for (const auto& entry : tallies_) {
+      const std::size_t* counts = entry.second.data();
+      std::printf("%-11s %-7s %6zu %10zu %12zu %9zu %7zu\n", entry.first.first.c_str(),
+                  entry.first.second.c_str(),
+                  counts[kUnaffected] + counts[kConsoleLost] + counts[kReported] + counts[kBroken],
+                  counts[kUnaffected], counts[kConsoleLost], counts[kReported], counts[kBroken]);
+    }
+    std::printf("%zu injected runs in %.1f s, %d at a time\n", runs_, seconds, kParallelRuns);
+  }
+
+  std::size_t broken() const { return broken_; }
+
+ private:
+  static constexpr std::size_t kShownInFull = 20;
+  std::map<std::pair<std::string, std::string>, std::array<std::size_t, kOutcomes>> tallies_;
+  std::size_t runs_ = 0;
+  std::size_t broken_ = 0;
+};
+
+struct Active {
+  std::unique_ptr<RunFolder> folder;
+  std::size_t job;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Runs |command| for each injection, a few at a time, and hands each
+// finished run to |done|.
+template <typename MakeCommand, typename Done>
+void runAll(const ScopedTempDir& inputs, const std::vector<Injection>& jobs,
+            MakeCommand makeCommand, Done done) {
+  std::map<pid_t, Active> active;
+  std::size_t next = 0;
+  while (next < jobs.size() || !active.empty()) {
+    while (next < jobs.size() && active.size() < kParallelRuns) {
+      auto folder = std::make_unique<RunFolder>(inputs);
+      pid_t pid = start(*folder, makeCommand(jobs[next]));
+      active[pid] = {std::move(folder), next++, std::chrono::steady_clock::now() + kRunTimeLimit};
+    }
+    bool anyEnded = false;
+    for (auto it = active.begin(); it != active.end();) {
+      int status = 0;
+      RunOutput run;
+      pid_t ended = ::waitpid(it->first, &status, WNOHANG);
+      if (ended == 0 && std::chrono::steady_clock::now() > it->second.deadline) {
+        ::kill(-it->first, SIGKILL);
+        ended = ::waitpid(it->first, &status, 0);
+        run.timedOut = true;
+      }
+      if (ended == 0) {
+        ++it;
+        continue;
+      }
+      collect(*it->second.folder, status, &run);
+      done(jobs[it->second.job], run);
+      it = active.erase(it);
+      anyEnded = true;
+    }
+    if (!anyEnded) ::usleep(1000);
+  }
+}
+
+TEST(FaultInjectionTest, EveryFailedCallIsReportedOrHarmless) {
+  const std::string strace = findOnPath("strace");
+  const char* required = std::getenv("KALIPTO_REQUIRE_STRACE");
+  const bool mustRun = required != nullptr && std::string(required) == "1";
+  if (strace.empty()) {
+    if (mustRun) FAIL() << "strace is not on the PATH, and KALIPTO_REQUIRE_STRACE=1 requires it";
+    GTEST_SKIP() << "strace is not on the PATH: the fault-injection sweep needs it";
+  }
+  const auto began = std::chrono::steady_clock::now();
+  ScopedTempDir inputs;
+  writeInputs(inputs);
+  References references(inputs);
+
+  // A clean run traced for every swept call, which must be the same as
+  // one without strace.
+  RunFolder cleanFolder(inputs);
+  RunOutput clean;
+  int status = 0;
+  pid_t pid = start(cleanFolder, straceCommand(strace, sweptCalls(), {}));
+  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+  collect(cleanFolder, status, &clean);
+  if (clean.status != 0 && !mustRun) GTEST_SKIP() << "strace cannot trace here: " << clean.err;
+  const RunOutput& untraced = references.get({}, {});
+  ASSERT_EQ(0, untraced.status) << untraced.err;
+  ASSERT_EQ(0, clean.status) << clean.err;
+  ASSERT_EQ(untraced.out, clean.out);
+  ASSERT_EQ(untraced.pages, clean.pages);
+
+  const std::vector<TracedCall> calls = parseTrace(clean.trace);
+  std::vector<bool> tools;
+  ASSERT_TRUE(toolsCalls(calls, &tools))
+      << "the clean trace shows neither the tool's first call (fcntl(0, F_GETFD)) nor its "
+         "final report (a write to descriptor 1)";
+  const std::vector<Injection> jobs = injectionsFor(calls, tools);
+  ASSERT_FALSE(jobs.empty());
+  const ConsoleWrites consoleWrites = consoleWritesOf(calls);
+
+  Judge judge(references, untraced, consoleWrites);
+  SweepLog log;
+  runAll(
+      inputs, jobs,
+      [&](const Injection& job) {
+        return straceCommand(strace, job.call,
+                             {"-e", "inject=" + job.call + ":error=" + job.error +
+                                        ":when=" + std::to_string(job.when)});
+      },
+      [&](const Injection& job, const RunOutput& run) {
+        log.record(job, run, judge.judge(job, run));
+      });
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+  log.print(took.count());
+  EXPECT_EQ(0u, log.broken()) << "runs that broke a rule (the first ones are shown above)";
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace kalipto
