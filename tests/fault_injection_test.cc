@@ -179,9 +179,9 @@ std::string findOnPath(const std::string& name) {
   return "";
 }
 
-// The environment of a traced run: this process's, with leak checking off
-// where the tool is built with the sanitizers, since the leak checker
-// cannot work under a tracer (the rest of the suite checks for leaks).
+// The environment of a traced run: this process's, with the leak checker
+// of a sanitizer build turned off, since it cannot work under a tracer (the
+// rest of the suite checks for leaks).
 std::vector<std::string> tracedEnvironment() {
   std::vector<std::string> environment;
   std::string sanitizer = "ASAN_OPTIONS=";
@@ -684,8 +684,8 @@ TEST(FaultInjectionTest, EveryFailedCallIsReportedOrHarmless) {
   const RunOutput& untraced = references.get({}, {});
   ASSERT_EQ(0, untraced.status) << untraced.err;
   ASSERT_EQ(0, clean.status) << clean.err;
-  ASSERT_EQ(untraced.out, clean.out);
-  ASSERT_EQ(untraced.pages, clean.pages);
+  ASSERT_EQ(untraced.out, clean.out) << "strace changed the run";
+  ASSERT_TRUE(untraced.pages == clean.pages) << "strace changed the pages";
 
   const std::vector<TracedCall> calls = parseTrace(clean.trace);
   std::vector<bool> tools;
