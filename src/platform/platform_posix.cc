@@ -282,11 +282,34 @@ struct TextFile::Impl {
   }
 };
 
+namespace {
+
+// Where the page file |path| is stored: its name, ISO-8859-1 like every text
+// of the tool, encoded as UTF-8, the encoding in which browsers look up the
+// links to it. The folder part is taken as given.
+std::string utf8FileName(const std::string& path) {
+  const std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
+  std::string converted(path, 0, nameStart);
+  for (std::size_t i = nameStart; i < path.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (byte < 0x80) {
+      converted += path[i];
+    } else {
+      converted += static_cast<char>(0xC0 | byte >> 6);
+      converted += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return converted;
+}
+
+}  // namespace
+
 TextFile::TextFile(const std::string& path) : impl_(new Impl) {
+  const std::string stored = utf8FileName(path);
   // Left non-blocking: that changes nothing for a regular file, keeps a FIFO
   // without a reader from stopping the run, and writeAll waits where needed.
   do {
-    impl_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    impl_->fd = ::open(stored.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (impl_->fd < 0 && errno == EINTR);
   impl_->failed = impl_->fd < 0;
 }
