@@ -38,6 +38,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
+#include "scan/header_encoding.h"
 #include "scan/loader.h"
 
 namespace {
@@ -186,10 +187,26 @@ std::size_t treeEntries(const kalipto::DocSet& docs) {
   return entries;
 }
 
+// The name of the page file for the class |name|: its bytes from 128 to 255
+// in their UTF-8 form.
+std::string pageFileName(const std::string& name) {
+  std::string converted;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      converted += c;
+    } else {
+      converted += static_cast<char>(0xC0 | byte >> 6);
+      converted += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return converted + ".html";
+}
+
 // Whether a page file named after |name| can exist: no separator, and short
 // enough with its ".html".
 bool takenByFileSystem(const std::string& name) {
-  return kalipto::isSafePageName(name) && name.size() + 5 <= kNameMax;
+  return kalipto::isSafePageName(name) && pageFileName(name).size() <= kNameMax;
 }
 
 const char kFoot[] = "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";
@@ -213,12 +230,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* names[2] = {"first.h", "second.h"};
 
   std::string texts[2];
+  bool hasReferences[2];
   for (int i = 0; i < 2; ++i) {
     writeBytes(folders.headers[i], reinterpret_cast<const std::uint8_t*>(bytes[i].data()),
                bytes[i].size());
     if (!kalipto::platform::readTextFile(folders.headers[i], &texts[i]))
       fail("cannot read", folders.headers[i]);
     if (texts[i] != asText(bytes[i])) fail("text rules broken in", folders.headers[i]);
+    hasReferences[i] = kalipto::decodeHeaderText(&texts[i]);
   }
 
   // generate() links the classes itself, so the size of the index tree is
@@ -243,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t unwritable = 0;
   for (const auto& doc : docs.classes) {
     if (takenByFileSystem(doc->name))
-      expectedPages.insert(doc->name + ".html");
+      expectedPages.insert(pageFileName(doc->name));
     else
       ++unwritable;
   }
@@ -261,7 +280,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Shelving the details must not change a byte of the pages.
   {
     kalipto::DocSet plain;
-    for (int i = 0; i < 2; ++i) kalipto::loadText(plain, texts[i], names[i]);
+    for (int i = 0; i < 2; ++i) {
+      const std::size_t first = plain.classes.size();
+      kalipto::loadText(plain, texts[i], names[i]);
+      if (hasReferences[i]) kalipto::settleReferences(plain, first);
+    }
     QuietConsole quiet;
     kalipto::generate(plain, folders.plainPages, quiet);
   }

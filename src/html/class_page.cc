@@ -12,6 +12,7 @@
 #include "html/html_page.h"
 #include "html/index_page.h"
 #include "scan/doc_item.h"
+#include "scan/header_encoding.h"
 
 namespace kalipto {
 
@@ -34,7 +35,8 @@ std::string_view accessLabel(Access level) {
 }
 
 // Declarations are C++ code, not markup: keep a browser from eating
-// template arguments and the like.
+// template arguments and the like. A reference that decoding a UTF-8 header
+// made is markup, and gets its "&" back unescaped.
 std::string escapeCode(std::string_view code) {
   std::string escaped;
   escaped.reserve(code.size());
@@ -48,6 +50,9 @@ std::string escapeCode(std::string_view code) {
         break;
       case '>':
         escaped += "&gt;";
+        break;
+      case kReferenceMark:
+        escaped += '&';
         break;
       default:
         escaped += c;
@@ -189,7 +194,8 @@ void ClassDoc::writeMembers(HtmlPage& page, Access level) {
 }
 
 void MemberDoc::write(HtmlPage& page) {
-  if (declaration.find_first_of("&<>") == std::string::npos)
+  static constexpr char kEscaped[] = {'&', '<', '>', kReferenceMark, '\0'};
+  if (declaration.find_first_of(kEscaped) == std::string::npos)
     page.para(declaration, true);
   else
     page.para(escapeCode(declaration), true);

@@ -54,6 +54,8 @@ class MemberDoc : public DocItem {
   /// The member's entry on a class page.
   void write(HtmlPage& page) override;
 
+  /// As written, but a reference made by decoding a UTF-8 header starts
+  /// with kReferenceMark (scan/header_encoding.h) instead of "&".
   std::string declaration;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "scan/header_encoding.h"
 #include "scan/line_reader.h"
 #include "scan/shelved_details.h"
 
@@ -31,8 +32,10 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Cons
     console.err("Falha na abertura do arquivo\n");
     return false;
   }
+  const bool hasReferences = decodeHeaderText(&text);
   const std::size_t first = docs.classes.size();
   loadText(docs, text, name);
+  if (hasReferences) settleReferences(docs, first);
   if (stamp.valid && docs.classes.size() > first) {
     docs.sources.push_back(
         std::make_unique<HeaderSource>(HeaderSource{path, std::string(name), stamp}));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scan/header_encoding.h"
 #include "scan/loader.h"
 
 namespace kalipto {
@@ -19,8 +20,10 @@ bool restoreDetails(const std::vector<ClassDoc*>& classes) {
   platform::FileStamp stamp;
   if (!platform::readTextFile(source.path, &text, &stamp) || !(stamp == source.stamp)) return false;
 
+  const bool hasReferences = decodeHeaderText(&text);
   DocSet fresh;
   loadText(fresh, text, source.name);
+  if (hasReferences) settleReferences(fresh);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
     if (fresh.classes[i]->name != classes[i]->name) return false;

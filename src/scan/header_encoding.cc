@@ -1,0 +1,178 @@
+#include "scan/header_encoding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kalipto {
+
+namespace {
+
+constexpr std::uint32_t kLastLatin1 = 0xFF;
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+constexpr std::size_t kMaxReferenceSize = 10;  // mark, "#", 7 digits, ";"
+
+// The position of the first byte from |from| on that is not ASCII, or
+// |size|. Eight bytes at a time, since most header text is ASCII.
+std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (size - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if (word & kHighBits) break;
+    from += 8;
+  }
+  while (from < size && data[from] < 0x80) ++from;
+  return from;
+}
+
+// One multi-byte UTF-8 sequence: its length in bytes and its code point.
+struct Sequence {
+  std::size_t length;  // 0 when the bytes are not a valid sequence
+  std::uint32_t codePoint;
+};
+
+// The sequence at the start of |bytes|, |rest| bytes long. Stray
+// continuation bytes, overlong forms, surrogates, code points past U+10FFFF
+// and sequences cut short are not valid.
+Sequence readSequence(const unsigned char* bytes, std::size_t rest) {
+  const unsigned char lead = bytes[0];
+  // The second byte's range narrows for the leads that could start an
+  // overlong form, a surrogate or a code point past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  std::size_t length;
+  std::uint32_t codePoint;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    codePoint = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    codePoint = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    codePoint = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {0, 0};
+  }
+  if (rest < length || bytes[1] < low || bytes[1] > high) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) return {0, 0};
+    codePoint = codePoint << 6 | (bytes[i] & 0x3Fu);
+  }
+  return {length, codePoint};
+}
+
+// Writes the ISO-8859-1 form of |codePoint| at |out| and returns its end.
+char* writeCharacter(char* out, std::uint32_t codePoint) {
+  if (codePoint <= kLastLatin1) {
+    *out++ = static_cast<char>(codePoint);
+    return out;
+  }
+  *out++ = kReferenceMark;
+  *out++ = '#';
+  out = std::to_chars(out, out + 7, codePoint).ptr;
+  *out++ = ';';
+  return out;
+}
+
+std::size_t encodedSize(std::uint32_t codePoint) {
+  char scratch[kMaxReferenceSize];
+  return static_cast<std::size_t>(writeCharacter(scratch, codePoint) - scratch);
+}
+
+// What the validity scan found out about a text.
+struct Survey {
+  bool isUtf8 = false;      // valid, with at least one multi-byte sequence
+  bool references = false;  // some character has no ISO-8859-1 byte
+  std::size_t start = 0;    // where the text begins after a byte-order mark
+  std::size_t decoded = 0;  // the size of the ISO-8859-1 form
+};
+
+bool startsWithByteOrderMark(const unsigned char* data, std::size_t size) {
+  return size >= sizeof kByteOrderMark &&
+         std::memcmp(data, kByteOrderMark, sizeof kByteOrderMark) == 0;
+}
+
+Survey survey(const unsigned char* data, std::size_t size) {
+  Survey found;
+  bool multiByte = false;
+  if (startsWithByteOrderMark(data, size)) {
+    found.start = sizeof kByteOrderMark;
+    multiByte = true;
+  }
+  found.decoded = size - found.start;
+  for (std::size_t at = skipAscii(data, size, found.start); at < size;
+       at = skipAscii(data, size, at)) {
+    const Sequence sequence = readSequence(data + at, size - at);
+    if (sequence.length == 0) return Survey();
+    multiByte = true;
+    const std::size_t encoded = encodedSize(sequence.codePoint);
+    found.references = found.references || sequence.codePoint > kLastLatin1;
+    found.decoded = found.decoded - sequence.length + encoded;
+    at += sequence.length;
+  }
+  found.isUtf8 = multiByte;
+  return found;
+}
+
+// The ISO-8859-1 form of the valid UTF-8 |data| that |found| describes.
+std::string decode(const unsigned char* data, std::size_t size, const Survey& found) {
+  std::string decoded(found.decoded, '\0');
+  char* out = decoded.data();
+  std::size_t at = found.start;
+  while (at < size) {
+    const std::size_t asciiEnd = skipAscii(data, size, at);
+    std::memcpy(out, data + at, asciiEnd - at);
+    out += asciiEnd - at;
+    at = asciiEnd;
+    if (at == size) break;
+    const Sequence sequence = readSequence(data + at, size - at);
+    out = writeCharacter(out, sequence.codePoint);
+    at += sequence.length;
+  }
+  return decoded;
+}
+
+void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
+
+void settleClassFields(ClassDoc& doc) {
+  settle(doc.name);
+  settle(doc.header);
+  settle(doc.comment);
+  for (std::string& base : doc.baseNames) settle(base);
+}
+
+}  // namespace
+
+bool decodeHeaderText(std::string* text) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text->data());
+  const Survey found = survey(data, text->size());
+  if (!found.isUtf8) return false;
+  *text = decode(data, text->size(), found);
+  return found.references;
+}
+
+void settleReferences(DocSet& docs, std::size_t first) {
+  std::vector<ClassDoc*> pending;
+  for (std::size_t i = first; i < docs.classes.size(); ++i)
+    pending.push_back(docs.classes[i].get());
+  while (!pending.empty()) {
+    ClassDoc* doc = pending.back();
+    pending.pop_back();
+    settleClassFields(*doc);
+    for (auto& member : doc->members) {
+      if (ClassDoc* nested = member->asClass())
+        pending.push_back(nested);
+      else
+        settle(member->comment);  // the declaration keeps its marks
+    }
+  }
+}
+
+}  // namespace kalipto

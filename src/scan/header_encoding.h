@@ -1,0 +1,44 @@
+// Headers saved as UTF-8. The tool's texts and pages are ISO-8859-1, so a
+// header whose text is UTF-8 is turned into ISO-8859-1 before it is scanned:
+// each character that ISO-8859-1 has becomes its byte, and each other one a
+// numeric character reference ("&#8364;" for the euro sign). Every other
+// header (ISO-8859-1, plain ASCII, anything that is not valid UTF-8) is
+// scanned byte for byte as it is.
+//
+// A member declaration is written to its page with its own "&", "<" and ">"
+// escaped, while a reference that decoding made must reach the page as
+// markup. So decoding writes such a reference with kReferenceMark in place of
+// its "&", the records are read from that text, and settleReferences then
+// gives every field but the declarations its "&" back. A declaration keeps
+// the mark until its page is written, which tells its own "&" from the
+// references.
+
+#ifndef KALIPTO_SCAN_HEADER_ENCODING_H_
+#define KALIPTO_SCAN_HEADER_ENCODING_H_
+
+#include <cstddef>
+#include <string>
+
+#include "scan/doc_set.h"
+
+namespace kalipto {
+
+/// Stands for the "&" of a reference that decoding made. Byte 26 ends the
+/// input of a header, so no header text read as text holds it of its own.
+constexpr char kReferenceMark = 26;
+
+/// If |text|, a header's text after the text rules of reading, is valid
+/// UTF-8 holding at least one multi-byte sequence, replaces it by its
+/// ISO-8859-1 form without a leading byte-order mark; else leaves it as it
+/// is. Returns true when the new text holds references, written with
+/// kReferenceMark: the records read from it then need settleReferences.
+/// REQUIRES: |text| holds no byte 26.
+bool decodeHeaderText(std::string* text);
+
+/// Gives the references in the classes of |docs| from |first| on, nested
+/// classes and members included, their "&", except in member declarations.
+void settleReferences(DocSet& docs, std::size_t first = 0);
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_SCAN_HEADER_ENCODING_H_

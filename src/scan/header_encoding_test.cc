@@ -1,0 +1,152 @@
+// Headers saved as UTF-8: the decision per file, the decoding, and what
+// reaches the records and the pages.
+
+#include "scan/header_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/loader.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::testing::listFolder;
+using kalipto::testing::readFile;
+using kalipto::testing::RunResult;
+using kalipto::testing::runTool;
+using kalipto::testing::ScopedTempDir;
+using kalipto::testing::writeFile;
+
+const std::string kMark(1, kReferenceMark);
+
+TEST(DecodeHeaderTextTest, DecodesValidUtf8AndPassesEverythingElse) {
+  const std::string ascii = "int x; // plain text, long enough for whole words\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string decoded;
+    bool references;
+  } cases[] = {
+      {"empty", "", "", false},
+      {"plain ASCII", ascii, ascii, false},
+      {"ISO-8859-1", "a\xE7\xE3o \xC9 \xFF", "a\xE7\xE3o \xC9 \xFF", false},
+      {"Latin-1 letters", "a\xC3\xA7\xC3\xA3o \xC3\x89", "a\xE7\xE3o \xC9", false},
+      {"ends of Latin-1", "\xC2\x80\xC3\xBF", "\x80\xFF", false},
+      {"past Latin-1", "\xC4\x80 \xE2\x82\xAC \xEF\xBF\xBF \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+       kMark + "#256; " + kMark + "#8364; " + kMark + "#65535; " + kMark + "#128512; " + kMark +
+           "#1114111;",
+       true},
+      {"after a long ASCII run", ascii + ascii + "\xE2\x82\xAC" + ascii,
+       ascii + ascii + kMark + "#8364;" + ascii, true},
+      {"byte-order mark dropped", "\xEF\xBB\xBF" + ascii, ascii, false},
+      {"byte-order mark only", "\xEF\xBB\xBF", "", false},
+      {"byte-order mark later", "a\xEF\xBB\xBF", "a" + kMark + "#65279;", true},
+      {"zero byte kept", std::string("a\0\xC3\xA9", 4), std::string("a\0\xE9", 3), false},
+      // Not valid UTF-8: the whole file passes byte for byte.
+      {"overlong 2", "\xC3\xA9\xC0\x80", "\xC3\xA9\xC0\x80", false},
+      {"overlong 2 high", "\xC3\xA9\xC1\xBF", "\xC3\xA9\xC1\xBF", false},
+      {"overlong 3", "\xC3\xA9\xE0\x9F\xBF", "\xC3\xA9\xE0\x9F\xBF", false},
+      {"overlong 4", "\xC3\xA9\xF0\x8F\xBF\xBF", "\xC3\xA9\xF0\x8F\xBF\xBF", false},
+      {"surrogate", "\xC3\xA9\xED\xA0\x80", "\xC3\xA9\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xC3\xA9\xF4\x90\x80\x80", "\xC3\xA9\xF4\x90\x80\x80", false},
+      {"lead F5", "\xC3\xA9\xF5\x80\x80\x80", "\xC3\xA9\xF5\x80\x80\x80", false},
+      {"stray continuation", "\xC3\xA9\x80", "\xC3\xA9\x80", false},
+      {"cut short at the end", "\xC3\xA9\xE2\x82", "\xC3\xA9\xE2\x82", false},
+      {"cut short by ASCII", "\xE2\x82x\xC3\xA9", "\xE2\x82x\xC3\xA9", false},
+      {"bad third byte", "\xF0\x9F\x28\x80", "\xF0\x9F\x28\x80", false},
+      {"ISO byte late in a UTF-8 file", "\xC3\xA9" + ascii + ascii + "\xE9",
+       "\xC3\xA9" + ascii + ascii + "\xE9", false},
+      {"ISO-8859-1 with a byte-order mark", "\xEF\xBB\xBF\xE9", "\xEF\xBB\xBF\xE9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    EXPECT_EQ(decodeHeaderText(&text), c.references);
+    EXPECT_EQ(text, c.decoded);
+  }
+}
+
+TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
+  std::string text =
+      "/**\nCusto em \xE2\x82\xAC.\n*/\n"
+      "class Pre\xC3\xA7o\xE2\x82\xAC : public Base\xE2\x82\xAC {\npublic:\n"
+      "/**\nValor em \xE2\x82\xAC.\n*/\nint valor\xE2\x82\xAC() const;\n"
+      "/**\n*/\nclass N\xE2\x82\xAC {\n/**\n\xE2\x82\xAC\n*/\nint x;\n};\n};\n";
+  ASSERT_TRUE(decodeHeaderText(&text));
+  DocSet docs;
+  loadText(docs, "/**\n*/\nclass Before {\n};\n", "a.h");
+  loadText(docs, text, "b.h");
+  settleReferences(docs, 1);
+
+  ASSERT_EQ(docs.classes.size(), 2u);
+  const ClassDoc& doc = *docs.classes[1];
+  EXPECT_EQ(doc.name, "Pre\xE7o&#8364;");
+  EXPECT_EQ(doc.header, "b.h");
+  EXPECT_EQ(doc.comment, "Custo em &#8364;.\n");
+  EXPECT_EQ(doc.baseNames, std::vector<std::string>{"Base&#8364;"});
+  ASSERT_EQ(doc.members.size(), 2u);
+  const auto& member = static_cast<const MemberDoc&>(*doc.members[0]);
+  EXPECT_EQ(member.comment, "Valor em &#8364;.\n");
+  EXPECT_EQ(member.declaration, "int valor" + kMark + "#8364;() const;");
+  const ClassDoc* nested = doc.members[1]->asClass();
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->name, "N&#8364;");
+  EXPECT_EQ(nested->header, "Pre\xE7o&#8364;");
+  ASSERT_EQ(nested->members.size(), 1u);
+  EXPECT_EQ(nested->members[0]->comment, "&#8364;\n");
+}
+
+std::string para(const std::string& content) { return "<P CLASS=\"t\">" + content + "</P>"; }
+
+std::string memberEntry(const std::string& declaration, const std::string& comment) {
+  return "<B>" + para(declaration) + "</B><DIR>" + para(comment) + "</DIR>";
+}
+
+// The same class in a UTF-8 header and in an ISO-8859-1 one, loaded in one
+// run as the tool does: details set aside and read again for the pages.
+TEST(DecodeHeaderTextTest, Utf8AndIsoHeadersGiveTheSamePages) {
+  ScopedTempDir dir;
+  writeFile(dir.file("utf8.h"),
+            "\xEF\xBB\xBF/**\r\nCole\xC3\xA7\xC3\xA3o em \xE2\x82\xAC.\r\n*/\r\n"
+            "class Cole\xC3\xA7\xC3\xA3o {\r\npublic:\r\n/**\r\nSoma \xC3\xA0 outra.\r\n*/\r\n"
+            "Pre\xC3\xA7o<\xE2\x82\xAC>& soma(const char* s = \"&#8364;\") const;\r\n};\r\n");
+  writeFile(dir.file("iso.h"),
+            "/**\nCole\xE7\xE3o em &#8364;.\n*/\nclass A\xE7\xE3o : public Cole\xE7\xE3o {\n"
+            "public:\n/**\nSoma \xE0 outra.\n*/\n"
+            "Pre\xE7o<&#8364;>& soma(const char* s = \"&#8364;\") const;\n};\n");
+  RunResult run = runTool(dir.path(), {"utf8.h", "iso.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("Carregando utf8.h \r\nCarregando iso.h \r\n", 0), 0u) << run.out;
+
+  // Page files are named in UTF-8; their contents keep ISO-8859-1.
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{"A\xC3\xA7\xC3\xA3o.html", "Cole\xC3\xA7\xC3\xA3o.html",
+                                      "index.html", "iso.h", "utf8.h"}));
+  const std::string utf8Page = readFile(dir.file("Cole\xC3\xA7\xC3\xA3o.html"));
+  const std::string isoPage = readFile(dir.file("A\xC3\xA7\xC3\xA3o.html"));
+  EXPECT_NE(utf8Page.find("<TITLE>Cole\xE7\xE3o</TITLE>"), std::string::npos);
+  EXPECT_NE(utf8Page.find("#include \"utf8.h\""), std::string::npos);
+  EXPECT_NE(isoPage.find("href=\"Cole\xE7\xE3o.html\">Cole\xE7\xE3o</A>"), std::string::npos);
+
+  const std::string comment = para("Cole\xE7\xE3o em &#8364;.\r\n");
+  EXPECT_NE(utf8Page.find(comment), std::string::npos);
+  EXPECT_NE(isoPage.find(comment), std::string::npos);
+  // Decoding made the first reference; the others were typed, so they are
+  // shown as typed.
+  EXPECT_NE(utf8Page.find(memberEntry(
+                "Pre\xE7o&lt;&#8364;&gt;&amp; soma(const char* s = \"&amp;#8364;\") const;",
+                "Soma \xE0 outra.\r\n")),
+            std::string::npos);
+  EXPECT_NE(isoPage.find(memberEntry(
+                "Pre\xE7o&lt;&amp;#8364;&gt;&amp; soma(const char* s = \"&amp;#8364;\") const;",
+                "Soma \xE0 outra.\r\n")),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalipto
