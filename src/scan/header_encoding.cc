@@ -121,14 +121,14 @@ Survey survey(const unsigned char* data, std::size_t size) {
   return found;
 }
 
-// The ISO-8859-1 form of the valid UTF-8 |data| that |found| describes.
-std::string decode(const unsigned char* data, std::size_t size, const Survey& found) {
-  std::string decoded(found.decoded, '\0');
-  char* out = decoded.data();
+// Writes at |out| the ISO-8859-1 form of the valid UTF-8 |data| that |found|
+// describes. |out| may be |data| itself when no character needs a
+// reference: each character then takes no more room than it had.
+void decode(const unsigned char* data, std::size_t size, const Survey& found, char* out) {
   std::size_t at = found.start;
   while (at < size) {
     const std::size_t asciiEnd = skipAscii(data, size, at);
-    std::memcpy(out, data + at, asciiEnd - at);
+    std::memmove(out, data + at, asciiEnd - at);
     out += asciiEnd - at;
     at = asciiEnd;
     if (at == size) break;
@@ -136,7 +136,6 @@ std::string decode(const unsigned char* data, std::size_t size, const Survey& fo
     out = writeCharacter(out, sequence.codePoint);
     at += sequence.length;
   }
-  return decoded;
 }
 
 void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
@@ -154,7 +153,14 @@ bool decodeHeaderText(std::string* text) {
   const auto* data = reinterpret_cast<const unsigned char*>(text->data());
   const Survey found = survey(data, text->size());
   if (!found.isUtf8) return false;
-  *text = decode(data, text->size(), found);
+  if (found.references) {
+    std::string decoded(found.decoded, '\0');
+    decode(data, text->size(), found, decoded.data());
+    text->swap(decoded);
+  } else {
+    decode(data, text->size(), found, text->data());
+    text->resize(found.decoded);
+  }
   return found.references;
 }
 
