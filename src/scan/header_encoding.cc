@@ -140,9 +140,11 @@ void decode(const unsigned char* data, std::size_t size, const Survey& found, ch
 
 void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
 
-void settleClassFields(ClassDoc& doc) {
+// A top-level class's header is a file name, which was not decoded; a
+// nested class's is its enclosing class's name, which was.
+void settleClassFields(ClassDoc& doc, bool nested) {
   settle(doc.name);
-  settle(doc.header);
+  if (nested) settle(doc.header);
   settle(doc.comment);
   for (std::string& base : doc.baseNames) settle(base);
 }
@@ -165,18 +167,22 @@ bool decodeHeaderText(std::string* text) {
 }
 
 void settleReferences(DocSet& docs, std::size_t first) {
+  // Holds the classes whose own fields are settled and whose members are not.
   std::vector<ClassDoc*> pending;
-  for (std::size_t i = first; i < docs.classes.size(); ++i)
+  for (std::size_t i = first; i < docs.classes.size(); ++i) {
+    settleClassFields(*docs.classes[i], false);
     pending.push_back(docs.classes[i].get());
+  }
   while (!pending.empty()) {
     ClassDoc* doc = pending.back();
     pending.pop_back();
-    settleClassFields(*doc);
     for (auto& member : doc->members) {
-      if (ClassDoc* nested = member->asClass())
+      if (ClassDoc* nested = member->asClass()) {
+        settleClassFields(*nested, true);
         pending.push_back(nested);
-      else
+      } else {
         settle(member->comment);  // the declaration keeps its marks
+      }
     }
   }
 }

@@ -79,13 +79,15 @@ TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
   ASSERT_TRUE(decodeHeaderText(&text));
   DocSet docs;
   loadText(docs, "/**\n*/\nclass Before {\n};\n", "a.h");
-  loadText(docs, text, "b.h");
+  // A file name is not decoded: whatever its bytes, it stays as given.
+  const std::string fileName = "b" + kMark + ".h";
+  loadText(docs, text, fileName);
   settleReferences(docs, 1);
 
   ASSERT_EQ(docs.classes.size(), 2u);
   const ClassDoc& doc = *docs.classes[1];
   EXPECT_EQ(doc.name, "Pre\xE7o&#8364;");
-  EXPECT_EQ(doc.header, "b.h");
+  EXPECT_EQ(doc.header, fileName);
   EXPECT_EQ(doc.comment, "Custo em &#8364;.\n");
   EXPECT_EQ(doc.baseNames, std::vector<std::string>{"Base&#8364;"});
   ASSERT_EQ(doc.members.size(), 2u);
