@@ -5,12 +5,7 @@
 // it meets, the tool finishes, writes every page it can, reports what it
 // could not do and writes nowhere but the working folder.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -54,6 +50,10 @@ const std::string kOpenFailure = "Falha na abertura do arquivo\n";
 std::string writeFailure(const std::string& pagePath) {
   return "Falha na gravacao do arquivo " + pagePath + "\n";
 }
+// |name| in the working folder, as the tool spells a page path.
+std::string inWorkFolder(const std::string& name) {
+  return std::string(".") + platform::kPathSeparator + name;
+}
 
 // One documented class with an empty body.
 std::string documented(const std::string& head, const std::string& comment = "") {
@@ -62,32 +62,6 @@ std::string documented(const std::string& head, const std::string& comment = "")
 
 // ---------------------------------------------------------------------------
 // Looking at files without reading big ones whole.
-
-off_t fileSize(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Up to |size| bytes of |path| from |offset|.
-std::string readRange(const std::string& path, off_t offset, std::size_t size) {
-  std::string bytes(size, '\0');
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return "";
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::pread(fd, &bytes[got], size - got, offset + static_cast<off_t>(got));
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return bytes;
-}
 
 // How often |needle| occurs in |text|.
 std::size_t countIn(const std::string& text, const std::string& needle) {
@@ -103,7 +77,7 @@ std::size_t countInFile(const std::string& path, const std::string& needle) {
   std::size_t count = 0;
   std::string window;
   const std::size_t block = 1 << 20;
-  for (off_t offset = 0;; offset += static_cast<off_t>(block)) {
+  for (std::uint64_t offset = 0;; offset += block) {
     std::string bytes = readRange(path, offset, block);
     if (bytes.empty()) break;
     window += bytes;
@@ -120,14 +94,15 @@ std::size_t countInFile(const std::string& path, const std::string& needle) {
 // before the foot.
 ::testing::AssertionResult isCompletePage(const std::string& path, const std::string& title,
                                           bool classPage = true) {
-  const off_t size = fileSize(path);
+  const long long size = fileSize(path);
   if (size < 0) return ::testing::AssertionFailure() << path << " is missing";
   const std::string head = crlf(kHeadOpening + title + kHeadClosing);
   const std::string foot = crlf((classPage ? kIndexLink : "") + kFoot);
   if (readRange(path, 0, head.size()) != head)
     return ::testing::AssertionFailure() << path << " does not start with the head of " << title;
-  const off_t footAt = size - static_cast<off_t>(foot.size());
-  if (footAt < static_cast<off_t>(head.size()) || readRange(path, footAt, foot.size()) != foot)
+  const long long footAt = size - static_cast<long long>(foot.size());
+  if (footAt < static_cast<long long>(head.size()) ||
+      readRange(path, static_cast<std::uint64_t>(footAt), foot.size()) != foot)
     return ::testing::AssertionFailure() << path << " does not end with the foot";
   return ::testing::AssertionSuccess();
 }
@@ -140,23 +115,16 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 // ---------------------------------------------------------------------------
 // Running the tool.
 
-// What the child does before the tool starts: limits that end a hang on
-// processor time (or, for a run blocked without using the processor, on an
-// alarm at twice that time) rather than on the test's timeout, and a
-// runaway page on the file size; then |more|. Where a test lowers the
-// file-size limit, that limit is the fault under test: SIGXFSZ is ignored,
-// so that a write past it fails instead of ending the process.
-std::function<void()> limited(rlim_t fileSize = rlim_t{1} << 30,
-                              std::function<void()> more = nullptr, rlim_t cpuSeconds = 120) {
-  return [fileSize, more, cpuSeconds] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    ::alarm(static_cast<unsigned>(2 * cpuSeconds));
-    rlimit cpu = {cpuSeconds, cpuSeconds};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    rlimit size = {fileSize, fileSize};
-    ::setrlimit(RLIMIT_FSIZE, &size);
-    if (more) more();
-  };
+// How the tool is run: limits that end a hang on processor time (or, for a
+// run blocked without using the processor, at twice that time) rather than
+// on the test's timeout, and a runaway page on the file size. Where a test
+// lowers the file-size limit, that limit is the fault under test (and the
+// test needs a POSIX system); elsewhere it is a guard only.
+RunOptions limited(std::uint64_t fileSize = std::uint64_t{1} << 30, unsigned cpuSeconds = 120) {
+  RunOptions options;
+  options.fileSizeLimit = fileSize;
+  options.cpuSeconds = cpuSeconds;
+  return options;
 }
 
 // Equal bytes; on a difference, where it starts, without printing
@@ -196,13 +164,13 @@ TEST(PageFaultTest, DirectoryWherePageGoes) {
     ScopedTempDir dir;
     writeFile(dir.file("classes.h"), kThreeClasses);
     const std::string blocked = dir.file(std::string(c.blocked) + ".html");
-    ASSERT_EQ(0, ::mkdir(blocked.c_str(), 0755));
+    ASSERT_TRUE(makeDirectory(blocked));
     writeFile(blocked + "/keep", "kept");
 
     RunResult run = runTool(dir.path(), {"classes.h"}, limited());
 
     expectRun(run, announce("classes.h", true) + report(4),
-              writeFailure("./" + std::string(c.blocked) + ".html"), 2);
+              writeFailure(inWorkFolder(std::string(c.blocked) + ".html")), 2);
     EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "Gamma.html", "classes.h", "index.html"}),
               listFolder(dir.path()));
     EXPECT_TRUE(isDirectory(blocked));
@@ -226,7 +194,8 @@ TEST(PageFaultTest, NameLongerThanTheFileSystemAllows) {
 
   RunResult run = runTool(dir.path(), {"long.h"}, limited());
 
-  expectRun(run, announce("long.h", true) + report(5), writeFailure("./" + tooLong + ".html"), 2);
+  expectRun(run, announce("long.h", true) + report(5),
+            writeFailure(inWorkFolder(tooLong + ".html")), 2);
   EXPECT_EQ(sorted({"Alpha.html", longest + ".html", "Zeta.html", "index.html", "long.h"}),
             listFolder(dir.path()));
   for (const std::string& page : {std::string("Alpha"), longest, std::string("Zeta")})
@@ -235,6 +204,7 @@ TEST(PageFaultTest, NameLongerThanTheFileSystemAllows) {
 }
 
 TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
+  KALIPTO_SKIP_WITHOUT_POSIX("File-size limits");
   // Beta's page is big and the others small, so that a file-size limit
   // below Beta's size hits inside Beta's page alone.
   ScopedTempDir dir;
@@ -244,13 +214,13 @@ TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
                                    documented("class Gamma"));
   RunResult full = runTool(dir.path(), {"big.h"}, limited());
   ASSERT_EQ(0, full.status);
-  const off_t pageSize = fileSize(dir.file("Beta.html"));
+  const long long pageSize = fileSize(dir.file("Beta.html"));
   ASSERT_GT(pageSize, 200000);
   const std::string fullPage = readFile(dir.file("Beta.html"));
 
   struct Case {
     const char* label;
-    off_t limit;
+    long long limit;
   };
   // Half the page and one byte short fail; the page's own size still fits.
   for (const Case& c : {Case{"half", pageSize / 2}, Case{"one byte short", pageSize - 1},
@@ -258,14 +228,14 @@ TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
     SCOPED_TRACE(c.label);
     for (const std::string& name : listFolder(dir.path())) {
       if (name == "big.h") continue;
-      ASSERT_EQ(0, ::unlink(dir.file(name).c_str()));
+      ASSERT_TRUE(removeFile(dir.file(name)));
     }
 
-    RunResult run = runTool(dir.path(), {"big.h"}, limited(static_cast<rlim_t>(c.limit)));
+    RunResult run = runTool(dir.path(), {"big.h"}, limited(static_cast<std::uint64_t>(c.limit)));
 
     const bool fits = c.limit >= pageSize;
-    expectRun(run, announce("big.h", true) + report(4), fits ? "" : writeFailure("./Beta.html"),
-              fits ? 0 : 2);
+    expectRun(run, announce("big.h", true) + report(4),
+              fits ? "" : writeFailure(inWorkFolder("Beta.html")), fits ? 0 : 2);
     EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "Gamma.html", "big.h", "index.html"}),
               listFolder(dir.path()));
     EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
@@ -311,7 +281,7 @@ void runInputCase(const InputCase& c) {
   SCOPED_TRACE(c.label);
   ScopedTempDir dir;
   c.make(dir);
-  RunResult run = runTool(dir.path(), c.args, limited(rlim_t{1} << 30, nullptr, 20));
+  RunResult run = runTool(dir.path(), c.args, limited(std::uint64_t{1} << 30, 20));
   expectRun(run, c.out, c.err, c.status);
   std::vector<std::string> expected = c.leftOver;
   expected.push_back("index.html");
@@ -326,24 +296,28 @@ std::function<void(const ScopedTempDir&)> header(const std::string& name, const 
   return [name, text](const ScopedTempDir& dir) { writeFile(dir.file(name), text); };
 }
 
+TEST(InputFaultTest, DirectoryMatchedByAPattern) {
+  runInputCase({"a directory matched by a pattern",
+                [](const ScopedTempDir& dir) {
+                  ASSERT_TRUE(makeDirectory(dir.file("dir.h")));
+                  writeFile(dir.file("ok.h"), documented("class Ok"));
+                },
+                {"*.h"},
+                announce("dir.h", false) + announce("ok.h", true) + report(2),
+                kOpenFailure,
+                2,
+                {"Ok"},
+                {"dir.h", "ok.h"}});
+}
+
 TEST(InputFaultTest, EntriesThatCannotBeRead) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Symbolic links, FIFOs and /proc");
   const std::string longFolder(300, 'd');
   const InputCase cases[] = {
-      {"a directory matched by a pattern",
-       [](const ScopedTempDir& dir) {
-         ASSERT_EQ(0, ::mkdir(dir.file("dir.h").c_str(), 0755));
-         writeFile(dir.file("ok.h"), documented("class Ok"));
-       },
-       {"*.h"},
-       announce("dir.h", false) + announce("ok.h", true) + report(2),
-       kOpenFailure,
-       2,
-       {"Ok"},
-       {"dir.h", "ok.h"}},
       // The search finds the entry, which is gone by the time it is opened.
       {"an entry that vanished after the search",
        [](const ScopedTempDir& dir) {
-         ASSERT_EQ(0, ::symlink("vanished.h", dir.file("gone.h").c_str()));
+         ASSERT_TRUE(makeSymlink("vanished.h", dir.file("gone.h")));
          writeFile(dir.file("ok.h"), documented("class Ok"));
        },
        {"*.h"},
@@ -353,9 +327,7 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
        {"Ok"},
        {"gone.h", "ok.h"}},
       {"a symbolic link to itself",
-       [](const ScopedTempDir& dir) {
-         ASSERT_EQ(0, ::symlink("loop.h", dir.file("loop.h").c_str()));
-       },
+       [](const ScopedTempDir& dir) { ASSERT_TRUE(makeSymlink("loop.h", dir.file("loop.h"))); },
        {"loop.h"},
        announce("loop.h", false) + report(1),
        kOpenFailure,
@@ -377,7 +349,7 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
       // cannot be listed; both are reported.
       {"a folder in a loop of links",
        [](const ScopedTempDir& dir) {
-         ASSERT_EQ(0, ::symlink("loop", dir.file("loop").c_str()));
+         ASSERT_TRUE(makeSymlink("loop", dir.file("loop")));
          writeFile(dir.file("ok.h"), documented("class Ok"));
        },
        {"loop/a.h", "loop/*.h", "ok.h"},
@@ -398,7 +370,7 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
        {"ok.h"}},
       // Opening it must not wait for a writer, and reading it ends at once.
       {"a FIFO nobody writes to",
-       [](const ScopedTempDir& dir) { ASSERT_EQ(0, ::mkfifo(dir.file("pipe.h").c_str(), 0600)); },
+       [](const ScopedTempDir& dir) { ASSERT_TRUE(makeFifo(dir.file("pipe.h"))); },
        {"pipe.h"},
        announce("pipe.h", true) + report(1),
        "",
@@ -409,33 +381,8 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
   for (const InputCase& c : cases) runInputCase(c);
 }
 
-// Runs in the child before the tool starts: holds |fifo| open for writing,
-// so that the tool's read of it waits, and leaves a helper process that,
-// once the tool has announced the FIFO (and so has loaded every header
-// before it), calls |change| and lets the read end.
-std::function<void()> changeWhileReadingFifo(const std::string& fifo,
-                                             const std::string& announcement,
-                                             const std::function<void()>& change) {
-  return [fifo, announcement, change] {
-    int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    if (writer < 0 || ::fork() != 0) return;
-    for (int wait = 0; wait < 60000; ++wait) {
-      int out = ::open("/proc/self/fd/1", O_RDONLY);
-      char seen[4096];
-      ssize_t got = out < 0 ? -1 : ::read(out, seen, sizeof seen);
-      if (out >= 0) ::close(out);
-      if (got > 0 &&
-          std::string(seen, static_cast<std::size_t>(got)).find(announcement) != std::string::npos)
-        break;
-      ::usleep(1000);
-    }
-    change();
-    ::close(writer);
-    ::_exit(0);
-  };
-}
-
 TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
+  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
   // Class pages are written from the headers as loaded. When a header is
   // gone or different by the time its pages are written, its pages are
   // reported as failed; the pages of the other headers are written whole.
@@ -444,7 +391,7 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
     std::function<void(const std::string&)> change;  // given the header's path
   };
   const Case cases[] = {
-      {"removed", [](const std::string& path) { ::unlink(path.c_str()); }},
+      {"removed", [](const std::string& path) { removeFile(path); }},
       {"rewritten",
        [](const std::string& path) {
          writeFile(path, documented("class Alpha", "Outra.\n") + documented("class Beta"));
@@ -456,18 +403,21 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
     const std::string changed = dir.file("changed.h");
     writeFile(changed, documented("class Alpha", "Primeira.\n") + documented("class Beta"));
     writeFile(dir.file("kept.h"), documented("class Gamma", "Terceira.\n"));
-    ASSERT_EQ(0, ::mkfifo(dir.file("wait.h").c_str(), 0600));
-    auto change = [&c, changed] { c.change(changed); };
+    ASSERT_TRUE(makeFifo(dir.file("wait.h")));
+    // The tool's read of the FIFO waits until the header has changed: by
+    // then it has loaded every header before it.
+    RunOptions options = limited(std::uint64_t{1} << 30, 20);
+    options.heldFifo = dir.file("wait.h");
+    options.releaseAfter = "Carregando wait.h ";
+    options.beforeRelease = [&c, changed] { c.change(changed); };
 
-    RunResult run = runTool(
-        dir.path(), {"changed.h", "kept.h", "wait.h"},
-        limited(rlim_t{1} << 30,
-                changeWhileReadingFifo(dir.file("wait.h"), "Carregando wait.h ", change), 20));
+    RunResult run = runTool(dir.path(), {"changed.h", "kept.h", "wait.h"}, options);
 
     expectRun(run,
               announce("changed.h", true) + announce("kept.h", true) + announce("wait.h", true) +
                   report(4),
-              writeFailure("./Alpha.html") + writeFailure("./Beta.html"), 2);
+              writeFailure(inWorkFolder("Alpha.html")) + writeFailure(inWorkFolder("Beta.html")),
+              2);
     std::vector<std::string> files{"Alpha.html", "Beta.html", "Gamma.html",
                                    "index.html", "kept.h",    "wait.h"};
     if (fileExists(changed)) files.push_back("changed.h");
@@ -585,7 +535,7 @@ TEST(InputFaultTest, HierarchyMillionLevelsDeep) {
   std::string failures;
   for (int i = 1; i < depth; ++i)
     text += documented("class " + chainName(i) + " : public A, public " + chainName(i - 1));
-  for (int i = 0; i < depth; ++i) failures += writeFailure("./" + chainName(i) + ".html");
+  for (int i = 0; i < depth; ++i) failures += writeFailure(inWorkFolder(chainName(i) + ".html"));
   writeFile(dir.file("chain.h"), text);
   text.clear();
 
@@ -621,7 +571,7 @@ TEST(InputFaultTest, CyclesReachableFromARoot) {
                 documented("class Near : public Far"));
 
   // A cycle that did not end would run into these limits at once.
-  RunResult run = runTool(dir.path(), {"cycles.h"}, limited(rlim_t{1} << 20, nullptr, 20));
+  RunResult run = runTool(dir.path(), {"cycles.h"}, limited(std::uint64_t{1} << 20, 20));
 
   expectRun(run, announce("cycles.h", true) + report(7), "", 0);
   const char* pages[] = {"Far", "Near", "One", "Root", "Self", "Two"};
@@ -637,6 +587,7 @@ TEST(InputFaultTest, CyclesReachableFromARoot) {
 }
 
 TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
+  KALIPTO_SKIP_WITHOUT_POSIX("File-size limits");
   // A0 and B0 are roots; A(i) and B(i) both name A(i-1) and B(i-1). The tree
   // writes a class under every path to it, so each level doubles the index
   // page: a header of 3.6 KB asks for many terabytes. The run must still end
@@ -656,11 +607,11 @@ TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
   }
   writeFile(dir.file("diamonds.h"), text);
 
-  RunResult run = runTool(dir.path(), {"diamonds.h"}, limited(rlim_t{64} << 20, nullptr, 30));
+  RunResult run = runTool(dir.path(), {"diamonds.h"}, limited(std::uint64_t{64} << 20, 30));
 
   ASSERT_EQ(0, run.signal) << "the run did not end in 30 s of processor time";
   expectRun(run, announce("diamonds.h", true) + report(pages.size() + 1),
-            "Falha na gravacao do arquivo ./index.html\n", 2);
+            writeFailure(inWorkFolder("index.html")), 2);
   EXPECT_EQ(fileSize(dir.file("index.html")), 64 << 20);
   for (const std::string& page : pages) EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
 }
@@ -673,10 +624,9 @@ void listTree(const std::string& root, const std::string& skip, std::vector<std:
   for (const std::string& name : listFolder(root)) {
     const std::string path = root + "/" + name;
     if (path == skip) continue;
-    struct stat info;
-    ASSERT_EQ(0, ::lstat(path.c_str(), &info)) << path;
-    out->push_back(path + (S_ISDIR(info.st_mode) ? "/" : " " + std::to_string(info.st_size)));
-    if (S_ISDIR(info.st_mode)) listTree(path, skip, out);
+    const bool folder = isDirectory(path);
+    out->push_back(path + (folder ? "/" : " " + std::to_string(fileSize(path))));
+    if (folder) listTree(path, skip, out);
   }
 }
 
@@ -686,9 +636,9 @@ TEST(PathSafetyTest, ClassNamesStayInTheWorkingFolder) {
   ScopedTempDir root;
   const std::string work = root.file("work");
   const std::string outside = root.file("outside");
-  ASSERT_EQ(0, ::mkdir(work.c_str(), 0755));
-  ASSERT_EQ(0, ::mkdir(outside.c_str(), 0755));
-  ASSERT_EQ(0, ::mkdir((work + "/a").c_str(), 0755));
+  ASSERT_TRUE(makeDirectory(work));
+  ASSERT_TRUE(makeDirectory(outside));
+  ASSERT_TRUE(makeDirectory(work + "/a"));
   writeFile(outside + "/x.html", "untouched");
   const std::string absolute = outside + "/x";
   writeFile(work + "/names.h", documented("class ../x") + documented("class " + absolute) +
@@ -703,8 +653,9 @@ TEST(PathSafetyTest, ClassNamesStayInTheWorkingFolder) {
   // Page order is name order: "", ".", "../x", "..\x", the absolute name,
   // "Ok", "a/b".
   expectRun(run, announce("names.h", true) + report(8),
-            writeFailure("./../x.html") + writeFailure("./..\\x.html") +
-                writeFailure("./" + absolute + ".html") + writeFailure("./a/b.html"),
+            writeFailure(inWorkFolder("../x.html")) + writeFailure(inWorkFolder("..\\x.html")) +
+                writeFailure(inWorkFolder(absolute + ".html")) +
+                writeFailure(inWorkFolder("a/b.html")),
             2);
   std::vector<std::string> after;
   listTree(root.path(), work, &after);
@@ -736,25 +687,17 @@ TEST(ConsoleFaultTest, ClosedOrFullStreams) {
       {"stderr full", {2}, Full},
       {"stdout and stderr full", {1, 2}, Full},
   };
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  KALIPTO_SKIP_WITHOUT_POSIX("Closed and full console streams");
+  if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScopedTempDir dir;
     writeFile(dir.file("a.h"), documented("class Alpha") + documented("class Beta"));
-    ASSERT_EQ(0, ::symlink("vanished.h", dir.file("gone.h").c_str()));
-    auto tamper = [&c] {
-      for (int fd : c.fds) {
-        if (c.fault == Closed) {
-          ::close(fd);
-        } else {
-          int full = ::open("/dev/full", O_WRONLY);
-          ::dup2(full, fd);
-          ::close(full);
-        }
-      }
-    };
+    ASSERT_TRUE(makeSymlink("vanished.h", dir.file("gone.h")));
+    RunOptions options = limited();
+    (c.fault == Closed ? options.closedStreams : options.fullStreams) = c.fds;
 
-    RunResult run = runTool(dir.path(), {"a.h", "gone.h"}, limited(rlim_t{1} << 30, tamper));
+    RunResult run = runTool(dir.path(), {"a.h", "gone.h"}, options);
 
     const bool outLost = std::count(c.fds.begin(), c.fds.end(), 1) > 0;
     const bool errLost = std::count(c.fds.begin(), c.fds.end(), 2) > 0;

@@ -1,15 +1,35 @@
-// Helpers shared by the tests: scratch folders, whole-file reads and writes,
-// and runs of the real kalipto executable with its console captured.
+// Helpers shared by the tests: scratch folders, files and trees, and runs of
+// the real kalipto executable with its console captured.
+//
+// Like the tool's own platform layer, what needs the operating system
+// (folders, entries, processes) is declared here once and defined once per
+// platform, in test_process_posix.cc and test_process_windows.cc; the
+// tests never call the system themselves. Fixtures that only POSIX systems
+// have (FIFOs, symbolic links, resource limits, signals, tampered console
+// streams) are offered everywhere but work only there: a test that needs
+// one starts with KALIPTO_SKIP_WITHOUT_POSIX.
 
 #ifndef KALIPTO_TESTS_TEST_UTIL_H_
 #define KALIPTO_TESTS_TEST_UTIL_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace kalipto {
 namespace testing {
+
+/// The build under test, for the few expectations that legitimately differ
+/// between the builds.
+enum class Build { Posix, Windows };
+Build thisBuild();
+
+/// Skips the current test, saying why, where |fixtures| (a text such as
+/// "FIFOs") are missing because the system is not a POSIX one.
+#define KALIPTO_SKIP_WITHOUT_POSIX(fixtures)                               \
+  if (::kalipto::testing::thisBuild() != ::kalipto::testing::Build::Posix) \
+  GTEST_SKIP() << fixtures << " are POSIX fixtures"
 
 /// A fresh folder under the system's temporary folder, removed with all its
 /// contents when the object goes away.
@@ -21,8 +41,8 @@ class ScopedTempDir {
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  /// |name| inside the folder.
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  /// |name| inside the folder, joined with the platform's separator.
+  std::string file(const std::string& name) const;
 
  private:
   std::string path_;
@@ -31,26 +51,85 @@ class ScopedTempDir {
 void writeFile(const std::string& path, const std::string& contents);
 /// The file's bytes; fails the current test if it cannot be read.
 std::string readFile(const std::string& path);
+/// Up to |size| bytes of the file from |offset|; empty where it cannot be read.
+std::string readRange(const std::string& path, std::uint64_t offset, std::size_t size);
+
+/// Whether an entry of that name exists (a dangling symbolic link does).
 bool fileExists(const std::string& path);
+bool isDirectory(const std::string& path);
+/// The size of the file in bytes, or -1 when it cannot be looked up.
+long long fileSize(const std::string& path);
 /// The names in |dir|, sorted, without "." and "..".
 std::vector<std::string> listFolder(const std::string& dir);
+bool makeDirectory(const std::string& path);
+bool removeFile(const std::string& path);
+std::string currentDirectory();
+bool changeDirectory(const std::string& path);
+
+/// POSIX fixtures: each returns false where the system has none.
+bool makeFifo(const std::string& path);
+bool makeSymlink(const std::string& target, const std::string& path);
+
+/// A pipe that holds |bytes| and has no writer left, its reading end opened
+/// by the name path() while the object lives. POSIX: elsewhere path() is
+/// empty.
+class FilledPipe {
+ public:
+  explicit FilledPipe(const std::string& bytes);
+  ~FilledPipe();
+  FilledPipe(const FilledPipe&) = delete;
+  FilledPipe& operator=(const FilledPipe&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  int reader_ = -1;  ///< the reading end's descriptor, where there is one
+  std::string path_;
+};
+
+/// How the tool's process is set up. Only the fields marked "everywhere"
+/// work on every platform; the others need KALIPTO_SKIP_WITHOUT_POSIX.
+struct RunOptions {
+  /// Processor seconds before the run is ended, 0 for none; where there is
+  /// no such limit, the wall-clock time. Everywhere.
+  unsigned cpuSeconds = 0;
+  /// Both console streams into the one capture of the standard output, so
+  /// that their interleaving shows. Everywhere.
+  bool errorIntoOutput = false;
+  /// Bytes a file may grow to, 0 for no limit; a write past it fails. POSIX.
+  std::uint64_t fileSizeLimit = 0;
+  std::vector<int> closedStreams;  ///< standard streams (0, 1, 2) closed. POSIX.
+  std::vector<int> fullStreams;    ///< standard streams on a full device. POSIX.
+  /// A FIFO the test holds open for writing while the tool runs, so that a
+  /// read of it waits; once the standard output holds |releaseAfter|,
+  /// |beforeRelease| runs and the FIFO is let go. POSIX.
+  std::string heldFifo;
+  std::string releaseAfter;
+  std::function<void()> beforeRelease;
+};
 
 /// What one run of the tool left behind.
 struct RunResult {
   std::string out;  ///< bytes on the standard output
   std::string err;  ///< bytes on the standard error stream
   int status = -1;  ///< exit status, or -1 when the tool did not exit normally
-  int signal = 0;   ///< the signal that ended it, if any
+  int signal = 0;   ///< what ended it otherwise: a signal, or the system's crash code
 };
 
-/// Runs the kalipto executable in |dir| with |args| (not expanded by any
-/// shell). |inChild|, if given, runs in the child just before the tool
-/// starts, to set limits or close streams.
+/// Runs the kalipto executable in |dir| with |args|, passed to it exactly
+/// (no shell expands them).
 RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
-                  const std::function<void()>& inChild = nullptr);
+                  const RunOptions& options = RunOptions());
 
 /// The path of the kalipto executable under test.
 std::string toolPath();
+
+/// The path of |relative| in the source tree.
+std::string sourcePath(const std::string& relative);
+
+/// A path the build wrote into the tests, as this system opens it (a tree
+/// built on another system may be spelt in that system's way).
+std::string hostPath(const std::string& buildPath);
 
 /// |text| with every LF written as CR LF, as the tool's text streams store it.
 std::string crlf(const std::string& text);

@@ -2,28 +2,112 @@
 // each stream, exit status and the page files.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "test_util.h"
 
 namespace kalipto {
 namespace {
 
+using kalipto::testing::Build;
 using kalipto::testing::crlf;
 using kalipto::testing::fileExists;
 using kalipto::testing::listFolder;
+using kalipto::testing::makeDirectory;
+using kalipto::testing::makeSymlink;
 using kalipto::testing::readFile;
+using kalipto::testing::RunOptions;
 using kalipto::testing::RunResult;
 using kalipto::testing::runTool;
 using kalipto::testing::ScopedTempDir;
+using kalipto::testing::sourcePath;
+using kalipto::testing::thisBuild;
 using kalipto::testing::toolPath;
 using kalipto::testing::writeFile;
 
 using Names = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------
+// Everything the builds may do differently, in one place. Every other
+// expectation of these tests holds for both, byte for byte.
+//
+// - Page paths in messages join the folder and the name with the system's
+//   separator: "./Name.html" and ".\Name.html" (see inWorkFolder).
+// - Windows matches patterns with its own search: without regard to case,
+//   '*' and '?' matching a leading dot, "." and ".." listed by "*", '\' a
+//   separator too, and each name announced as the system spells it. The
+//   POSIX build matches with the tool's wildcards: case-sensitively, never
+//   a leading dot. Both load the matches in byte order of their names.
+// - Windows files are named without regard to case, so fixtures whose
+//   names differ only in case are one file there.
+// - A page the file system cannot hold as a file of its own gets none and
+//   is reported: everywhere the index page's own name; on Windows in any
+//   letter case, and also the device names (alone or before a dot) and
+//   names holding one of <>:"|?* or a byte below 32.
+struct BuildDifference {
+  std::string key;  // the pattern run, or the class name a page is named after
+  Names posix;      // what the POSIX build loads, or the page it writes
+  Names windows;    // the same for the Windows build
+};
+
+// Files loaded for a pattern, over the fixture of
+// PatternsMatchStarAndQuestionMarkInByteOrder, then entries announced over
+// that of StarAndDotStarWithDotEntries.
+const BuildDifference kPatternDifferences[] = {
+    {"*.h",
+     {"B.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"},
+     {".hidden.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"}},
+    {"?.h", {"B.h", "_.h", "a.h", "b.h", "\xE9.h"}, {"_.h", "a.h", "b.h", "\xE9.h"}},
+    {"*.H", {"A.H"}, {".hidden.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"}},
+    {"A.h", {}, {"a.h"}},
+    {"sub\\*.h", {}, {"sub\\a.h", "sub\\z.h"}},
+    {"*", {"a.h"}, {".", "..", ".b.h", "a.h"}},
+};
+
+// The page written for a class of that name, none where it is refused: one
+// kind of name a row, with near misses that get a page on both.
+const BuildDifference kPageNameDifferences[] = {
+    {"index", {}, {}},
+    {"Index", {"Index"}, {}},
+    {"CON", {"CON"}, {}},
+    {"nul", {"nul"}, {}},
+    {"Aux.h", {"Aux.h"}, {}},
+    {"prn", {"prn"}, {}},
+    {"COM1", {"COM1"}, {}},
+    {"lpt9.x", {"lpt9.x"}, {}},
+    {"List<int>", {"List<int>"}, {}},
+    {"a:b", {"a:b"}, {}},
+    {"say\"hi\"", {"say\"hi\""}, {}},
+    {"a|b", {"a|b"}, {}},
+    {"why?", {"why?"}, {}},
+    {"a*b", {"a*b"}, {}},
+    {"bell\x07", {"bell\x07"}, {}},
+    // Near misses, pages on both.
+    {"COM0", {"COM0"}, {"COM0"}},
+    {"CONSOLE", {"CONSOLE"}, {"CONSOLE"}},
+    {"indexes", {"indexes"}, {"indexes"}},
+};
+
+const Names& onThisBuild(const BuildDifference& difference) {
+  return thisBuild() == Build::Windows ? difference.windows : difference.posix;
+}
+
+// This build's files for the pattern |key|.
+Names onThisBuild(const std::string& key) {
+  for (const BuildDifference& difference : kPatternDifferences)
+    if (difference.key == key) return onThisBuild(difference);
+  ADD_FAILURE() << "no build difference for " << key;
+  return {};
+}
+
+// |name| in the working folder, as the tool spells a page path.
+std::string inWorkFolder(const std::string& name) {
+  return std::string(".") + platform::kPathSeparator + name;
+}
 
 const std::string kOpenFailure = "Falha na abertura do arquivo\r\n";
 
@@ -172,7 +256,7 @@ TEST(ToolTest, DocumentsAHeader) {
             (Names{"Cube.html", "Dice.html", "Named.html", "Shape.html", "Solid.html",
                    "Tesseract.html", "index.html", "solids.h"}));
 
-  std::string golden = readFile(KALIPTO_SOURCE_DIR "/tests/golden/cube_page.html");
+  std::string golden = readFile(sourcePath("tests/golden/cube_page.html"));
   const std::string placeholder = "@HOME_PAGE@";
   ASSERT_NE(golden.find(placeholder), std::string::npos);
   golden.replace(golden.find(placeholder), placeholder.size(), KALIPTO_HOME_PAGE);
@@ -206,21 +290,29 @@ TEST(ToolTest, LoadsArgumentsInOrderAndTheSameFileTwice) {
 TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   ScopedTempDir dir;
   writeFile(dir.file("ok.h"), header("Ok"));
-  ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("nowhere.h", dir.file("gone.h").c_str()), 0);
+  ASSERT_TRUE(makeDirectory(dir.file("sub")));
+  // A dangling link is found but does not open; only POSIX systems have
+  // one to offer, the directory stands for it elsewhere.
+  const bool linked = thisBuild() == Build::Posix;
+  if (linked) {
+    ASSERT_TRUE(makeSymlink("nowhere.h", dir.file("gone.h")));
+  }
   const Names args{"missing.h", "gone.h", "sub", "ok.h"};
+  const std::string gone = linked ? "Carregando gone.h " : "";
 
   RunResult run = runTool(dir.path(), args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "Carregando gone.h Carregando sub " + loading({"ok.h"}) + report(2));
-  EXPECT_EQ(run.err, kOpenFailure + kOpenFailure);
+  EXPECT_EQ(run.out, gone + "Carregando sub " + loading({"ok.h"}) + report(2));
+  EXPECT_EQ(run.err, (linked ? kOpenFailure : "") + kOpenFailure);
   EXPECT_TRUE(fileExists(dir.file("Ok.html")));
 
   // Both streams on one file: each message follows its announcement.
-  RunResult merged = runTool(dir.path(), args, [] { ::dup2(1, 2); });
-  EXPECT_EQ(merged.status, 2);
-  EXPECT_EQ(merged.out, "Carregando gone.h " + kOpenFailure + "Carregando sub " + kOpenFailure +
-                            loading({"ok.h"}) + report(2));
+  RunOptions merged;
+  merged.errorIntoOutput = true;
+  RunResult both = runTool(dir.path(), args, merged);
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.out, (linked ? gone + kOpenFailure : "") + "Carregando sub " + kOpenFailure +
+                          loading({"ok.h"}) + report(2));
 }
 
 TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
@@ -228,7 +320,7 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
   for (const std::string name : {"b.h", "a.h", "B.h", "ab.h", ".hidden.h", "A.H", "a.hpp", "[ab].h",
                                  "_.h", "\xE9.h", "sub/z.h", "sub/a.h"}) {
     if (name == "sub/z.h") {
-      ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+      ASSERT_TRUE(makeDirectory(dir.file("sub")));
     }
     writeFile(dir.file(name), "");
   }
@@ -236,16 +328,17 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
     std::string pattern;
     Names loaded;
   } cases[] = {
-      {"*.h", {"B.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"}},
-      {"?.h", {"B.h", "_.h", "a.h", "b.h", "\xE9.h"}},
+      {"*.h", onThisBuild("*.h")},
+      {"?.h", onThisBuild("?.h")},
       {"a*", {"a.h", "a.hpp", "ab.h"}},
       {"*b*.h", {"[ab].h", "ab.h", "b.h"}},
-      {"*.H", {"A.H"}},
+      {"*.H", onThisBuild("*.H")},
       {".*.h", {".hidden.h"}},
       {"[ab].h", {"[ab].h"}},
       {"a.h", {"a.h"}},
-      {"A.h", {}},
+      {"A.h", onThisBuild("A.h")},
       {"sub/*.h", {"sub/a.h", "sub/z.h"}},
+      {"sub\\*.h", onThisBuild("sub\\*.h")},
       {"sub/?.h", {"sub/a.h", "sub/z.h"}},
       {"nosuch/*.h", {}},
       {"su?/*.h", {}},  // wildcards in the last component only
@@ -260,26 +353,39 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
   }
 }
 
-TEST(ToolTest, StarSkipsDotEntriesAndDotStarListsThem) {
+TEST(ToolTest, StarAndDotStarWithDotEntries) {
   ScopedTempDir dir;
   writeFile(dir.file("a.h"), header("A"));
   writeFile(dir.file(".b.h"), "");
-  RunResult star = runTool(dir.path(), {"*"});
-  EXPECT_EQ(star.status, 0);
-  EXPECT_EQ(star.out, loading({"a.h"}) + report(2));
-  EXPECT_EQ(star.err, "");
-
-  RunResult dotStar = runTool(dir.path(), {".*"});
-  EXPECT_EQ(dotStar.status, 2);
-  EXPECT_EQ(dotStar.out, "Carregando . Carregando .. " + loading({".b.h"}) + report(1));
-  EXPECT_EQ(dotStar.err, kOpenFailure + kOpenFailure);
+  struct Case {
+    std::string pattern;
+    Names announced;  // "." and ".." are folders, which do not open
+  } cases[] = {
+      {"*", onThisBuild("*")},
+      {".*", {".", "..", ".b.h"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string out, err;
+    for (const std::string& name : c.announced) {
+      const bool folder = name == "." || name == "..";
+      out += folder ? "Carregando " + name + " " : loading({name});
+      if (folder) err += kOpenFailure;
+    }
+    const bool classFound =
+        std::find(c.announced.begin(), c.announced.end(), "a.h") != c.announced.end();
+    RunResult run = runTool(dir.path(), {c.pattern});
+    EXPECT_EQ(run.out, out + report(classFound ? 2 : 1));
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.status, err.empty() ? 0 : 2);
+  }
 }
 
 TEST(ToolTest, EntryFoundInADirectoryIsOpenedThere) {
   for (const std::string pattern : {"sub/*.h", "sub/a.h"}) {
     SCOPED_TRACE(pattern);
     ScopedTempDir dir;
-    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0700), 0);
+    ASSERT_TRUE(makeDirectory(dir.file("sub")));
     writeFile(dir.file("a.h"), header("Top"));
     writeFile(dir.file("sub/a.h"), header("Sub"));
     RunResult run = runTool(dir.path(), {pattern});
@@ -346,18 +452,41 @@ TEST(ToolTest, LongLinesArriveWhole) {
 
 TEST(ToolTest, PagesThatCannotBeWrittenAreReported) {
   ScopedTempDir dir;
-  ASSERT_EQ(::mkdir(dir.file("Busy.html").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir(dir.file("a").c_str(), 0700), 0);
+  ASSERT_TRUE(makeDirectory(dir.file("Busy.html")));
+  ASSERT_TRUE(makeDirectory(dir.file("a")));
   writeFile(dir.file("w.h"), header("a/b") + header("Busy") + header("Fine"));
   RunResult run = runTool(dir.path(), {"w.h"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, loading({"w.h"}) + report(4));
-  EXPECT_EQ(
-      run.err,
-      "Falha na gravacao do arquivo ./Busy.html\r\nFalha na gravacao do arquivo ./a/b.html\r\n");
+  EXPECT_EQ(run.err, "Falha na gravacao do arquivo " + inWorkFolder("Busy.html") +
+                         "\r\nFalha na gravacao do arquivo " + inWorkFolder("a/b.html") + "\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"Busy.html", "Fine.html", "a", "index.html", "w.h"}));
   EXPECT_TRUE(listFolder(dir.file("a")).empty());
   EXPECT_NE(readFile(dir.file("index.html")).find(link("a/b")), std::string::npos);
+}
+
+TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
+  for (const BuildDifference& kind : kPageNameDifferences) {
+    const std::string& name = kind.key;
+    SCOPED_TRACE(name);
+    const bool written = !onThisBuild(kind).empty();
+    ScopedTempDir dir;
+    writeFile(dir.file("n.h"), header(name) + header("Ok"));
+    RunResult run = runTool(dir.path(), {"n.h"});
+    EXPECT_EQ(run.status, written ? 0 : 2);
+    EXPECT_EQ(run.out, loading({"n.h"}) + report(3));
+    EXPECT_EQ(
+        run.err,
+        written ? "" : "Falha na gravacao do arquivo " + inWorkFolder(name + ".html") + "\r\n");
+    Names files{"Ok.html", "index.html", "n.h"};
+    if (written) files.push_back(name + ".html");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(listFolder(dir.path()), files);
+    // The index is still the index, and lists the class.
+    const std::string index = readFile(dir.file("index.html"));
+    EXPECT_NE(index.find("<P CLASS=\"t\">Hierarquia:</P>"), std::string::npos);
+    EXPECT_NE(index.find(link(name)), std::string::npos);
+  }
 }
 
 }  // namespace

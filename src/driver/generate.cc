@@ -66,7 +66,7 @@ void writeGroup(const std::vector<ClassDoc*>& group, const std::string& prefix,
 }  // namespace
 
 bool isSafePageName(const std::string& name) {
-  return name.find_first_of("/\\") == std::string::npos;
+  return name.find_first_of("/\\") == std::string::npos && platform::canHoldPageName(name);
 }
 
 bool generate(DocSet& docs, const std::string& dir, Console& console) {

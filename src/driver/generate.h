@@ -18,7 +18,8 @@ class Console;
 bool generate(DocSet& docs, const std::string& dir, Console& console);
 
 /// Whether a page named after the class |name| would stay inside the
-/// output directory: the name holds no path separator of any platform.
+/// output directory as a file of its own: the name holds no path separator
+/// of any platform, and the file system can hold it beside the index.
 bool isSafePageName(const std::string& name);
 
 }  // namespace kalipto

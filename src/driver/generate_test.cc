@@ -1,7 +1,6 @@
 #include "driver/generate.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <initializer_list>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/platform.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -18,6 +18,7 @@ namespace {
 using kalipto::platform::ConsoleStream;
 using kalipto::testing::fileExists;
 using kalipto::testing::listFolder;
+using kalipto::testing::makeDirectory;
 using kalipto::testing::readFile;
 using kalipto::testing::ScopedTempDir;
 using kalipto::testing::writeFile;
@@ -148,17 +149,19 @@ TEST(GenerateTest, LaterClassOfTheSameNameWinsThePage) {
 TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
   ScopedTempDir root;
   const std::string out = root.file("out");
-  ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((out + "/a").c_str(), 0700), 0);  // a page could go in here
+  const std::string separator(1, platform::kPathSeparator);
+  ASSERT_TRUE(makeDirectory(out));
+  ASSERT_TRUE(makeDirectory(out + "/a"));  // a page could go in here
   DocSet docs = loaded({{"a/b", {}, ""}, {"Ok", {}, ""}, {"c\\d", {}, ""}, {"../escape", {}, ""}});
   RecordingConsole console;
   EXPECT_FALSE(generate(docs, out, console));
   console.flushOut();
-  EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."},
-                                      {ConsoleStream::Error, writeFailure(out + "/../escape.html")},
-                                      {ConsoleStream::Error, writeFailure(out + "/a/b.html")},
-                                      {ConsoleStream::Error, writeFailure(out + "/c\\d.html")},
-                                      {ConsoleStream::Output, report(5)}}));
+  EXPECT_EQ(console.emitted,
+            (Emitted{{ConsoleStream::Output, "Gerando..."},
+                     {ConsoleStream::Error, writeFailure(out + separator + "../escape.html")},
+                     {ConsoleStream::Error, writeFailure(out + separator + "a/b.html")},
+                     {ConsoleStream::Error, writeFailure(out + separator + "c\\d.html")},
+                     {ConsoleStream::Output, report(5)}}));
   EXPECT_EQ(listFolder(out), (std::vector<std::string>{"Ok.html", "a", "index.html"}));
   EXPECT_TRUE(listFolder(out + "/a").empty());
   EXPECT_EQ(listFolder(root.path()), std::vector<std::string>{"out"});
@@ -169,8 +172,8 @@ TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
 
 TEST(GenerateTest, PageBlockedByADirectoryIsReportedAndTheRunGoesOn) {
   ScopedTempDir dir;
-  ASSERT_EQ(::mkdir(dir.file("index.html").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir(dir.file("Busy.html").c_str(), 0700), 0);
+  ASSERT_TRUE(makeDirectory(dir.file("index.html")));
+  ASSERT_TRUE(makeDirectory(dir.file("Busy.html")));
   DocSet docs = loaded({{"Free", {}, ""}, {"Busy", {}, ""}});
   RecordingConsole console;
   EXPECT_FALSE(generate(docs, dir.path(), console));

@@ -1,7 +1,6 @@
 #include "html/html_page.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -129,7 +128,7 @@ TEST(HtmlPageTest, ReplacesAnExistingLongerFile) {
 
 TEST(HtmlPageTest, PageThatCannotBeCreatedLeavesNoFile) {
   ScopedTempDir dir;
-  ASSERT_EQ(::mkdir(dir.file("busy.html").c_str(), 0700), 0);
+  ASSERT_TRUE(kalipto::testing::makeDirectory(dir.file("busy.html")));
   for (const std::string& path : {dir.file("missing/page"), dir.file("busy")}) {
     SCOPED_TRACE(path);
     HtmlPage page("T", path);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalipto {
@@ -68,6 +69,12 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp =
 
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
+
+/// Whether the file system can hold a page named |name| (".html" added) as
+/// a file of its own, beside the index page: false for the index page's own
+/// name, and for names the system takes for a device or refuses. Path
+/// separators are not looked at here.
+bool canHoldPageName(std::string_view name);
 
 enum class ConsoleStream { Output, Error };
 

@@ -235,6 +235,9 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   return true;
 }
 
+// Every name is a file of its own here but the index page's.
+bool canHoldPageName(std::string_view name) { return name != "index"; }
+
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   std::string translated;
   translated.reserve(size + size / 8);

@@ -1,8 +1,6 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "test_util.h"
 
@@ -57,8 +55,9 @@ TEST(ReadTextFileTest, ReadErrorFailsLikeAnOpenFailure) {
 }
 
 TEST(ReadTextFileTest, FifoWithoutWriterReadsAsEmpty) {
+  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
   ScopedTempDir dir;
-  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  ASSERT_TRUE(kalipto::testing::makeFifo(dir.file("pipe")));
   std::string text = "stale";
   EXPECT_TRUE(readTextFile(dir.file("pipe"), &text));
   EXPECT_EQ(text, "");
@@ -93,15 +92,15 @@ class FindEntriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"b.h", "a.h", "B.h", ".hidden.h", "c.hpp", "sub/x.h", "sub/y.h"}) {
-      if (std::string(name).rfind("sub/", 0) == 0) ::mkdir(dir_.file("sub").c_str(), 0700);
+      if (std::string(name).rfind("sub/", 0) == 0)
+        kalipto::testing::makeDirectory(dir_.file("sub"));
       kalipto::testing::writeFile(dir_.file(name), "");
     }
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    previous_ = cwd;
-    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    previous_ = kalipto::testing::currentDirectory();
+    ASSERT_FALSE(previous_.empty());
+    ASSERT_TRUE(kalipto::testing::changeDirectory(dir_.path()));
   }
-  void TearDown() override { ASSERT_EQ(::chdir(previous_.c_str()), 0); }
+  void TearDown() override { ASSERT_TRUE(kalipto::testing::changeDirectory(previous_)); }
 
   static std::vector<std::string> paths(const std::string& pattern) {
     std::vector<std::string> found;

@@ -1,14 +1,16 @@
 // The platform layer on Windows: the system's own directory search and
-// wildcards, and the C runtime's text mode, which stores each LF written as
-// CR LF and, when reading, drops a CR before a LF and ends the input at a
-// byte 26.
+// wildcards, headers read as raw bytes with the tool's text rules applied
+// here, and the C runtime's text mode for the console and the pages, which
+// stores each LF written as CR LF.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
+#include "platform/text_input.h"
 
 namespace kalipto {
 namespace platform {
@@ -18,11 +20,89 @@ const char kPathSeparator = '\\';
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
+constexpr unsigned long long kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+
+// Closes a handle when it goes out of scope.
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+  ~ScopedHandle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
 
 // The part of |pattern| before its last component, separator included.
 std::string directoryPart(const std::string& pattern) {
   std::size_t end = pattern.find_last_of("\\/:");
   return end == std::string::npos ? "" : pattern.substr(0, end + 1);
+}
+
+// Whether a search that failed with |error| only found that nothing of the
+// pattern's name exists, as against a folder that could not be listed.
+// A name the system cannot spell (a wildcard in a folder part) and a folder
+// part that names a file are absences too: no such entry can exist.
+bool isAbsence(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+unsigned long long joined(DWORD high, DWORD low) {
+  return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+void fillStamp(const BY_HANDLE_FILE_INFORMATION& info, FileStamp* stamp) {
+  const unsigned long long ticks =
+      joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  stamp->valid = true;
+  stamp->device = info.dwVolumeSerialNumber;
+  stamp->inode = joined(info.nFileIndexHigh, info.nFileIndexLow);
+  stamp->size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+  stamp->modifiedSeconds = ticks / kTicksPerSecond;
+  stamp->modifiedNanoseconds = ticks % kTicksPerSecond * 100;
+}
+
+// Reads |file| to its end into |bytes|, |capacity| bytes at first. Returns
+// false when a read fails; a pipe whose writer has gone has ended.
+bool readAll(HANDLE file, std::size_t capacity, std::string* bytes) {
+  std::size_t size = 0;
+  for (;;) {
+    if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - size, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file, &(*bytes)[size], wanted, &got, nullptr)) {
+      if (GetLastError() == ERROR_BROKEN_PIPE) break;
+      return false;
+    }
+    if (got == 0) break;
+    size += got;
+  }
+  bytes->resize(size);
+  return true;
+}
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether |name| is the ASCII |word| in any letter case.
+bool equalsIgnoringCase(const std::string& name, const char* word) {
+  return name.size() == std::strlen(word) &&
+         std::equal(name.begin(), name.end(), word,
+                    [](char a, char b) { return asciiUpper(a) == asciiUpper(b); });
 }
 
 }  // namespace
@@ -31,40 +111,68 @@ void prepareProcess() {}
 
 SearchResult findEntries(const std::string& pattern) {
   SearchResult result;
-  std::vector<FoundEntry>& found = result.entries;
   if (pattern.empty()) return result;
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return result;
+  if (search == INVALID_HANDLE_VALUE) {
+    result.failed = !isAbsence(GetLastError());
+    return result;
+  }
   std::vector<std::string> names;
   do {
     names.emplace_back(entry.cFileName);
   } while (FindNextFileA(search, &entry));
+  const DWORD ended = GetLastError();
   FindClose(search);
+  if (ended != ERROR_NO_MORE_FILES) {
+    result.failed = true;
+    return result;
+  }
   std::sort(names.begin(), names.end());
   const std::string prefix = directoryPart(pattern);
-  for (std::string& name : names) found.push_back({prefix + name, std::move(name)});
+  result.entries.reserve(names.size());
+  for (std::string& name : names) result.entries.push_back({prefix + name, std::move(name)});
   return result;
 }
 
-// The stamp stays invalid here: the whole text of every file is kept.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
   text->clear();
   if (stamp) *stamp = FileStamp();
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+  // Without backup semantics a folder does not open, which is what the tool
+  // wants: a folder is no header.
+  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool onDisk =
+      GetFileType(file.get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.get(), &info);
+  if (onDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (onDisk && stamp) fillStamp(info, stamp);
+  const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
+  const std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : kBlockSize;
+  if (!readAll(file.get(), capacity, text)) {
+    std::string().swap(*text);
+    if (stamp) *stamp = FileStamp();
     return false;
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  std::size_t size = 0;
-  for (;;) {
-    if (size == text->size()) text->resize(std::max(kBlockSize, 2 * size));
-    std::size_t got = std::fread(&(*text)[size], 1, text->size() - size, file);
-    size += got;
-    if (got == 0) break;
   }
-  std::fclose(file);
-  text->resize(size);
+  applyTextReadingRules(text);
+  return true;
+}
+
+bool canHoldPageName(std::string_view name) {
+  const std::string page(name);
+  if (equalsIgnoringCase(page, "index")) return false;  // the index page's own file
+  for (unsigned char c : page)
+    if (c < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
+  // A device name stays the device with any extension after it.
+  const std::string stem = page.substr(0, page.find('.'));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+    if (equalsIgnoringCase(stem, device)) return false;
+  for (const char* port : {"COM", "LPT"})
+    if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
+        equalsIgnoringCase(stem.substr(0, 3), port))
+      return false;
   return true;
 }
 
@@ -98,8 +206,13 @@ void TextFile::writeMarkup(const char* data, std::size_t size) { write(data, siz
 bool TextFile::close() {
   if (!impl_->closed) {
     impl_->closed = true;
-    if (impl_->file && std::fclose(impl_->file) != 0) impl_->failed = true;
-    impl_->file = nullptr;
+    if (impl_->file) {
+      // A runtime may report success from fclose when its last flush failed:
+      // the flush is checked on its own first.
+      if (std::fflush(impl_->file) != 0 || std::ferror(impl_->file)) impl_->failed = true;
+      if (std::fclose(impl_->file) != 0) impl_->failed = true;
+      impl_->file = nullptr;
+    }
   }
   return !impl_->failed;
 }

@@ -1,7 +1,6 @@
 #include "scan/shelved_details.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "driver/generate.h"
 #include "platform/console.h"
@@ -64,7 +63,7 @@ TEST(ShelvedDetailsTest, ChangedOrMissingHeaderRestoresNothing) {
     if (change == 0)
       kalipto::testing::writeFile(path, "/**\nOther.\n*/\nclass Other {\n};\n");
     else
-      ::unlink(path.c_str());
+      kalipto::testing::removeFile(path);
     EXPECT_FALSE(restoreDetails(classesOf(docs)));
     EXPECT_TRUE(docs.classes[0]->comment.empty());
   }
@@ -86,15 +85,12 @@ TEST(ShelvedDetailsTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported)
 }
 
 TEST(ShelvedDetailsTest, PipesKeepTheirDetails) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  ASSERT_EQ(::write(ends[1], kHeader, sizeof kHeader - 1),
-            static_cast<ssize_t>(sizeof kHeader - 1));
-  ::close(ends[1]);
+  KALIPTO_SKIP_WITHOUT_POSIX("Pipes opened by name");
+  kalipto::testing::FilledPipe pipe(kHeader);
+  ASSERT_FALSE(pipe.path().empty());
   DocSet docs;
   SilentConsole console;
-  ASSERT_TRUE(loadFile(docs, "/dev/fd/" + std::to_string(ends[0]), "pipe", console));
-  ::close(ends[0]);
+  ASSERT_TRUE(loadFile(docs, pipe.path(), "pipe", console));
   ASSERT_EQ(docs.classes.size(), 2u);
   EXPECT_TRUE(docs.sources.empty());
   EXPECT_EQ(docs.classes[0]->comment, "A.\n");

@@ -1,0 +1,215 @@
+// The test helpers on POSIX systems: folders and entries through the system
+// calls, and the tool run in a forked child whose streams, limits and
+// working folder are set before it starts.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace testing {
+
+namespace {
+
+void removeTree(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) {
+    ::chmod(path.c_str(), 0700);
+    for (const std::string& name : listFolder(path)) removeTree(path + "/" + name);
+    ::rmdir(path.c_str());
+  } else {
+    ::unlink(path.c_str());
+  }
+}
+
+// Keeps reading |fd| until its end.
+std::string readAll(int fd) {
+  std::string data;
+  char block[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    data.append(block, static_cast<std::size_t>(got));
+  }
+  return data;
+}
+
+std::string readCapture(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string data = readAll(fd);
+  ::close(fd);
+  return data;
+}
+
+// In the child: the limits of |options|. SIGXFSZ is ignored, so that a
+// write past the file-size limit fails instead of ending the process, and
+// an alarm at twice the processor time ends a run blocked without using it.
+void applyLimits(const RunOptions& options) {
+  if (options.cpuSeconds > 0) {
+    ::alarm(2 * options.cpuSeconds);
+    rlimit cpu = {options.cpuSeconds, options.cpuSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+  }
+  if (options.fileSizeLimit > 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit size = {options.fileSizeLimit, options.fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  }
+}
+
+void tamperWithStreams(const RunOptions& options) {
+  for (int fd : options.closedStreams) ::close(fd);
+  for (int fd : options.fullStreams) {
+    int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, fd);
+    ::close(full);
+  }
+}
+
+// Waits until the capture at |path| holds |text|, for a minute at most.
+void waitForOutput(const std::string& path, const std::string& text) {
+  for (int wait = 0; wait < 60000; ++wait) {
+    if (readCapture(path).find(text) != std::string::npos) return;
+    ::usleep(1000);
+  }
+}
+
+}  // namespace
+
+Build thisBuild() { return Build::Posix; }
+
+ScopedTempDir::ScopedTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kalipto-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  path_ = buffer.data();
+}
+
+ScopedTempDir::~ScopedTempDir() { removeTree(path_); }
+
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+long long fileSize(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+std::vector<std::string> listFolder(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* folder = ::opendir(dir.c_str())) {
+    while (const dirent* entry = ::readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool makeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string currentDirectory() {
+  char cwd[4096];
+  return ::getcwd(cwd, sizeof cwd) ? cwd : "";
+}
+
+bool changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+bool makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+bool makeSymlink(const std::string& target, const std::string& path) {
+  return ::symlink(target.c_str(), path.c_str()) == 0;
+}
+
+FilledPipe::FilledPipe(const std::string& bytes) {
+  int ends[2];
+  if (::pipe(ends) != 0) return;
+  // The bytes must fit the pipe's buffer, since nothing reads them yet.
+  const bool written =
+      ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(ends[1]);
+  reader_ = ends[0];
+  if (written) path_ = "/dev/fd/" + std::to_string(reader_);
+}
+
+FilledPipe::~FilledPipe() {
+  if (reader_ >= 0) ::close(reader_);
+}
+
+std::string hostPath(const std::string& buildPath) { return buildPath; }
+
+RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
+                  const RunOptions& options) {
+  RunResult result;
+  ScopedTempDir capture;
+  const std::string outPath = capture.file("out");
+  const std::string errPath = capture.file("err");
+  std::vector<std::string> words{toolPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  int fifoWriter = -1;
+  if (!options.heldFifo.empty()) {
+    fifoWriter = ::open(options.heldFifo.c_str(), O_RDWR | O_CLOEXEC);
+    if (fifoWriter < 0) ADD_FAILURE() << "cannot hold " << options.heldFifo;
+  }
+
+  pid_t child = ::fork();
+  if (child == 0) {
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(out, 1);
+    ::dup2(options.errorIntoOutput ? out : err, 2);
+    ::close(out);
+    ::close(err);
+    applyLimits(options);
+    tamperWithStreams(options);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (fifoWriter >= 0) {
+    waitForOutput(outPath, options.releaseAfter);
+    if (options.beforeRelease) options.beforeRelease();
+    ::close(fifoWriter);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = readCapture(outPath);
+  result.err = readCapture(errPath);
+  return result;
+}
+
+}  // namespace testing
+}  // namespace kalipto

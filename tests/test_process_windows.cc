@@ -1,0 +1,240 @@
+// The test helpers on Windows: folders and entries through the system's
+// ANSI calls, and the tool started with CreateProcess, its arguments quoted
+// so that the C runtime's parser gives them back unchanged.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "test_util.h"
+
+namespace kalipto {
+namespace testing {
+
+namespace {
+
+constexpr DWORD kFirstCrashCode = 0xC0000000;  // exit codes from here on are exceptions
+
+std::string joinPath(const std::string& dir, const std::string& name) { return dir + "\\" + name; }
+
+void removeTree(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    for (const std::string& name : listFolder(path)) removeTree(joinPath(path, name));
+    RemoveDirectoryA(path.c_str());
+  } else {
+    DeleteFileA(path.c_str());
+  }
+}
+
+// A handle the child inherits, closed when the object goes away.
+class InheritedHandle {
+ public:
+  InheritedHandle(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    handle_ = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  ~InheritedHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  InheritedHandle(const InheritedHandle&) = delete;
+  InheritedHandle& operator=(const InheritedHandle&) = delete;
+
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// |arg| as one word of a command line: quoted where it holds blanks or
+// quotes (or is empty), with the backslashes before a quote doubled and the
+// quote escaped, as the C runtime's parser expects.
+std::string quoted(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string word = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    word.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    word += c;
+  }
+  word.append(2 * backslashes, '\\');
+  return word + "\"";
+}
+
+// The command line: the program's name is read up to its closing quote
+// with no escapes, so it is only enclosed.
+std::string commandLine(const std::string& program, const std::vector<std::string>& args) {
+  std::string line = "\"" + program + "\"";
+  for (const std::string& arg : args) line += " " + quoted(arg);
+  return line;
+}
+
+std::string readCapture(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+void refuseWithoutPosix(const RunOptions& options) {
+  if (!options.closedStreams.empty() || !options.fullStreams.empty() || !options.heldFifo.empty())
+    ADD_FAILURE() << "run options that need a POSIX system";
+}
+
+// Waits for |process| to end, |seconds| at most (0: for ever), and reads
+// its outcome into |result|.
+void awaitExit(HANDLE process, unsigned seconds, RunResult* result) {
+  if (WaitForSingleObject(process, seconds > 0 ? 2000 * seconds : INFINITE) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+    result->signal = static_cast<int>(WAIT_TIMEOUT);
+    return;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  if (code >= kFirstCrashCode)
+    result->signal = static_cast<int>(code);
+  else
+    result->status = static_cast<int>(code);
+}
+
+}  // namespace
+
+Build thisBuild() { return Build::Windows; }
+
+ScopedTempDir::ScopedTempDir() {
+  static unsigned counter = 0;
+  char base[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof base, base);
+  std::string folder = length > 0 && length < sizeof base ? std::string(base, length) : ".\\";
+  if (folder.back() != '\\') folder += '\\';
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string candidate = folder + "kalipto-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                            std::to_string(++counter);
+    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  ADD_FAILURE() << "cannot make a folder in " << folder;
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  if (!path_.empty()) removeTree(path_);
+}
+
+bool fileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+long long fileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return -1;
+  return static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
+                                info.nFileSizeLow);
+}
+
+std::vector<std::string> listFolder(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(joinPath(dir, "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = entry.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool makeDirectory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr); }
+
+bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()); }
+
+std::string currentDirectory() {
+  char cwd[MAX_PATH + 1];
+  DWORD length = GetCurrentDirectoryA(sizeof cwd, cwd);
+  return length > 0 && length < sizeof cwd ? std::string(cwd, length) : "";
+}
+
+bool changeDirectory(const std::string& path) { return SetCurrentDirectoryA(path.c_str()); }
+
+bool makeFifo(const std::string&) { return false; }
+
+bool makeSymlink(const std::string&, const std::string&) { return false; }
+
+FilledPipe::FilledPipe(const std::string&) {}
+
+FilledPipe::~FilledPipe() {}
+
+// A tree built on a POSIX host and run under Wine is spelt with POSIX paths;
+// Wine's kernel32 turns them into its own drive paths.
+std::string hostPath(const std::string& buildPath) {
+  if (buildPath.empty() || buildPath[0] != '/') return buildPath;
+  using DosName = WCHAR* (*)(const char*);
+  FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name");
+  if (found == nullptr) return buildPath;
+  auto toDos = reinterpret_cast<DosName>(reinterpret_cast<void (*)()>(found));
+  WCHAR* wide = toDos(buildPath.c_str());
+  if (wide == nullptr) return buildPath;
+  char narrow[4 * MAX_PATH];
+  int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+  HeapFree(GetProcessHeap(), 0, wide);
+  return length > 0 ? std::string(narrow) : buildPath;
+}
+
+RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
+                  const RunOptions& options) {
+  refuseWithoutPosix(options);
+  RunResult result;
+  ScopedTempDir capture;
+  const std::string outPath = capture.file("out");
+  const std::string errPath = capture.file("err");
+  {
+    InheritedHandle in("NUL", GENERIC_READ, OPEN_EXISTING);
+    InheritedHandle out(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    InheritedHandle err(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = options.errorIntoOutput ? out.get() : err.get();
+    const std::string program = toolPath();
+    std::string line = commandLine(program, args);
+    PROCESS_INFORMATION process;
+    // No error dialog may wait for a click when the tool crashes.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
+                        &startup, &process)) {
+      ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
+      return result;
+    }
+    CloseHandle(process.hThread);
+    awaitExit(process.hProcess, options.cpuSeconds, &result);
+    CloseHandle(process.hProcess);
+  }
+  result.out = readCapture(outPath);
+  result.err = readCapture(errPath);
+  return result;
+}
+
+}  // namespace testing
+}  // namespace kalipto
