@@ -13,7 +13,7 @@ WERROR       ?= OFF
 
 CONFIGURE = $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release -DKALIPTO_WARNINGS_AS_ERRORS=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all build demo test check-sanitize fuzz bench install package clean
+.PHONY: all build demo test check-sanitize fuzz bench install package clean windows windows-test
 
 all: build
 
@@ -75,6 +75,21 @@ bench:
 	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)
 	python3 bench/run_bench.py --build $(BUILD)-bench
 
+# The Windows executable and its tests, cross-built with mingw-w64 into
+# $(BUILD)-windows; windows-test runs them there under Wine, in a Wine
+# prefix of its own whose server is ended afterwards.
+WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-posix.cmake
+WINE_ENV = WINEPREFIX=$(CURDIR)/$(BUILD)-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d DISPLAY=
+
+windows:
+	$(CONFIGURE) -B $(BUILD)-windows -DKALIPTO_BUILD_TESTS=ON $(WINDOWS_FLAGS)
+	$(CMAKE) --build $(BUILD)-windows -j $(JOBS)
+
+windows-test: windows
+	export $(WINE_ENV); trap 'wineserver -k >/dev/null 2>&1 || true' EXIT; \
+	  mkdir -p $(BUILD)-windows/wine && wineserver -p && wine cmd /c exit </dev/null >/dev/null 2>&1 && \
+	  cd $(BUILD)-windows && ctest --output-on-failure -j $(JOBS)
+
 # The stripped tool, its manual page, README, licence and CMake package
 # under PREFIX (inside DESTDIR when given).
 install: build
@@ -85,4 +100,4 @@ package: build
 	$(CMAKE) --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-windows

@@ -185,6 +185,9 @@ TEST(PageFaultTest, DirectoryWherePageGoes) {
 }
 
 TEST(PageFaultTest, NameLongerThanTheFileSystemAllows) {
+  // Windows limits whole paths (MAX_PATH) before names, and so this
+  // test's own folder decides what fits there.
+  KALIPTO_SKIP_WITHOUT_POSIX("Limits on the length of a name alone");
   // ".html" makes 255 bytes of the longest name a page file can have.
   const std::string longest(250, 'L');
   const std::string tooLong(251, 'T');
@@ -450,14 +453,14 @@ TEST(InputFaultTest, MalformedAndHostileText) {
       // A zero byte ends its line's text: the opener and closer stand, and
       // the name is cut before the zero.
       {"zero bytes",
-       header("nul.h", std::string(4096, '\0') + "\n/**" + nul + "tail\nDoc" + nul + "\n*/" + nul +
-                           "\nclass Nul" + nul + "Hidden\n{\n};\n" + nul),
-       {"nul.h"},
-       announce("nul.h", true) + report(2),
+       header("zero.h", std::string(4096, '\0') + "\n/**" + nul + "tail\nDoc" + nul + "\n*/" + nul +
+                            "\nclass Zero" + nul + "Hidden\n{\n};\n" + nul),
+       {"zero.h"},
+       announce("zero.h", true) + report(2),
        "",
        0,
-       {"Nul"},
-       {"nul.h"}},
+       {"Zero"},
+       {"zero.h"}},
       // The first opener's comment runs to the end of the file, and the
       // class head after it is empty: a class without a name.
       {"nothing but comment openers",
@@ -622,7 +625,7 @@ TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
 // Every entry below |root| but those below |skip|, with its type and size.
 void listTree(const std::string& root, const std::string& skip, std::vector<std::string>* out) {
   for (const std::string& name : listFolder(root)) {
-    const std::string path = root + "/" + name;
+    const std::string path = root + platform::kPathSeparator + name;
     if (path == skip) continue;
     const bool folder = isDirectory(path);
     out->push_back(path + (folder ? "/" : " " + std::to_string(fileSize(path))));

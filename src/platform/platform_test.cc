@@ -45,8 +45,9 @@ TEST(ReadTextFileTest, MissingFilesAndDirectoriesFail) {
 
 TEST(ReadTextFileTest, ReadErrorFailsLikeAnOpenFailure) {
   // This process's memory opens, and reading it from address 0 fails.
+  KALIPTO_SKIP_WITHOUT_POSIX("Files of /proc");
   const std::string unreadable = "/proc/self/mem";
-  if (::access(unreadable.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << unreadable;
+  if (!kalipto::testing::fileExists(unreadable)) GTEST_SKIP() << "no " << unreadable;
   std::string text = "stale";
   FileStamp stamp;
   EXPECT_FALSE(readTextFile(unreadable, &text, &stamp));
@@ -115,8 +116,12 @@ class FindEntriesTest : public ::testing::Test {
 
 TEST_F(FindEntriesTest, ExpandsPatternsInByteOrder) {
   using List = std::vector<std::string>;
-  EXPECT_EQ(paths("*.h"), (List{"B.h|B.h", "a.h|a.h", "b.h|b.h"}));
-  EXPECT_EQ(paths("?.h"), (List{"B.h|B.h", "a.h|a.h", "b.h|b.h"}));
+  // Where the system matches without regard to case and "B.h" is "b.h",
+  // the end-to-end tests state what a pattern gives.
+  if (kalipto::testing::thisBuild() == kalipto::testing::Build::Posix) {
+    EXPECT_EQ(paths("*.h"), (List{"B.h|B.h", "a.h|a.h", "b.h|b.h"}));
+    EXPECT_EQ(paths("?.h"), (List{"B.h|B.h", "a.h|a.h", "b.h|b.h"}));
+  }
   EXPECT_EQ(paths(".*.h"), (List{".hidden.h|.hidden.h"}));
   EXPECT_EQ(paths("sub/*.h"), (List{"sub/x.h|x.h", "sub/y.h|y.h"}));
   EXPECT_EQ(paths("sub/x.h"), (List{"sub/x.h|x.h"}));
@@ -126,8 +131,11 @@ TEST_F(FindEntriesTest, ExpandsPatternsInByteOrder) {
 }
 
 TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {
-  for (const char* pattern :
-       {"", "A.h", "missing/*.h", "missing/a.h", "sub/", "*.x", "s*b/x.h", "a.h/*.h", "a.h/x.h"}) {
+  std::vector<std::string> patterns{"",    "missing/*.h", "missing/a.h", "sub/",
+                                    "*.x", "s*b/x.h",     "a.h/*.h",     "a.h/x.h"};
+  // "A.h" is "a.h" where the system matches without regard to case.
+  if (kalipto::testing::thisBuild() == kalipto::testing::Build::Posix) patterns.push_back("A.h");
+  for (const std::string& pattern : patterns) {
     SearchResult result = findEntries(pattern);
     EXPECT_TRUE(result.entries.empty()) << pattern;
     EXPECT_FALSE(result.failed) << pattern;
@@ -137,7 +145,8 @@ TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {
 TEST_F(FindEntriesTest, FoldersOutOfReachFailAndTheirPlainNamesAreGiven) {
   // Looking up anything under "loop", a link to itself, fails with ELOOP;
   // under a folder name longer than any name can be, with ENAMETOOLONG.
-  ASSERT_EQ(::symlink("loop", "loop"), 0);
+  KALIPTO_SKIP_WITHOUT_POSIX("Symbolic links");
+  ASSERT_TRUE(kalipto::testing::makeSymlink("loop", "loop"));
   for (const std::string& folder : {std::string("loop"), std::string(300, 'd')}) {
     SCOPED_TRACE(folder);
     EXPECT_EQ(paths(folder + "/a.h"), std::vector<std::string>{folder + "/a.h|a.h"});

@@ -163,8 +163,8 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
 bool canHoldPageName(std::string_view name) {
   const std::string page(name);
   if (equalsIgnoringCase(page, "index")) return false;  // the index page's own file
-  for (unsigned char c : page)
-    if (c < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
+  for (char c : page)
+    if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
   // A device name stays the device with any extension after it.
   const std::string stem = page.substr(0, page.find('.'));
   for (const char* device : {"CON", "PRN", "AUX", "NUL"})
