@@ -76,19 +76,24 @@ bench:
 	python3 bench/run_bench.py --build $(BUILD)-bench
 
 # The Windows executable and its tests, cross-built with mingw-w64 into
-# $(BUILD)-windows; windows-test runs them there under Wine, in a Wine
-# prefix of its own whose server is ended afterwards.
-WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-posix.cmake
-WINE_ENV = WINEPREFIX=$(CURDIR)/$(BUILD)-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d DISPLAY=
+# $(BUILD)-windows (needs g++-mingw-w64-x86-64-posix and googletest's
+# sources). windows-test runs the whole suite there under Wine (wine64,
+# wine), in a Wine prefix of its own: its server is started and warmed
+# first, with no display, and ended when the run ends; a crash fails its
+# test instead of opening the debugger.
+WINDOWS_BUILD = $(BUILD)-windows
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 
 windows:
-	$(CONFIGURE) -B $(BUILD)-windows -DKALIPTO_BUILD_TESTS=ON $(WINDOWS_FLAGS)
-	$(CMAKE) --build $(BUILD)-windows -j $(JOBS)
+	$(CONFIGURE) -B $(WINDOWS_BUILD) -DKALIPTO_BUILD_TESTS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-posix.cmake
+	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS)
 
 windows-test: windows
-	export $(WINE_ENV); trap 'wineserver -k >/dev/null 2>&1 || true' EXIT; \
-	  mkdir -p $(BUILD)-windows/wine && wineserver -p && wine cmd /c exit </dev/null >/dev/null 2>&1 && \
-	  cd $(BUILD)-windows && ctest --output-on-failure -j $(JOBS)
+	unset DISPLAY; export $(WINE_ENV); mkdir -p "$$WINEPREFIX"; \
+	trap 'wineserver -k >/dev/null 2>&1 || true' EXIT; \
+	wineserver -p && wine cmd /c exit </dev/null >/dev/null 2>&1 && \
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The stripped tool, its manual page, README, licence and CMake package
 # under PREFIX (inside DESTDIR when given).
@@ -100,4 +105,4 @@ package: build
 	$(CMAKE) --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-windows
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench $(WINDOWS_BUILD)
