@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/text_input.h"
 #include "platform/wildcard.h"
 
 namespace kalipto {
@@ -24,7 +25,6 @@ const char kPathSeparator = '/';
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
-constexpr char kEndOfText = 26;  // Ctrl-Z: nothing after it is text
 
 // Hands |data| to |put| in pieces, each line feed as the pair CR LF.
 template <typename Put>
@@ -115,21 +115,6 @@ FileStamp stampOf(const struct stat& info) {
   stamp.modifiedSeconds = static_cast<unsigned long long>(info.st_mtim.tv_sec);
   stamp.modifiedNanoseconds = static_cast<unsigned long long>(info.st_mtim.tv_nsec);
   return stamp;
-}
-
-// Applies the text-mode reading rules to raw file bytes, in place.
-void toText(std::string* bytes) {
-  std::size_t endOfText = bytes->find(kEndOfText);
-  if (endOfText != std::string::npos) bytes->resize(endOfText);
-  if (bytes->find('\r') == std::string::npos) return;
-  std::size_t kept = 0;
-  const std::size_t size = bytes->size();
-  for (std::size_t i = 0; i < size; ++i) {
-    char c = (*bytes)[i];
-    if (c == '\r' && i + 1 < size && (*bytes)[i + 1] == '\n') continue;
-    (*bytes)[kept++] = c;
-  }
-  bytes->resize(kept);
 }
 
 // Whether a failed lookup says that the path is not there (as opposed to
@@ -231,7 +216,7 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   ::close(fd);
   if (!complete) return false;
   if (stamp) *stamp = stampOf(info);
-  toText(text);
+  applyTextReadingRules(text);
   return true;
 }
 
