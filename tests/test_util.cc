@@ -57,5 +57,20 @@ std::string crlf(const std::string& text) {
   return stored;
 }
 
+std::string pageFileName(const std::string& name) {
+  if (thisBuild() == Build::Windows) return name + ".html";
+  std::string utf8;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8 + ".html";
+}
+
 }  // namespace testing
 }  // namespace kalipto

@@ -134,6 +134,13 @@ std::string hostPath(const std::string& buildPath);
 /// |text| with every LF written as CR LF, as the tool's text streams store it.
 std::string crlf(const std::string& text);
 
+/// The name under which the page of the class |name| (ISO-8859-1 bytes) is
+/// stored, as this build's file calls see it. One of the differences between
+/// the builds (see the table in tool_test.cc): the POSIX build stores it under
+/// the UTF-8 form of the name; on Windows the system converts the name from
+/// its code page, so the ANSI calls give the name's own bytes back.
+std::string pageFileName(const std::string& name);
+
 }  // namespace testing
 }  // namespace kalipto
 

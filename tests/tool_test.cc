@@ -44,6 +44,9 @@ using Names = std::vector<std::string>;
 //   a leading dot. Both load the matches in byte order of their names.
 // - Windows files are named without regard to case, so fixtures whose
 //   names differ only in case are one file there.
+// - Page files of names with bytes 128-255 are stored under the UTF-8 form
+//   of the name on POSIX, as the Windows system stores them from its code
+//   page; the file calls of each build spell them as pageFileName() says.
 // - A page the file system cannot hold as a file of its own gets none and
 //   is reported: everywhere the index page's own name; on Windows in any
 //   letter case, and also the device names (alone or before a dot) and

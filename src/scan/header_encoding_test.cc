@@ -15,6 +15,7 @@ namespace kalipto {
 namespace {
 
 using kalipto::testing::listFolder;
+using kalipto::testing::pageFileName;
 using kalipto::testing::readFile;
 using kalipto::testing::RunResult;
 using kalipto::testing::runTool;
@@ -127,10 +128,10 @@ TEST(DecodeHeaderTextTest, Utf8AndIsoHeadersGiveTheSamePages) {
 
   // Page files are named in UTF-8; their contents keep ISO-8859-1.
   EXPECT_EQ(listFolder(dir.path()),
-            (std::vector<std::string>{"A\xC3\xA7\xC3\xA3o.html", "Cole\xC3\xA7\xC3\xA3o.html",
+            (std::vector<std::string>{pageFileName("A\xE7\xE3o"), pageFileName("Cole\xE7\xE3o"),
                                       "index.html", "iso.h", "utf8.h"}));
-  const std::string utf8Page = readFile(dir.file("Cole\xC3\xA7\xC3\xA3o.html"));
-  const std::string isoPage = readFile(dir.file("A\xC3\xA7\xC3\xA3o.html"));
+  const std::string utf8Page = readFile(dir.file(pageFileName("Cole\xE7\xE3o")));
+  const std::string isoPage = readFile(dir.file(pageFileName("A\xE7\xE3o")));
   EXPECT_NE(utf8Page.find("<TITLE>Cole\xE7\xE3o</TITLE>"), std::string::npos);
   EXPECT_NE(utf8Page.find("#include \"utf8.h\""), std::string::npos);
   EXPECT_NE(isoPage.find("href=\"Cole\xE7\xE3o.html\">Cole\xE7\xE3o</A>"), std::string::npos);
