@@ -73,5 +73,18 @@ TEST(LinkHierarchyTest, MutualCycleIsLinkedWithoutComplaint) {
   EXPECT_EQ(list(b->parents), list({a}));
 }
 
+TEST(LinkHierarchyTest, NamesOfNoClassAreDroppedAtEverySizeOfTheSet) {
+  // 16 and 32 classes fill a hashed name table sized to the class count to
+  // its last slot, where the search for a name no class has never ends.
+  for (std::size_t count : {1u, 16u, 32u, 33u}) {
+    SCOPED_TRACE(count);
+    DocSet docs;
+    for (std::size_t i = 0; i + 1 < count; ++i) addClass(docs, "C" + std::to_string(i), {});
+    ClassDoc* last = addClass(docs, "Last", {"Nowhere", "C0", "Last0"});
+    linkHierarchy(docs);
+    EXPECT_EQ(list(last->parents), count > 1 ? list({docs.classes[0].get()}) : list({}));
+  }
+}
+
 }  // namespace
 }  // namespace kalipto
