@@ -10,7 +10,7 @@
 //     takes, or one whose name it does not take is not reported;
 //   - a page that was written is not complete from head to foot;
 //   - the pages differ by a byte from those of the same classes loaded from
-//     memory, with their details never shelved.
+//     memory, with their details never set aside.
 //
 // Inputs whose index tree would be huge are loaded and linked but not
 // written: a stack of diamonds in a few hundred bytes lists each class under
@@ -33,7 +33,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "driver/add_files.h"
 #include "driver/generate.h"
+#include "driver/shelf.h"
 #include "hierarchy/link_hierarchy.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -250,12 +252,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Loaded from the files as the tool does, so that the classes' details
-  // are shelved and read back from their header when their pages are
+  // are set aside and read back from their header when their pages are
   // written.
   QuietConsole console;
   kalipto::DocSet docs;
+  kalipto::Shelf shelf;
   for (int i = 0; i < 2; ++i) {
-    if (!kalipto::loadFile(docs, folders.headers[i], names[i], console))
+    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console))
       fail("cannot load", folders.headers[i]);
   }
   std::unordered_set<std::string> expectedPages{"index.html"};
@@ -267,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++unwritable;
   }
 
-  const bool allWritten = kalipto::generate(docs, folders.pages, console);
+  const bool allWritten = kalipto::generate(docs, shelf, folders.pages, console);
   if (allWritten != (unwritable == 0)) fail("wrong result of the run");
   if (console.writeFailures != unwritable) fail("wrong number of failures reported");
   const std::vector<std::string> written = Scratch::pageNames(folders.pages);
@@ -277,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkPage(folders.pages + "/" + name);
   }
 
-  // Shelving the details must not change a byte of the pages.
+  // Setting the details aside must not change a byte of the pages.
   {
     kalipto::DocSet plain;
     for (int i = 0; i < 2; ++i) {
@@ -286,12 +289,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (hasReferences[i]) kalipto::settleReferences(plain, first);
     }
     QuietConsole quiet;
-    kalipto::generate(plain, folders.plainPages, quiet);
+    kalipto::generate(plain, kalipto::Shelf(), folders.plainPages, quiet);
   }
-  if (Scratch::pageNames(folders.plainPages) != written) fail("page files differ when not shelved");
+  if (Scratch::pageNames(folders.plainPages) != written)
+    fail("page files differ when not set aside");
   for (const std::string& name : written) {
     if (readBytes(folders.pages + "/" + name) != readBytes(folders.plainPages + "/" + name))
-      fail("page differs when not shelved", name);
+      fail("page differs when not set aside", name);
   }
   Scratch::clearPages(folders.pages);
   Scratch::clearPages(folders.plainPages);

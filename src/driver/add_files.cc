@@ -1,5 +1,8 @@
 #include "driver/add_files.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/loader.h"
@@ -18,9 +21,20 @@ void reportUnlistedPattern(const std::string& pattern, Console& console) {
   console.err("Falha na abertura do arquivo\n");
 }
 
+// Loads one header and sets its classes' details aside.
+bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Console& console) {
+  const std::size_t first = docs.classes.size();
+  platform::FileStamp stamp;
+  if (!loadFile(docs, entry.path, entry.name, console, &stamp)) return false;
+  std::vector<ClassDoc*> loaded;
+  for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
+  shelf.setAside(entry.path, entry.name, stamp, std::move(loaded));
+  return true;
+}
+
 }  // namespace
 
-bool addFiles(DocSet& docs, const std::string& pattern, Console& console) {
+bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console) {
   const platform::SearchResult found = platform::findEntries(pattern);
   if (found.failed) {
     reportUnlistedPattern(pattern, console);
@@ -28,7 +42,7 @@ bool addFiles(DocSet& docs, const std::string& pattern, Console& console) {
   }
   bool allOpened = true;
   for (const platform::FoundEntry& entry : found.entries) {
-    if (!loadFile(docs, entry.path, entry.name, console)) allOpened = false;
+    if (!addFile(docs, shelf, entry, console)) allOpened = false;
   }
   return allOpened;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver/shelf.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
@@ -12,11 +13,12 @@ namespace kalipto {
 class Console;
 
 /// Loads every entry that matches |pattern| into |docs|, in the order the
-/// directory search gives them. A pattern without matches is skipped
+/// directory search gives them, and sets the details of each header's
+/// classes aside on |shelf|. A pattern without matches is skipped
 /// silently; one whose folder could not be listed loads nothing and is
 /// reported like a file that cannot be opened. Returns false when a match
 /// could not be opened or the folder could not be listed.
-bool addFiles(DocSet& docs, const std::string& pattern, Console& console);
+bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console);
 
 }  // namespace kalipto
 

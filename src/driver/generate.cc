@@ -1,8 +1,6 @@
 #include "driver/generate.h"
 
-#include <algorithm>
-#include <unordered_map>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "hierarchy/link_hierarchy.h"
@@ -10,57 +8,30 @@
 #include "html/index_page.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "scan/shelved_details.h"
 
 namespace kalipto {
 
 namespace {
 
-// Pages that could not be written, reported together at the end of the run
-// in the order of the pages: the index first, then the classes by name.
-class FailedPages {
- public:
-  void add(const ClassDoc* doc, std::string fileName) {
-    failed_.emplace_back(doc, std::move(fileName));
-  }
-  bool empty() const { return failed_.empty(); }
-
-  void report(const DocSet& docs, Console& console) {
-    std::unordered_map<const ClassDoc*, std::size_t> position;
-    for (std::size_t i = 0; i < docs.classes.size(); ++i)
-      position.emplace(docs.classes[i].get(), i + 1);
-    std::stable_sort(failed_.begin(), failed_.end(), [&](const Entry& a, const Entry& b) {
-      return (a.first ? position[a.first] : 0) < (b.first ? position[b.first] : 0);
-    });
-    for (const Entry& entry : failed_)
-      console.err("Falha na gravacao do arquivo " + entry.second + "\n");
-  }
-
- private:
-  using Entry = std::pair<const ClassDoc*, std::string>;  // null for the index page
-  std::vector<Entry> failed_;
-};
-
-// Writes the page of |doc| at |path|. Returns false when it failed.
-bool writeClassPage(ClassDoc& doc, const std::string& path) {
-  HtmlPage page(doc.name, path);
+// Writes the page of |doc| at |prefix| and its name. Returns false when it
+// failed or its name would put it outside the output directory.
+bool writeClassPage(ClassDoc& doc, const std::string& prefix) {
+  if (!isSafePageName(doc.name)) return false;
+  HtmlPage page(doc.name, prefix + doc.name);
   doc.write(page);
   page.link("\xCDndice", "index");
   return page.close();
 }
 
-// Writes the pages of |group|, classes loaded together from one header,
-// reading their shelved details back first and dropping them afterwards.
-void writeGroup(const std::vector<ClassDoc*>& group, const std::string& prefix,
-                FailedPages& failed) {
-  const HeaderSource* source = group.front()->shelvedIn;
-  const bool complete = source == nullptr || restoreDetails(group);
-  for (ClassDoc* doc : group) {
-    const std::string path = prefix + doc->name;
-    bool written = isSafePageName(doc->name) && writeClassPage(*doc, path);
-    if (!written || !complete) failed.add(doc, path + ".html");
-    if (source) shelveDetails(*doc, *source);
-  }
+void reportFailure(const std::string& pagePath, Console& console) {
+  console.err("Falha na gravacao do arquivo " + pagePath + ".html\n");
+}
+
+std::vector<ClassDoc*> classesOf(const DocSet& docs) {
+  std::vector<ClassDoc*> classes;
+  classes.reserve(docs.classes.size());
+  for (const auto& doc : docs.classes) classes.push_back(doc.get());
+  return classes;
 }
 
 }  // namespace
@@ -69,36 +40,33 @@ bool isSafePageName(const std::string& name) {
   return name.find_first_of("/\\") == std::string::npos && platform::canHoldPageName(name);
 }
 
-bool generate(DocSet& docs, const std::string& dir, Console& console) {
+bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
   linkHierarchy(docs);
   console.out("Gerando...");
   console.flushOut();
 
-  std::vector<ClassDoc*> loadOrder;
-  loadOrder.reserve(docs.classes.size());
-  for (const auto& doc : docs.classes) loadOrder.push_back(doc.get());
+  const std::vector<ClassDoc*> loadOrder = classesOf(docs);
+  const bool indexWritten = writeIndex(docs, prefix + "index");
 
-  FailedPages failed;
-  if (!writeIndex(docs, prefix + "index")) failed.add(nullptr, prefix + "index.html");
+  // Class pages go out header by header in load order, so that only one
+  // header's details are held at a time. Each page stands alone, and of two
+  // classes with the same name the later one still writes last.
+  std::unordered_set<const ClassDoc*> failed;
+  shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
+    if (!writeClassPage(doc, prefix) || !complete) failed.insert(&doc);
+  });
 
-  // Class pages go out header by header, so that only one header's details
-  // are held at a time. Each page stands alone, and of two classes with the
-  // same name the later one still writes last, so the order is not seen.
-  std::vector<ClassDoc*> group;
-  for (std::size_t i = 0; i < loadOrder.size();) {
-    group.clear();
-    const HeaderSource* source = loadOrder[i]->shelvedIn;
-    do {
-      group.push_back(loadOrder[i++]);
-    } while (i < loadOrder.size() && source != nullptr && loadOrder[i]->shelvedIn == source);
-    writeGroup(group, prefix, failed);
+  // Failures are reported at the end in page order: the index, then the
+  // classes by name, the order the set is now in.
+  if (!indexWritten) reportFailure(prefix + "index", console);
+  if (!failed.empty()) {
+    for (const auto& doc : docs.classes)
+      if (failed.count(doc.get()) != 0) reportFailure(prefix + doc->name, console);
   }
-
-  if (!failed.empty()) failed.report(docs, console);
   console.out(std::to_string(docs.classes.size() + 1));
   console.out(" paginas.\nPara ver o resultado abra index.html");
-  return failed.empty();
+  return indexWritten && failed.empty();
 }
 
 }  // namespace kalipto

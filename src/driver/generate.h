@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver/shelf.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
@@ -12,10 +13,11 @@ namespace kalipto {
 class Console;
 
 /// Links |docs|, writes the index page and one page per class into the
-/// directory |dir|, and reports the page count on the console. A page that
+/// directory |dir|, reading the details that |shelf| set aside back header
+/// by header, and reports the page count on the console. A page that
 /// cannot be written is reported and the run goes on. Returns true when
 /// every page was written.
-bool generate(DocSet& docs, const std::string& dir, Console& console);
+bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console& console);
 
 /// Whether a page named after the class |name| would stay inside the
 /// output directory as a file of its own: the name holds no path separator

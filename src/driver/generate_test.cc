@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "page_test_util.h"
 #include "platform/platform.h"
 #include "test_util.h"
 
@@ -23,24 +22,11 @@ using kalipto::testing::readFile;
 using kalipto::testing::ScopedTempDir;
 using kalipto::testing::writeFile;
 
-using Emitted = std::vector<std::pair<ConsoleStream, std::string>>;
-
-// Records every text in the order it reaches the console.
-class RecordingConsole : public Console {
- public:
-  Emitted emitted;
-
- protected:
-  void emit(ConsoleStream stream, std::string_view text) override {
-    emitted.emplace_back(stream, std::string(text));
-  }
-};
-
-const std::string kFootStart = "<P><DL><HR WIDTH=\"100%\">";
-
-std::string link(const std::string& name) {
-  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
-}
+using kalipto::testing::kIndexLink;
+using kalipto::testing::link;
+using kalipto::testing::pageFoot;
+using kalipto::testing::RecordingConsole;
+using Emitted = RecordingConsole::Emitted;
 
 std::string report(std::size_t pages) {
   return std::to_string(pages) + " paginas.\nPara ver o resultado abra index.html";
@@ -56,7 +42,7 @@ struct NewClass {
   std::string comment;
 };
 
-DocSet loaded(std::initializer_list<NewClass> classes) {
+DocSet loaded(const std::vector<NewClass>& classes) {
   DocSet docs;
   for (const NewClass& c : classes) {
     auto doc = std::make_unique<ClassDoc>();
@@ -81,7 +67,7 @@ TEST(GenerateTest, WritesIndexAndOnePagePerClassInNameOrder) {
   DocSet docs =
       loaded({{"Gamma", {}, ""}, {"Alpha", {}, ""}, {"Beta", {"Alpha"}, ""}, {"", {}, ""}});
   RecordingConsole console;
-  EXPECT_TRUE(generate(docs, dir.path(), console));
+  EXPECT_TRUE(generate(docs, Shelf(), dir.path(), console));
 
   // Only "Gerando..." is flushed; the report waits for the end of the run.
   EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."}}));
@@ -104,10 +90,9 @@ TEST(GenerateTest, WritesIndexAndOnePagePerClassInNameOrder) {
                         "</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\"><H1 CLASS=\"h1\">" + name +
                         "</H1>"),
               std::string::npos);
-    const std::string tail = "<A class=\"normal\" href=\"index.html\">\xCDndice</A>" + kFootStart;
-    const std::size_t at = page.find(tail);
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(page.find(kFootStart), at + tail.size() - kFootStart.size());
+    const std::string tail = kIndexLink + pageFoot();
+    ASSERT_GE(page.size(), tail.size());
+    EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
   }
   EXPECT_NE(
       readFile(dir.file("Beta.html")).find("<DIR>\xE9 " + link("Alpha") + "<DIR></DIR></DIR>"),
@@ -118,31 +103,40 @@ TEST(GenerateTest, EmptySetWritesTheIndexAlone) {
   ScopedTempDir dir;
   DocSet docs;
   RecordingConsole console;
-  EXPECT_TRUE(generate(docs, dir.path(), console));
+  EXPECT_TRUE(generate(docs, Shelf(), dir.path(), console));
   console.flushOut();
   EXPECT_EQ(console.emitted,
             (Emitted{{ConsoleStream::Output, "Gerando..."}, {ConsoleStream::Output, report(1)}}));
   EXPECT_EQ(listFolder(dir.path()), std::vector<std::string>{"index.html"});
 }
 
-TEST(GenerateTest, LaterClassOfTheSameNameWinsThePage) {
+TEST(GenerateTest, ClassesOfTheSameNameKeepTheirLoadOrder) {
+  // More classes of one name than a sort that is not stable keeps in
+  // order. Only the first Dup can have children (Kid is linked to it), and
+  // the last one wins the page.
+  std::vector<NewClass> classes{{"Dup", {}, "0\n"}, {"Kid", {"Dup"}, ""}};
+  for (int i = 1; i < 20; ++i) classes.push_back({"Dup", {}, std::to_string(i) + "\n"});
+  classes.push_back({"Alpha", {}, ""});
+  DocSet docs = loaded(classes);
   ScopedTempDir dir;
-  DocSet docs = loaded({{"Dup", {}, "primeira\n"}, {"Kid", {"Dup"}, ""}, {"Dup", {}, "segunda\n"}});
   RecordingConsole console;
-  EXPECT_TRUE(generate(docs, dir.path(), console));
+  EXPECT_TRUE(generate(docs, Shelf(), dir.path(), console));
   console.flushOut();
-  EXPECT_EQ(console.emitted.back(), std::make_pair(ConsoleStream::Output, report(4)));
+  EXPECT_EQ(console.emitted.back(), std::make_pair(ConsoleStream::Output, report(23)));
   EXPECT_EQ(listFolder(dir.path()),
-            (std::vector<std::string>{"Dup.html", "Kid.html", "index.html"}));
+            (std::vector<std::string>{"Alpha.html", "Dup.html", "Kid.html", "index.html"}));
 
-  // The page is the second one's: its comment, and no children (Kid was
-  // linked to the first).
   const std::string page = readFile(dir.file("Dup.html"));
-  EXPECT_NE(page.find("<P CLASS=\"t\">segunda\r\n</P>"), std::string::npos);
-  EXPECT_EQ(page.find("primeira"), std::string::npos);
+  EXPECT_NE(page.find("<P CLASS=\"t\">19\r\n</P>"), std::string::npos);
   EXPECT_EQ(page.find("Veja"), std::string::npos);
-  EXPECT_NE(readFile(dir.file("index.html"))
-                .find(link("Dup") + "<DIR></DIR>" + link("Dup") + "<DIR></DIR>" + link("Kid")),
+
+  // In the tree the roots stand in name order, those of one name in load
+  // order: the first Dup, with Kid below it, comes first of them.
+  std::string tree = "<DIR><DIR></DIR>" + link("Alpha") + "<DIR></DIR>" + link("Dup") + "<DIR>" +
+                     link("Kid") + "</DIR>";
+  for (int i = 1; i < 20; ++i) tree += "<DIR></DIR>" + link("Dup");
+  tree += "</DIR>";
+  EXPECT_NE(readFile(dir.file("index.html")).find("Hierarquia:</P>" + tree + "<P CLASS"),
             std::string::npos);
 }
 
@@ -154,7 +148,7 @@ TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
   ASSERT_TRUE(makeDirectory(out + "/a"));  // a page could go in here
   DocSet docs = loaded({{"a/b", {}, ""}, {"Ok", {}, ""}, {"c\\d", {}, ""}, {"../escape", {}, ""}});
   RecordingConsole console;
-  EXPECT_FALSE(generate(docs, out, console));
+  EXPECT_FALSE(generate(docs, Shelf(), out, console));
   console.flushOut();
   EXPECT_EQ(console.emitted,
             (Emitted{{ConsoleStream::Output, "Gerando..."},
@@ -176,7 +170,7 @@ TEST(GenerateTest, PageBlockedByADirectoryIsReportedAndTheRunGoesOn) {
   ASSERT_TRUE(makeDirectory(dir.file("Busy.html")));
   DocSet docs = loaded({{"Free", {}, ""}, {"Busy", {}, ""}});
   RecordingConsole console;
-  EXPECT_FALSE(generate(docs, dir.path(), console));
+  EXPECT_FALSE(generate(docs, Shelf(), dir.path(), console));
   console.flushOut();
   EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."},
                                       {ConsoleStream::Error, writeFailure(dir.file("index.html"))},

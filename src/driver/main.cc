@@ -7,6 +7,7 @@
 
 #include "driver/add_files.h"
 #include "driver/generate.h"
+#include "driver/shelf.h"
 #include "driver/usage.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -39,10 +40,11 @@ int main(int argc, char** argv) {
   }
 
   kalipto::DocSet docs;
+  kalipto::Shelf shelf;
   bool allOpened = true;
   for (int i = 1; i < argc; ++i) {
-    if (!kalipto::addFiles(docs, argv[i], console)) allOpened = false;
+    if (!kalipto::addFiles(docs, shelf, argv[i], console)) allOpened = false;
   }
-  bool allWritten = kalipto::generate(docs, ".", console);
+  bool allWritten = kalipto::generate(docs, shelf, ".", console);
   return allOpened && allWritten ? 0 : kExitSomeFailed;
 }

@@ -61,23 +61,60 @@ std::string escapeCode(std::string_view code) {
   return escaped;
 }
 
-std::uint64_t lastWalkMark = 0;
+const ClassDoc* firstParent(const ClassDoc* doc) {
+  return doc->parents.empty() ? nullptr : doc->parents.front();
+}
+
+// The number of classes on the line of first parents that starts at
+// |first|: up to the first class without parents or, where the line runs
+// into a cycle, up to before the first class it comes back to. Brent's
+// cycle detection finds it in a few passes along the line, with no marks
+// on the classes.
+std::size_t ancestryLength(const ClassDoc* first) {
+  // |hare| runs ahead one class at a time; |tortoise| jumps to it after
+  // 1, 2, 4, ... steps, so the hare meets it once both are in the cycle.
+  const ClassDoc* tortoise = first;
+  const ClassDoc* hare = firstParent(first);
+  std::size_t length = 1;  // the classes before |hare|
+  std::size_t sinceJump = 1;
+  std::size_t nextJump = 1;
+  while (hare != nullptr && hare != tortoise) {
+    if (sinceJump == nextJump) {
+      tortoise = hare;
+      nextJump *= 2;
+      sinceJump = 0;
+    }
+    hare = firstParent(hare);
+    ++sinceJump;
+    ++length;
+  }
+  if (hare == nullptr) return length;
+
+  // |sinceJump| is the cycle's length. Two walkers that far apart from
+  // |first| meet where the cycle starts.
+  const std::size_t cycle = sinceJump;
+  const ClassDoc* behind = first;
+  const ClassDoc* ahead = first;
+  for (std::size_t i = 0; i < cycle; ++i) ahead = firstParent(ahead);
+  std::size_t beforeCycle = 0;
+  while (behind != ahead) {
+    behind = firstParent(behind);
+    ahead = firstParent(ahead);
+    ++beforeCycle;
+  }
+  return beforeCycle + cycle;
+}
 
 // "é " and |parent| followed by its line of first parents. The line stops
 // before a class it has already shown, so that a cycle ends it.
-void writeAncestryEntry(HtmlPage& page, ClassDoc* parent) {
-  const std::uint64_t mark = ++lastWalkMark;
+void writeAncestryEntry(HtmlPage& page, const ClassDoc* parent) {
   page.text("\xE9 ");
-  ClassDoc* current = parent;
-  page.link(current->name, current->name);
-  current->walkMark = mark;
-  while (!current->parents.empty() && page.good()) {
-    ClassDoc* next = current->parents.front();
-    if (next->walkMark == mark) break;
+  page.link(parent->name, parent->name);
+  const ClassDoc* current = parent;
+  for (std::size_t left = ancestryLength(parent) - 1; left > 0 && page.good(); --left) {
+    current = current->parents.front();
     page.text(", ");
-    page.link(next->name, next->name);
-    next->walkMark = mark;
-    current = next;
+    page.link(current->name, current->name);
   }
   page.emptyList();
 }
@@ -107,52 +144,34 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
   page.closePara();
 }
 
-// Writes class descriptions and member sections, following nested classes
-// on its own stack.
+// Writes class descriptions, following nested classes on its own stack.
 class DescriptionWriter {
  public:
   explicit DescriptionWriter(HtmlPage& page) : page_(page) {}
 
   void writeClass(ClassDoc& doc) {
     startClass(doc);
-    run();
-  }
-
-  void writeSection(ClassDoc& doc, Access level) {
-    std::size_t section = sectionIndex(level);
-    stack_.push_back({&doc, section, section + 1, 0, false, false});
-    run();
+    while (!stack_.empty()) step();
   }
 
  private:
   struct Frame {
     ClassDoc* doc;
-    std::size_t section;     // index into kSectionOrder being written
-    std::size_t endSection;  // one past the last section to write
-    std::size_t next;        // next member to look at in this section
-    bool sectionOpen;        // caption and list already written
-    bool wholeClass;         // also ends with the see-also paragraph
+    std::size_t section;  // index into kSectionOrder being written
+    std::size_t next;     // next member to look at in this section
+    bool sectionOpen;     // caption and list already written
   };
-
-  static std::size_t sectionIndex(Access level) {
-    return static_cast<std::size_t>(std::find(kSectionOrder, kSectionOrder + kSectionCount, level) -
-                                    kSectionOrder);
-  }
 
   void startClass(ClassDoc& doc) {
     writeIntroduction(page_, doc);
-    stack_.push_back({&doc, 0, kSectionCount, 0, false, true});
-  }
-
-  void run() {
-    while (!stack_.empty()) step();
+    stack_.push_back({&doc, 0, 0, false});
   }
 
   // Writes the next piece of the innermost class being written.
   void step() {
     Frame& frame = stack_.back();
-    if (frame.section == frame.endSection) {
-      if (frame.wholeClass) writeSeeAlso(page_, *frame.doc);
+    if (frame.section == kSectionCount) {
+      writeSeeAlso(page_, *frame.doc);
       stack_.pop_back();
       return;
     }
@@ -188,10 +207,6 @@ class DescriptionWriter {
 }  // namespace
 
 void ClassDoc::write(HtmlPage& page) { DescriptionWriter(page).writeClass(*this); }
-
-void ClassDoc::writeMembers(HtmlPage& page, Access level) {
-  DescriptionWriter(page).writeSection(*this, level);
-}
 
 void MemberDoc::write(HtmlPage& page) {
   static constexpr char kEscaped[] = {'&', '<', '>', kReferenceMark, '\0'};

@@ -11,6 +11,7 @@
 
 #include "hierarchy/link_hierarchy.h"
 #include "html/html_page.h"
+#include "page_test_util.h"
 #include "scan/doc_item.h"
 #include "scan/doc_set.h"
 #include "test_util.h"
@@ -18,15 +19,11 @@
 namespace kalipto {
 namespace {
 
+using kalipto::testing::bodyOf;
+using kalipto::testing::link;
 using kalipto::testing::readFile;
+using kalipto::testing::readGolden;
 using kalipto::testing::ScopedTempDir;
-
-const std::string kBodyStart = "<BODY BACKGROUND=\"fundo.jpg\">";
-const std::string kFootStart = "<P><DL><HR WIDTH=\"100%\">";
-
-std::string link(const std::string& name) {
-  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
-}
 
 std::string include(const std::string& header) {
   return "<B><P CLASS=\"t\">#include \"" + header + "\"</P></B>";
@@ -46,18 +43,6 @@ std::string section(const std::string& label, const std::string& entries) {
 const std::string kPublic =
     "p\xFA"
     "blicos";
-
-// The part of a page between its head and its foot.
-std::string bodyOf(const std::string& page) {
-  std::size_t begin = page.find(kBodyStart);
-  std::size_t end = page.rfind(kFootStart);
-  if (begin == std::string::npos || end == std::string::npos || end < begin) {
-    ADD_FAILURE() << "not a page: " << page;
-    return "";
-  }
-  begin += kBodyStart.size();
-  return page.substr(begin, end - begin);
-}
 
 // Writes |doc|'s description into a page of its own and returns the body.
 std::string render(DocItem& doc) {
@@ -140,11 +125,7 @@ TEST(ClassPageTest, CubeWithTwoParentsMembersAndChildrenMatchesGolden) {
     page.link("\xCDndice", "index");
     ASSERT_TRUE(page.close());
   }
-  std::string golden = readFile(KALIPTO_SOURCE_DIR "/tests/golden/cube_page.html");
-  const std::string placeholder = "@HOME_PAGE@";
-  ASSERT_NE(golden.find(placeholder), std::string::npos);
-  golden.replace(golden.find(placeholder), placeholder.size(), KALIPTO_HOME_PAGE);
-  EXPECT_EQ(readFile(dir.file("Cube.html")), golden);
+  EXPECT_EQ(readFile(dir.file("Cube.html")), readGolden("cube_page.html"));
 
   // The page leaves the children in name order.
   ASSERT_EQ(cube.children.size(), 2u);
@@ -247,25 +228,11 @@ TEST(ClassPageTest, MemberSectionsArePublicProtectedPrivate) {
   EXPECT_EQ(render(*doc), "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include("c.h") +
                               para("Classe.\r\n") + publics + protecteds + privates);
 
-  // One level at a time; a level without members writes nothing at all.
+  // A level without members writes nothing at all.
   auto onlyPrivate = makeClass("D");
   addMember(*onlyPrivate, Access::Private, "int x;", "");
   EXPECT_EQ(render(*onlyPrivate), "<H1 CLASS=\"h1\">D</H1><DIR></DIR>" + include("h.h") + para("") +
                                       section("privados", entry("int x;", "")));
-  struct Level {
-    Access level;
-    std::string bytes;
-  } levels[] = {
-      {Access::Public, publics}, {Access::Protected, protecteds}, {Access::Private, privates}};
-  for (const Level& l : levels) {
-    ScopedTempDir dir;
-    {
-      HtmlPage page("T", dir.file("page"));
-      doc->writeMembers(page, l.level);
-      onlyPrivate->writeMembers(page, Access::Public);
-    }
-    EXPECT_EQ(bodyOf(readFile(dir.file("page.html"))), l.bytes);
-  }
 }
 
 TEST(ClassPageTest, NestedClassesWriteTheirBodyInPlace) {

@@ -2,9 +2,10 @@
 
 namespace kalipto {
 
-const char kHomePage[] = KALIPTO_HOME_PAGE;
-
 namespace {
+
+// The home-page address written into every page foot.
+constexpr std::string_view kHomePage = KALIPTO_HOME_PAGE;
 
 constexpr std::string_view kHeadOpening =
     "<HTML><FONT FACE=\"Verdana\">\n"
@@ -20,8 +21,7 @@ constexpr std::string_view kFootClosing = "\">KALIPTO</A>.</FONT></DL></P></BODY
 
 }  // namespace
 
-HtmlPage::HtmlPage(std::string_view title, const std::string& path)
-    : fileName_(path + ".html"), file_(fileName_) {
+HtmlPage::HtmlPage(std::string_view title, const std::string& path) : file_(path + ".html") {
   text(kHeadOpening);
   text(title);
   text(kHeadClosing);

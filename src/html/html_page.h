@@ -14,9 +14,6 @@
 
 namespace kalipto {
 
-/// The home-page address written into every page foot.
-extern const char kHomePage[];
-
 class HtmlPage {
  public:
   /// Creates or empties the file |path| + ".html" and writes the page head
@@ -35,9 +32,6 @@ class HtmlPage {
   /// further writes are dropped, so long walks may stop early.
   bool good() const { return file_.good(); }
 
-  /// The file name the page was opened with: its path and ".html".
-  const std::string& fileName() const { return fileName_; }
-
   void text(std::string_view content) { file_.write(content.data(), content.size()); }
   void openList() { markup("<DIR>"); }
   void closeList() { markup("</DIR>"); }
@@ -55,7 +49,6 @@ class HtmlPage {
     file_.writeMarkup(fixed, N - 1);
   }
 
-  std::string fileName_;
   platform::TextFile file_;
   bool closed_ = false;
   bool written_ = false;

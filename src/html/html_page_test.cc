@@ -5,33 +5,18 @@
 #include <functional>
 #include <string>
 
+#include "page_test_util.h"
 #include "test_util.h"
 
 namespace kalipto {
 namespace {
 
 using kalipto::testing::fileExists;
+using kalipto::testing::frame;
 using kalipto::testing::listFolder;
 using kalipto::testing::readFile;
 using kalipto::testing::ScopedTempDir;
 using kalipto::testing::writeFile;
-
-// The frame every page shares, as stored in the file (CR LF line ends).
-const std::string kHead =
-    "<HTML><FONT FACE=\"Verdana\">\r\n"
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
-    "<META NAME=\"Author\" CONTENT=\"Orvandel\">"
-    "<META NAME=\"GENERATOR\" CONTENT=\"Mozilla/4.03 [pt] (WinNT; I) [Netscape]\">"
-    "<HEAD><TITLE>";
-const std::string kHeadEnd = "</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\">";
-const std::string kFoot =
-    "<P><DL><HR WIDTH=\"100%\"><FONT SIZE=-2>Esta documenta&ccedil;&atilde;o foi gerada "
-    "automaticamente com a ferramenta <A HREF=\"" KALIPTO_HOME_PAGE
-    "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";
-
-std::string frame(const std::string& title, const std::string& body) {
-  return kHead + title + kHeadEnd + body + kFoot;
-}
 
 std::size_t countOf(const std::string& text, const std::string& piece) {
   std::size_t count = 0;
@@ -46,7 +31,6 @@ TEST(HtmlPageTest, EmptyPageIsHeadAndFootWithTwoLineEnds) {
     ScopedTempDir dir;
     {
       HtmlPage page(title, dir.file("page"));
-      EXPECT_EQ(page.fileName(), dir.file("page.html"));
       EXPECT_TRUE(page.close());
       EXPECT_TRUE(page.close());  // a second close writes no second foot
     }                             // nor does the end of the page's life

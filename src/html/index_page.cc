@@ -1,6 +1,7 @@
 #include "html/index_page.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "html/html_page.h"
@@ -11,10 +12,59 @@ namespace {
 
 constexpr char kIndexTitle[] = "\xCDndice";
 
-// A class of the tree being written and the next of its children to visit.
-struct TreeFrame {
-  ClassDoc* doc;
-  std::size_t nextChild;
+// Writes the hierarchy tree below one root class at a time. The subtree is
+// walked with an explicit stack, so that no depth of the hierarchy can
+// exhaust the call stack. A child that already stands on the path from the
+// root down to it is written as its link alone: that ends every cycle. A
+// class reached along several paths is written once per path, which a
+// lattice of diamonds makes huge; once the page can take no more (a full
+// disk), the walk stops, as every further write would be dropped.
+class TreeWriter {
+ public:
+  explicit TreeWriter(HtmlPage& page) : page_(page) {}
+
+  // Writes |root|'s link and the tree of the classes derived from it.
+  void write(const ClassDoc& root) {
+    page_.link(root.name, root.name);
+    enter(root);
+    while (!path_.empty() && page_.good()) step();
+    path_.clear();
+    onPath_.clear();
+  }
+
+ private:
+  // A class on the path and the next of its children to visit.
+  struct Frame {
+    const ClassDoc* doc;
+    std::size_t nextChild;
+  };
+
+  void enter(const ClassDoc& doc) {
+    path_.push_back({&doc, 0});
+    onPath_.insert(&doc);
+  }
+
+  // Writes the next child of the innermost class, or leaves that class.
+  void step() {
+    Frame& frame = path_.back();
+    if (frame.nextChild == frame.doc->children.size()) {
+      onPath_.erase(frame.doc);
+      path_.pop_back();
+      if (!path_.empty()) page_.closeList();
+      return;
+    }
+    const ClassDoc& child = *frame.doc->children[frame.nextChild++];
+    page_.openList();
+    page_.link(child.name, child.name);
+    if (onPath_.count(&child) != 0)
+      page_.closeList();
+    else
+      enter(child);  // |frame| is not used after this
+  }
+
+  HtmlPage& page_;
+  std::vector<Frame> path_;                     // from the root down
+  std::unordered_set<const ClassDoc*> onPath_;  // the classes of |path_|
 };
 
 }  // namespace
@@ -22,41 +72,6 @@ struct TreeFrame {
 int compareByName(const ClassDoc* a, const ClassDoc* b) {
   int order = a->name.compare(b->name);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-// The subtree is walked with an explicit stack, so that no depth of the
-// hierarchy can exhaust the call stack. A child that already stands on the
-// path from the root down to it is written as its link alone: that ends
-// every cycle. A class reached along several paths is written once per path,
-// which a lattice of diamonds makes huge; once the page can take no more
-// (a full disk), the walk stops, as every further write would be dropped.
-void ClassDoc::writeTreeEntry(HtmlPage& page, bool recursive) {
-  page.link(name, name);
-  if (!recursive) return;
-  std::vector<TreeFrame> path{{this, 0}};
-  onTreePath = true;
-  while (!path.empty()) {
-    TreeFrame& frame = path.back();
-    if (!page.good()) {
-      for (const TreeFrame& open : path) open.doc->onTreePath = false;
-      return;
-    }
-    if (frame.nextChild == frame.doc->children.size()) {
-      frame.doc->onTreePath = false;
-      path.pop_back();
-      if (!path.empty()) page.closeList();
-      continue;
-    }
-    ClassDoc* child = frame.doc->children[frame.nextChild++];
-    page.openList();
-    page.link(child->name, child->name);
-    if (child->onTreePath) {
-      page.closeList();
-    } else {
-      child->onTreePath = true;
-      path.push_back({child, 0});
-    }
-  }
 }
 
 bool writeIndex(DocSet& docs, const std::string& path) {
@@ -68,16 +83,17 @@ bool writeIndex(DocSet& docs, const std::string& path) {
   page.heading(kIndexTitle);
   page.para("Hierarquia:", false);
   page.openList();
+  TreeWriter tree(page);
   for (const auto& doc : docs.classes) {
     if (!doc->parents.empty()) continue;
     page.emptyList();
-    doc->writeTreeEntry(page, true);
+    tree.write(*doc);
   }
   page.closeList();
   page.para("Lista em ordem alfab\xE9tica:", false);
   page.openList();
   for (const auto& doc : docs.classes) {
-    doc->writeTreeEntry(page, false);
+    page.link(doc->name, doc->name);
     page.emptyList();
   }
   page.closeList();

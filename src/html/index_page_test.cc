@@ -10,42 +10,29 @@
 #include <vector>
 
 #include "hierarchy/link_hierarchy.h"
+#include "page_test_util.h"
 #include "scan/doc_item.h"
 #include "test_util.h"
 
 namespace kalipto {
 namespace {
 
+using kalipto::testing::bodyOf;
 using kalipto::testing::fileExists;
+using kalipto::testing::link;
 using kalipto::testing::readFile;
+using kalipto::testing::readGolden;
 using kalipto::testing::ScopedTempDir;
 
-const std::string kBodyStart = "<BODY BACKGROUND=\"fundo.jpg\">";
-const std::string kFootStart = "<P><DL><HR WIDTH=\"100%\">";
 const std::string kHeading = "<H1 CLASS=\"h1\">\xCDndice</H1>";
 const std::string kTreeCaption = "<P CLASS=\"t\">Hierarquia:</P>";
 const std::string kListCaption = "<P CLASS=\"t\">Lista em ordem alfab\xE9tica:</P>";
-
-std::string link(const std::string& name) {
-  return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
-}
 
 // The alphabetical section for classes of these names, in this order.
 std::string alphabetical(std::initializer_list<std::string> names) {
   std::string section = "<DIR>";
   for (const std::string& name : names) section += link(name) + "<DIR></DIR>";
   return section + "</DIR>";
-}
-
-std::string bodyOf(const std::string& page) {
-  std::size_t begin = page.find(kBodyStart);
-  std::size_t end = page.rfind(kFootStart);
-  if (begin == std::string::npos || end == std::string::npos || end < begin) {
-    ADD_FAILURE() << "not a page";
-    return "";
-  }
-  begin += kBodyStart.size();
-  return page.substr(begin, end - begin);
 }
 
 // Classes given as (name, base names) in load order, linked.
@@ -83,11 +70,7 @@ TEST(IndexPageTest, TreeAndListOfFiveClassesMatchGolden) {
                         {"Alpha", {"Base"}},
                         {"Loose", {"Missing"}},
                         {"Mid", {"Zeta"}}});
-  std::string golden = readFile(KALIPTO_SOURCE_DIR "/tests/golden/index_page.html");
-  const std::string placeholder = "@HOME_PAGE@";
-  ASSERT_NE(golden.find(placeholder), std::string::npos);
-  golden.replace(golden.find(placeholder), placeholder.size(), KALIPTO_HOME_PAGE);
-  EXPECT_EQ(indexPage(docs), golden);
+  EXPECT_EQ(indexPage(docs), readGolden("index_page.html"));
 
   // The set stays in name order for the class pages.
   std::vector<std::string> order;

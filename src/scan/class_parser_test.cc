@@ -78,6 +78,8 @@ TEST(ClassParseTest, ReadsBodies) {
        "private:\n/**\n*/\nint b; // {x}\n};",
        "2'int a;';1'void f() ';0'int b; // ';", ""},
       {"class C {\npublic: int x;\npublic :\n/**\n*/\nint a;\n};", "0'int a;';", ""},
+      // the declaration ends before the first of several "{"
+      {"class C {\n/**\n*/\nvoid f() { if (a) { g(); } }\n};", "0'void f() ';", ""},
       {"class C {\n}; // end\n} ;\n};x\n/**\n*/\nint a;\n  };  \nafter", "0'int a;';", "after"},
       // the first "};" ends the class, whatever it closes
       {"class C {\nenum E {\nA,\n};\n/**\n*/\nint a;\n};", "", "/**"},

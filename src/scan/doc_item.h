@@ -4,11 +4,14 @@
 // Ownership: a ClassDoc owns the items in its |members|; |parents| and
 // |children| are plain links to top-level classes, which the DocSet owns.
 // Records are never copied.
+//
+// Each item reads itself (parse, defined here and in the class parser) and
+// writes itself (write, defined by the class page writer in html, which
+// alone knows the page markup).
 
 #ifndef KALIPTO_SCAN_DOC_ITEM_H_
 #define KALIPTO_SCAN_DOC_ITEM_H_
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +21,6 @@ namespace kalipto {
 class HtmlPage;
 class LineReader;
 class ClassDoc;
-struct HeaderSource;
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
@@ -78,14 +80,6 @@ class ClassDoc : public DocItem {
   /// nested class its part of the enclosing class's page.
   void write(HtmlPage& page) override;
 
-  /// Writes the member section of one access level, or nothing when no
-  /// member has that level.
-  void writeMembers(HtmlPage& page, Access level);
-
-  /// Writes the link to this class's page and, if |recursive|, the tree of
-  /// the classes derived from it.
-  void writeTreeEntry(HtmlPage& page, bool recursive);
-
   ClassDoc* asClass() override { return this; }
   const ClassDoc* asClass() const override { return this; }
 
@@ -93,19 +87,10 @@ class ClassDoc : public DocItem {
   // cache lines: deep hierarchies make those walks the tool's hot spot.
   std::string name;
   std::vector<ClassDoc*> parents;
-  /// Scratch state of the page writers, which use it to notice when a walk
-  /// along the links comes back to a class it has already passed.
-  std::uint64_t walkMark = 0;
-  bool onTreePath = false;
-
   std::string header;  ///< header file name, or the enclosing class's name
   std::vector<std::string> baseNames;
   std::vector<ClassDoc*> children;
   std::vector<std::unique_ptr<DocItem>> members;
-
-  /// Set while the class's comment and members are shelved: the header to
-  /// read them from again.
-  const HeaderSource* shelvedIn = nullptr;
 };
 
 }  // namespace kalipto

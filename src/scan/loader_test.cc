@@ -5,22 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "page_test_util.h"
 #include "test_util.h"
 
 namespace kalipto {
 namespace {
 
-// Records what reaches each console stream, in order.
-class RecordingConsole : public Console {
- public:
-  std::vector<std::pair<char, std::string>> emitted;
-
- protected:
-  void emit(platform::ConsoleStream stream, std::string_view text) override {
-    emitted.emplace_back(stream == platform::ConsoleStream::Output ? 'o' : 'e', std::string(text));
-  }
-};
+using kalipto::testing::RecordingConsole;
 
 std::vector<std::string> namesOf(const DocSet& docs) {
   std::vector<std::string> names;
@@ -70,13 +61,15 @@ TEST(LoadFileTest, AnnouncesEachFileAndReportsOpenFailures) {
   EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", console));
   EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", console));
   EXPECT_FALSE(loadFile(docs, dir.path(), "dir", console));
-  using Emitted = std::vector<std::pair<char, std::string>>;
-  EXPECT_EQ(console.emitted, (Emitted{{'o', "Carregando " + dir.file("a.h") + " "},
-                                      {'o', "\n"},
-                                      {'o', "Carregando " + dir.file("gone.h") + " "},
-                                      {'e', "Falha na abertura do arquivo\n"},
-                                      {'o', "Carregando " + dir.path() + " "},
-                                      {'e', "Falha na abertura do arquivo\n"}}));
+  const auto out = platform::ConsoleStream::Output;
+  const auto err = platform::ConsoleStream::Error;
+  EXPECT_EQ(console.emitted,
+            (RecordingConsole::Emitted{{out, "Carregando " + dir.file("a.h") + " "},
+                                       {out, "\n"},
+                                       {out, "Carregando " + dir.file("gone.h") + " "},
+                                       {err, "Falha na abertura do arquivo\n"},
+                                       {out, "Carregando " + dir.path() + " "},
+                                       {err, "Falha na abertura do arquivo\n"}}));
   EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"A@a.h"}));
 }
 

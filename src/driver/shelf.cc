@@ -1,0 +1,64 @@
+#include "driver/shelf.h"
+
+#include <utility>
+
+#include "scan/doc_set.h"
+#include "scan/loader.h"
+
+namespace kalipto {
+
+namespace {
+
+void dropDetails(ClassDoc& doc) {
+  std::string().swap(doc.comment);
+  decltype(doc.members)().swap(doc.members);
+}
+
+// Reads |header| again and gives its classes back their comments and
+// members. Returns false, leaving them without, when the header cannot be
+// read or no longer holds those classes.
+bool restoreDetails(const ShelvedHeader& header) {
+  std::string text;
+  platform::FileStamp stamp;
+  if (!platform::readTextFile(header.path, &text, &stamp) || !(stamp == header.stamp)) return false;
+
+  DocSet fresh;
+  loadHeaderText(fresh, &text, header.name);
+  const std::vector<ClassDoc*>& classes = header.classes;
+  if (fresh.classes.size() != classes.size()) return false;
+  for (std::size_t i = 0; i < classes.size(); ++i)
+    if (fresh.classes[i]->name != classes[i]->name) return false;
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    classes[i]->comment = std::move(fresh.classes[i]->comment);
+    classes[i]->members = std::move(fresh.classes[i]->members);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Shelf::setAside(const std::string& path, std::string_view name,
+                     const platform::FileStamp& stamp, std::vector<ClassDoc*> classes) {
+  if (!stamp.valid || classes.empty()) return;
+  for (ClassDoc* doc : classes) dropDetails(*doc);
+  headers_.push_back(ShelvedHeader{path, std::string(name), stamp, std::move(classes)});
+}
+
+void Shelf::writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter& writePage) const {
+  auto header = headers_.begin();
+  for (std::size_t i = 0; i < loadOrder.size();) {
+    if (header == headers_.end() || header->classes.front() != loadOrder[i]) {
+      writePage(*loadOrder[i++], true);
+      continue;
+    }
+    const bool complete = restoreDetails(*header);
+    for (ClassDoc* doc : header->classes) {
+      writePage(*doc, complete);
+      dropDetails(*doc);
+    }
+    i += header->classes.size();
+    ++header;
+  }
+}
+
+}  // namespace kalipto

@@ -1,0 +1,62 @@
+// Setting class details aside between loading and writing pages.
+//
+// The comments and members of a class are needed by its own page alone. So
+// once a header is loaded, the shelf drops its classes' details and keeps
+// what it takes to read them again: where the header is, its bare name, the
+// version that was loaded, and which classes came from it. When the pages
+// are written, the shelf restores one header's details, has its pages
+// written and drops them again, so that a run holds the details of one
+// header at a time, whatever the size of the input.
+//
+// The shelf belongs to the generation run. The classes stay owned by the
+// DocSet and carry no trace of it.
+
+#ifndef KALIPTO_DRIVER_SHELF_H_
+#define KALIPTO_DRIVER_SHELF_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "scan/doc_item.h"
+
+namespace kalipto {
+
+/// A header whose classes' details were set aside.
+struct ShelvedHeader {
+  std::string path;                ///< where it was opened
+  std::string name;                ///< its bare name, the classes' header
+  platform::FileStamp stamp;       ///< the version that was loaded
+  std::vector<ClassDoc*> classes;  ///< loaded from it, in load order
+};
+
+class Shelf {
+ public:
+  /// Writes one class page. |complete| is false when the class's details
+  /// could not be restored: its page is then written without them.
+  using PageWriter = std::function<void(ClassDoc& doc, bool complete)>;
+
+  /// Drops the comments and members of |classes|, all loaded, in this
+  /// order, from the header at |path| under the name |name|, whose loaded
+  /// version is |stamp|. Does nothing when |stamp| is not valid (the header
+  /// cannot be read again alike, as a pipe) or there are no classes: those
+  /// keep their details.
+  void setAside(const std::string& path, std::string_view name, const platform::FileStamp& stamp,
+                std::vector<ClassDoc*> classes);
+
+  /// Calls |writePage| for every class of |loadOrder| in that order, header
+  /// by header: before the classes of a shelved header, their details are
+  /// restored from it, and afterwards they are dropped again.
+  /// REQUIRES: |loadOrder| holds every class that was set aside, those of
+  /// each header together and in their order, as the DocSet's load order.
+  void writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter& writePage) const;
+
+ private:
+  std::vector<ShelvedHeader> headers_;  // in load order
+};
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_DRIVER_SHELF_H_

@@ -1,0 +1,115 @@
+#include "driver/shelf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/add_files.h"
+#include "driver/generate.h"
+#include "page_test_util.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace {
+
+using kalipto::testing::FilledPipe;
+using kalipto::testing::readFile;
+using kalipto::testing::RecordingConsole;
+using kalipto::testing::removeFile;
+using kalipto::testing::ScopedTempDir;
+using kalipto::testing::writeFile;
+
+const char kHeader[] =
+    "/**\nA.\n*/\nclass A {\n/**\n*/\nclass N {\n};\n/**\nm.\n*/\nint m;\n};\n"
+    "/**\nB.\n*/\nclass B : public A {\n};\n";
+
+std::vector<ClassDoc*> classesOf(const DocSet& docs) {
+  std::vector<ClassDoc*> classes;
+  for (const auto& doc : docs.classes) classes.push_back(doc.get());
+  return classes;
+}
+
+using Details = std::vector<std::string>;
+
+// A class's name, comment and member count; "incomplete" where its page
+// writer was told its details could not be restored.
+std::string describe(const ClassDoc& doc, bool complete = true) {
+  return doc.name + "|" + doc.comment + "|" + std::to_string(doc.members.size()) +
+         (complete ? "" : "|incomplete");
+}
+
+Details detailsOf(const DocSet& docs) {
+  Details details;
+  for (const auto& doc : docs.classes) details.push_back(describe(*doc));
+  return details;
+}
+
+// What the page writer is given for each class, in the order it is called.
+Details writeAll(const Shelf& shelf, const DocSet& docs) {
+  Details seen;
+  shelf.writePages(classesOf(docs), [&seen](ClassDoc& doc, bool complete) {
+    seen.push_back(describe(doc, complete));
+  });
+  return seen;
+}
+
+TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Pipes opened by name");
+  ScopedTempDir dir;
+  writeFile(dir.file("h.h"), kHeader);
+  writeFile(dir.file("c.h"), "/**\nC.\n*/\nclass C {\n};\n");
+  FilledPipe pipe("/**\nP.\n*/\nclass P {\n/**\n*/\nint p;\n};\n");
+  ASSERT_FALSE(pipe.path().empty());
+
+  DocSet docs;
+  Shelf shelf;
+  RecordingConsole console;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console));
+  ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console));
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console));
+  // A pipe cannot be read again: its class keeps its details.
+  const Details setAside{"A||0", "B||0", "P|P.\n|1", "C||0"};
+  EXPECT_EQ(detailsOf(docs), setAside);
+  EXPECT_EQ(docs.classes[1]->baseNames, std::vector<std::string>{"A"});  // linking still works
+
+  EXPECT_EQ(writeAll(shelf, docs), (Details{"A|A.\n|2", "B|B.\n|0", "P|P.\n|1", "C|C.\n|0"}));
+  EXPECT_EQ(detailsOf(docs), setAside);
+}
+
+TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
+  ScopedTempDir dir;
+  const std::string path = dir.file("h.h");
+  for (int change = 0; change < 2; ++change) {
+    SCOPED_TRACE(change);
+    writeFile(path, kHeader);
+    DocSet docs;
+    Shelf shelf;
+    RecordingConsole console;
+    ASSERT_TRUE(addFiles(docs, shelf, path, console));
+    if (change == 0)
+      writeFile(path, "/**\nOther.\n*/\nclass Other {\n};\n");
+    else
+      removeFile(path);
+    EXPECT_EQ(writeAll(shelf, docs), (Details{"A||0|incomplete", "B||0|incomplete"}));
+  }
+}
+
+TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
+  ScopedTempDir dir;
+  writeFile(dir.file("h.h"), kHeader);
+  DocSet docs;
+  Shelf shelf;
+  RecordingConsole console;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console));
+  writeFile(dir.file("h.h"), "changed");
+  EXPECT_FALSE(generate(docs, shelf, dir.path(), console));
+  EXPECT_EQ(console.errors(), "Falha na gravacao do arquivo " + dir.file("A.html") +
+                                  "\nFalha na gravacao do arquivo " + dir.file("B.html") + "\n");
+  const std::string page = readFile(dir.file("B.html"));
+  EXPECT_NE(page.find("<H1 CLASS=\"h1\">B</H1>"), std::string::npos);
+  EXPECT_NE(page.find("</HTML>\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalipto
