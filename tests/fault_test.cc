@@ -1,9 +1,9 @@
 // Runs of the real executable against faults: pages that cannot be written,
 // hostile inputs, class names that point outside the working folder, and
-// console streams that are closed or full. Every run is checked on its
-// console bytes, its exit status and the files it leaves behind: whatever
-// it meets, the tool finishes, writes every page it can, reports what it
-// could not do and writes nowhere but the working folder.
+// console streams that are closed, full or read by no one. Every run is
+// checked on its console bytes, its exit status and the files it leaves
+// behind: whatever it meets, the tool finishes, writes every page it can,
+// reports what it could not do and writes nowhere but the working folder.
 
 #include <gtest/gtest.h>
 
@@ -675,7 +675,7 @@ TEST(PathSafetyTest, ClassNamesStayInTheWorkingFolder) {
 // Console streams.
 
 TEST(ConsoleFaultTest, ClosedOrFullStreams) {
-  enum Fault { Closed, Full };
+  enum Fault { Closed, Full, ReaderGone };
   struct Case {
     const char* label;
     std::vector<int> fds;
@@ -689,6 +689,8 @@ TEST(ConsoleFaultTest, ClosedOrFullStreams) {
       {"stdout full", {1}, Full},
       {"stderr full", {2}, Full},
       {"stdout and stderr full", {1, 2}, Full},
+      {"stdout on a pipe whose reader has gone", {1}, ReaderGone},
+      {"stderr on a pipe whose reader has gone", {2}, ReaderGone},
   };
   KALIPTO_SKIP_WITHOUT_POSIX("Closed and full console streams");
   if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
@@ -698,7 +700,9 @@ TEST(ConsoleFaultTest, ClosedOrFullStreams) {
     writeFile(dir.file("a.h"), documented("class Alpha") + documented("class Beta"));
     ASSERT_TRUE(makeSymlink("vanished.h", dir.file("gone.h")));
     RunOptions options = limited();
-    (c.fault == Closed ? options.closedStreams : options.fullStreams) = c.fds;
+    (c.fault == Closed ? options.closedStreams
+     : c.fault == Full ? options.fullStreams
+                       : options.readerlessStreams) = c.fds;
 
     RunResult run = runTool(dir.path(), {"a.h", "gone.h"}, options);
 

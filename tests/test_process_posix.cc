@@ -55,17 +55,20 @@ std::string readCapture(const std::string& path) {
   return data;
 }
 
-// In the child: the limits of |options|. SIGXFSZ is ignored, so that a
-// write past the file-size limit fails instead of ending the process, and
-// an alarm at twice the processor time ends a run blocked without using it.
+// In the child: the limits of |options|, and an alarm at twice the
+// processor time, which ends a run blocked without using it. SIGXFSZ and
+// SIGPIPE get their default action, ending the process, whatever the test
+// runner set: keeping a write past the file-size limit or into a pipe
+// nobody reads from ending the run is the tool's own work.
 void applyLimits(const RunOptions& options) {
+  ::signal(SIGXFSZ, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
   if (options.cpuSeconds > 0) {
     ::alarm(2 * options.cpuSeconds);
     rlimit cpu = {options.cpuSeconds, options.cpuSeconds};
     ::setrlimit(RLIMIT_CPU, &cpu);
   }
   if (options.fileSizeLimit > 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
     rlimit size = {options.fileSizeLimit, options.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
@@ -77,6 +80,13 @@ void tamperWithStreams(const RunOptions& options) {
     int full = ::open("/dev/full", O_WRONLY);
     ::dup2(full, fd);
     ::close(full);
+  }
+  for (int fd : options.readerlessStreams) {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(127);
+    ::close(ends[0]);
+    ::dup2(ends[1], fd);
+    ::close(ends[1]);
   }
 }
 

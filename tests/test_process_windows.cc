@@ -88,7 +88,8 @@ std::string readCapture(const std::string& path) {
 }
 
 void refuseWithoutPosix(const RunOptions& options) {
-  if (!options.closedStreams.empty() || !options.fullStreams.empty() || !options.heldFifo.empty())
+  if (!options.closedStreams.empty() || !options.fullStreams.empty() ||
+      !options.readerlessStreams.empty() || !options.heldFifo.empty())
     ADD_FAILURE() << "run options that need a POSIX system";
 }
 

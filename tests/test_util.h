@@ -100,6 +100,8 @@ struct RunOptions {
   std::uint64_t fileSizeLimit = 0;
   std::vector<int> closedStreams;  ///< standard streams (0, 1, 2) closed. POSIX.
   std::vector<int> fullStreams;    ///< standard streams on a full device. POSIX.
+  /// Standard streams on a pipe whose reading end is closed. POSIX.
+  std::vector<int> readerlessStreams;
   /// A FIFO the test holds open for writing while the tool runs, so that a
   /// read of it waits; once the standard output holds |releaseAfter|,
   /// |beforeRelease| runs and the FIFO is let go. POSIX.
