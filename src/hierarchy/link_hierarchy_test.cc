@@ -74,8 +74,8 @@ TEST(LinkHierarchyTest, MutualCycleIsLinkedWithoutComplaint) {
 }
 
 TEST(LinkHierarchyTest, NamesOfNoClassAreDroppedAtEverySizeOfTheSet) {
-  // 16 and 32 classes fill a hashed name table sized to the class count to
-  // its last slot, where the search for a name no class has never ends.
+  // A name table sized to the class count alone has no free slot left at
+  // 16 and 32 classes, and the search for a name no class has never ends.
   for (std::size_t count : {1u, 16u, 32u, 33u}) {
     SCOPED_TRACE(count);
     DocSet docs;
