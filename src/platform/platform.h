@@ -82,12 +82,18 @@ enum class ConsoleStream { Output, Error };
 /// A failed write is dropped: the console is not a reason to stop a run.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
 
-/// A file being written as text: created or emptied by open, written in
-/// large blocks. Once a write fails the file is failed and drops every
-/// later write.
+/// A file being written as text, in large blocks. Once a write fails the
+/// file is failed and drops every later write.
+///
+/// On POSIX systems an existing regular file is rewritten in place rather
+/// than emptied: bytes that are already there are not written again, and a
+/// file that already holds exactly the text written is left untouched, its
+/// modification time included. Elsewhere, and for paths that are not
+/// regular files, the file is created or emptied when it is opened.
 class TextFile {
  public:
-  /// Creates or empties the file at |path|. Check good() for the outcome.
+  /// Opens the file at |path| for writing, creating it if it does not
+  /// exist. Check good() for the outcome.
   explicit TextFile(const std::string& path);
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -97,13 +103,13 @@ class TextFile {
   /// line end.
   void write(const char* data, std::size_t size);
 
-  /// Appends |size| bytes that hold no line feed: the same as write, without
-  /// looking for one.
+  /// Appends |size| bytes that hold no line feed: the same as write, for
+  /// platforms that can skip looking for one.
   void writeMarkup(const char* data, std::size_t size);
 
-  /// Writes out what is buffered and closes the file. Returns true when the
-  /// file was created and every byte reached it. Later calls return the
-  /// same result and do nothing else.
+  /// Writes out what is buffered, cuts the file to the length written and
+  /// closes it. Returns true when the file was opened and every byte reached
+  /// it. Later calls return the same result and do nothing else.
   bool close();
 
   /// True while the file is open and no write has failed.

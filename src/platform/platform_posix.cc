@@ -26,36 +26,55 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
 
-// Hands |data| to |put| in pieces, each line feed as the pair CR LF.
-template <typename Put>
-void translateLineFeeds(const char* data, std::size_t size, Put put) {
-  const char* end = data + size;
-  while (data < end) {
+// Copies |size| bytes of |data| to |out|, each line feed as the pair CR LF,
+// and returns the number of bytes stored. REQUIRES: |out| has room for
+// 2 * |size| bytes.
+std::size_t translateLineFeeds(const char* data, std::size_t size, char* out) {
+  char* const start = out;
+  const char* const end = data + size;
+  for (;;) {
     const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
     const char* lineEnd = found ? static_cast<const char*>(found) : end;
-    put(data, static_cast<std::size_t>(lineEnd - data));
-    if (found == nullptr) return;
-    put("\r\n", 2);
+    const std::size_t length = static_cast<std::size_t>(lineEnd - data);
+    std::memcpy(out, data, length);
+    out += length;
+    if (found == nullptr) return static_cast<std::size_t>(out - start);
+    *out++ = '\r';
+    *out++ = '\n';
     data = lineEnd + 1;
   }
 }
 
-// Writes all of |data| to |fd|. Returns false on the first failure.
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
+// Writes |data| to |fd| until all of it is written or a write fails, and
+// returns how many bytes were written.
+std::size_t writeAll(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t written = ::write(fd, data + done, size - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         pollfd wait = {fd, POLLOUT, 0};
         if (::poll(&wait, 1, -1) >= 0) continue;
       }
-      return false;
+      break;
     }
-    data += written;
-    size -= static_cast<std::size_t>(written);
+    done += static_cast<std::size_t>(written);
   }
-  return true;
+  return done;
+}
+
+// Reads up to |size| bytes at |offset| of |fd| into |out| and returns how
+// many it got: fewer at the end of the file or on a read error.
+std::size_t readAt(int fd, char* out, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::pread(fd, out + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 // Calls |call|, a system call that returns -1 on failure, until a signal
@@ -224,49 +243,157 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
 bool canHoldPageName(std::string_view name) { return name != "index"; }
 
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
-  std::string translated;
-  translated.reserve(size + size / 8);
-  translateLineFeeds(
-      data, size, [&](const char* piece, std::size_t length) { translated.append(piece, length); });
-  writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.data(),
-           translated.size());
+  std::unique_ptr<char[]> translated(new char[2 * size + 1]);
+  const std::size_t length = translateLineFeeds(data, size, translated.get());
+  writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.get(),
+           length);
 }
 
+namespace {
+
+// The buffers of one page file: the page's bytes as given, the same with
+// their line ends translated, and room for as many bytes of the old file
+// to compare them with.
+constexpr std::size_t kPageBufferSize = kBlockSize + 2 * kBlockSize + 2 * kBlockSize;
+
+// Pages are written one at a time, so each hands its buffers on to the next
+// rather than the many small pages each allocating their own.
+std::unique_ptr<char[]> sparePageBuffer;
+
+std::unique_ptr<char[]> takePageBuffer() {
+  if (sparePageBuffer) return std::move(sparePageBuffer);
+  return std::unique_ptr<char[]>(new char[kPageBufferSize]);
+}
+
+void givePageBufferBack(std::unique_ptr<char[]> buffer) {
+  if (!sparePageBuffer) sparePageBuffer = std::move(buffer);
+}
+
+int openRetrying(const char* fileName, int flags) {
+  int fd;
+  do {
+    fd = ::open(fileName, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+// A page goes to its file in blocks. An existing regular file is not
+// emptied first: each block is compared with the bytes already at its place,
+// and only from the first difference on is the rest of the page written
+// over the old bytes; at the end the file is cut to the page's length. A
+// page that is already there is thus left untouched, modification time
+// included, and the many unchanged pages of a re-run cost a read each
+// rather than the file system's work of emptying a file and filling it
+// again. Other paths (new files, devices, FIFOs) are created or emptied
+// and written as they come.
 struct TextFile::Impl {
   int fd = -1;
   bool failed = false;
   bool closed = false;
-  // Grows up to kBlockSize, so that the many small pages cost small buffers.
+  bool inPlace = false;   // rewriting an existing regular file
+  bool matching = false;  // in place, and every byte so far equals the old one
+  off_t oldSize = 0;      // in place: the file's size when it was opened
+  off_t offset = 0;       // bytes of the page already in the file
   std::unique_ptr<char[]> buffer;
-  std::size_t capacity = 0;
-  std::size_t used = 0;
+  std::size_t used = 0;  // bytes given, waiting in the buffer
 
-  void flushBuffer() {
-    if (!failed && !writeAll(fd, buffer.get(), used)) failed = true;
-    used = 0;
+  char* pending() { return buffer.get(); }
+  char* translated() { return buffer.get() + kBlockSize; }
+  char* old() { return buffer.get() + 3 * kBlockSize; }
+
+  void open(const char* fileName) {
+    struct stat info;
+    if (!(::stat(fileName, &info) == 0 && S_ISREG(info.st_mode) && openInPlace(fileName))) {
+      // Left non-blocking: that changes nothing for a regular file, keeps a
+      // FIFO without a reader from stopping the run, and writeAll waits
+      // where needed.
+      fd = openRetrying(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    }
+    failed = fd < 0;
+    if (!failed) buffer = takePageBuffer();
   }
 
-  void grow(std::size_t wanted) {
-    std::size_t grown = std::max<std::size_t>(capacity * 2, 8192);
-    while (grown < wanted && grown < kBlockSize) grown *= 2;
-    grown = std::min(grown, kBlockSize);
-    std::unique_ptr<char[]> larger(new char[grown]);
-    if (used > 0) std::memcpy(larger.get(), buffer.get(), used);
-    buffer = std::move(larger);
-    capacity = grown;
+  // Opens the regular file at |fileName| for rewriting in place. Returns
+  // false, with nothing open, when it cannot be read and written or is no
+  // longer a regular file.
+  bool openInPlace(const char* fileName) {
+    fd = openRetrying(fileName, O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      return false;
+    }
+    inPlace = matching = true;
+    oldSize = info.st_size;
+    return true;
   }
 
-  // Copies |size| bytes without a line feed into the buffer.
-  void put(const char* data, std::size_t size) {
+  void append(const char* data, std::size_t size) {
     while (size > 0) {
-      if (capacity - used < size && capacity < kBlockSize) grow(used + size);
-      if (used == capacity) flushBuffer();
-      std::size_t chunk = std::min(size, capacity - used);
-      std::memcpy(buffer.get() + used, data, chunk);
+      if (used == kBlockSize) flush();
+      const std::size_t chunk = std::min(size, kBlockSize - used);
+      std::memcpy(pending() + used, data, chunk);
       used += chunk;
       data += chunk;
       size -= chunk;
     }
+  }
+
+  void flush() {
+    const std::size_t size = translateLineFeeds(pending(), used, translated());
+    used = 0;
+    if (!failed) deliver(translated(), size);
+  }
+
+  // Takes the next |size| bytes of the page to the file.
+  void deliver(const char* data, std::size_t size) {
+    if (matching) {
+      const std::size_t same = sameAsOld(data, size);
+      offset += static_cast<off_t>(same);
+      if (same == size) return;
+      matching = false;
+      data += same;
+      size -= same;
+      if (::lseek(fd, offset, SEEK_SET) < 0) {
+        failed = true;
+        return;
+      }
+    }
+    const std::size_t written = writeAll(fd, data, size);
+    offset += static_cast<off_t>(written);
+    if (written < size) failed = true;
+  }
+
+  // How many of the first |size| bytes of |data| equal the old file's bytes
+  // at |offset|. A part that cannot be read counts as different.
+  std::size_t sameAsOld(const char* data, std::size_t size) {
+    const std::size_t left = offset < oldSize ? static_cast<std::size_t>(oldSize - offset) : 0;
+    const std::size_t got = readAt(fd, old(), std::min(size, left), offset);
+    if (std::memcmp(data, old(), got) == 0) return got;
+    return static_cast<std::size_t>(std::mismatch(data, data + got, old()).first - data);
+  }
+
+  // Cuts a rewritten file to the page's length, or after a failure to the
+  // part of the page that reached it, as if it had been emptied first.
+  void cutToLength() {
+    if (!inPlace || !(failed || offset < oldSize)) return;
+    if (::ftruncate(fd, offset) != 0) failed = true;
+  }
+
+  void close() {
+    if (closed) return;
+    closed = true;
+    if (fd >= 0) {
+      if (!failed) flush();
+      cutToLength();
+      if (::close(fd) != 0 && errno != EINTR) failed = true;
+      fd = -1;
+    }
+    if (buffer) givePageBufferBack(std::move(buffer));
   }
 };
 
@@ -293,39 +420,20 @@ std::string utf8FileName(const std::string& path) {
 }  // namespace
 
 TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  const std::string stored = utf8FileName(path);
-  // Left non-blocking: that changes nothing for a regular file, keeps a FIFO
-  // without a reader from stopping the run, and writeAll waits where needed.
-  do {
-    impl_->fd = ::open(stored.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  } while (impl_->fd < 0 && errno == EINTR);
-  impl_->failed = impl_->fd < 0;
+  impl_->open(utf8FileName(path).c_str());
 }
 
 TextFile::~TextFile() { close(); }
 
-void TextFile::writeMarkup(const char* data, std::size_t size) {
-  if (impl_->failed || impl_->closed) return;
-  impl_->put(data, size);
-}
-
 void TextFile::write(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;
-  Impl& file = *impl_;
-  translateLineFeeds(data, size,
-                     [&](const char* piece, std::size_t length) { file.put(piece, length); });
+  impl_->append(data, size);
 }
 
+void TextFile::writeMarkup(const char* data, std::size_t size) { write(data, size); }
+
 bool TextFile::close() {
-  if (!impl_->closed) {
-    impl_->closed = true;
-    if (impl_->fd >= 0) {
-      impl_->flushBuffer();
-      if (::close(impl_->fd) != 0 && errno != EINTR) impl_->failed = true;
-      impl_->fd = -1;
-    }
-    impl_->buffer.reset();
-  }
+  impl_->close();
   return !impl_->failed;
 }
 
