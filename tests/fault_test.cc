@@ -226,27 +226,82 @@ TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
     long long limit;
   };
   // Half the page and one byte short fail; the page's own size still fits.
+  // Each runs over a fresh folder and over an old, longer Beta page that
+  // differs early, which is then rewritten in place up to the limit.
   for (const Case& c : {Case{"half", pageSize / 2}, Case{"one byte short", pageSize - 1},
                         Case{"exact fit", pageSize}}) {
-    SCOPED_TRACE(c.label);
-    for (const std::string& name : listFolder(dir.path())) {
-      if (name == "big.h") continue;
-      ASSERT_TRUE(removeFile(dir.file(name)));
+    for (const bool oldPage : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (oldPage ? ", old page" : ""));
+      for (const std::string& name : listFolder(dir.path())) {
+        if (name == "big.h") continue;
+        ASSERT_TRUE(removeFile(dir.file(name)));
+      }
+      if (oldPage) {
+        std::string stale = fullPage + std::string(1000, 's');
+        stale[200] ^= 1;
+        writeFile(dir.file("Beta.html"), stale);
+      }
+
+      RunResult run = runTool(dir.path(), {"big.h"}, limited(static_cast<std::uint64_t>(c.limit)));
+
+      const bool fits = c.limit >= pageSize;
+      expectRun(run, announce("big.h", true) + report(4),
+                fits ? "" : writeFailure(inWorkFolder("Beta.html")), fits ? 0 : 2);
+      EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "Gamma.html", "big.h", "index.html"}),
+                listFolder(dir.path()));
+      EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
+      EXPECT_TRUE(isCompletePage(dir.file("Gamma.html"), "Gamma"));
+      EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+      // What reached the disk is the page's beginning, up to the limit.
+      const std::string written = readFile(dir.file("Beta.html"));
+      EXPECT_EQ(fullPage.substr(0, static_cast<std::size_t>(c.limit)), written);
     }
+  }
+}
 
-    RunResult run = runTool(dir.path(), {"big.h"}, limited(static_cast<std::uint64_t>(c.limit)));
+TEST(PageFaultTest, PathsThatAreNotRegularFiles) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Symbolic links, FIFOs and devices");
+  // The page path of Beta is set up as something else than a regular file,
+  // and stays so. Links are followed; a FIFO without a reader and a device
+  // that takes no bytes fail as any page that cannot be written.
+  struct Case {
+    const char* label;
+    std::function<bool(const ScopedTempDir&)> make;
+    bool reported;
+    const char* written;  // where Beta's page is then found, if anywhere
+  } cases[] = {
+      {"a FIFO nobody reads",
+       [](const ScopedTempDir& dir) { return makeFifo(dir.file("Beta.html")); }, true, nullptr},
+      {"a link to a full device",
+       [](const ScopedTempDir& dir) { return makeSymlink("/dev/full", dir.file("Beta.html")); },
+       true, nullptr},
+      {"a dangling link",
+       [](const ScopedTempDir& dir) { return makeSymlink("target.html", dir.file("Beta.html")); },
+       false, "target.html"},
+      {"a link to an old page",
+       [](const ScopedTempDir& dir) {
+         writeFile(dir.file("target.html"),
+                   "old page, longer than the new one" + std::string(5000, 'x'));
+         return makeSymlink("target.html", dir.file("Beta.html"));
+       },
+       false, "target.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedTempDir dir;
+    writeFile(dir.file("classes.h"), kThreeClasses);
+    ASSERT_TRUE(c.make(dir));
 
-    const bool fits = c.limit >= pageSize;
-    expectRun(run, announce("big.h", true) + report(4),
-              fits ? "" : writeFailure(inWorkFolder("Beta.html")), fits ? 0 : 2);
-    EXPECT_EQ(sorted({"Alpha.html", "Beta.html", "Gamma.html", "big.h", "index.html"}),
-              listFolder(dir.path()));
-    EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
-    EXPECT_TRUE(isCompletePage(dir.file("Gamma.html"), "Gamma"));
-    EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
-    // What reached the disk is the page's beginning, up to the limit.
-    const std::string written = readFile(dir.file("Beta.html"));
-    EXPECT_EQ(fullPage.substr(0, static_cast<std::size_t>(c.limit)), written);
+    RunResult run = runTool(dir.path(), {"classes.h"}, limited());
+
+    expectRun(run, announce("classes.h", true) + report(4),
+              c.reported ? writeFailure(inWorkFolder("Beta.html")) : "", c.reported ? 2 : 0);
+    EXPECT_TRUE(isSymlinkOrFifo(dir.file("Beta.html")));
+    if (c.written) {
+      EXPECT_TRUE(isCompletePage(dir.file(c.written), "Beta"));
+    }
+    for (const char* page : {"Alpha", "Gamma"})
+      EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
   }
 }
 

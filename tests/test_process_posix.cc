@@ -158,6 +158,25 @@ bool makeSymlink(const std::string& target, const std::string& path) {
   return ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
+bool isSymlinkOrFifo(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && (S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
+// The moment that setOldModificationTime gives a file: 2001-09-09.
+constexpr time_t kOldTime = 1000000000;
+
+bool setOldModificationTime(const std::string& path) {
+  const timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
+  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool hasOldModificationTime(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec == kOldTime &&
+         info.st_mtim.tv_nsec == 0;
+}
+
 FilledPipe::FilledPipe(const std::string& bytes) {
   int ends[2];
   if (::pipe(ends) != 0) return;

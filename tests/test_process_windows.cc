@@ -181,6 +181,12 @@ bool makeFifo(const std::string&) { return false; }
 
 bool makeSymlink(const std::string&, const std::string&) { return false; }
 
+bool isSymlinkOrFifo(const std::string&) { return false; }
+
+bool setOldModificationTime(const std::string&) { return false; }
+
+bool hasOldModificationTime(const std::string&) { return false; }
+
 FilledPipe::FilledPipe(const std::string&) {}
 
 FilledPipe::~FilledPipe() {}

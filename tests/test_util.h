@@ -69,6 +69,12 @@ bool changeDirectory(const std::string& path);
 /// POSIX fixtures: each returns false where the system has none.
 bool makeFifo(const std::string& path);
 bool makeSymlink(const std::string& target, const std::string& path);
+/// Whether |path| itself, not followed, is a symbolic link or a FIFO.
+bool isSymlinkOrFifo(const std::string& path);
+/// Sets the file's modification time to a fixed moment long past.
+bool setOldModificationTime(const std::string& path);
+/// Whether the file's modification time is still that moment.
+bool hasOldModificationTime(const std::string& path);
 
 /// A pipe that holds |bytes| and has no writer left, its reading end opened
 /// by the name path() while the object lives. POSIX: elsewhere path() is

@@ -16,6 +16,7 @@ namespace {
 using kalipto::testing::Build;
 using kalipto::testing::crlf;
 using kalipto::testing::fileExists;
+using kalipto::testing::hasOldModificationTime;
 using kalipto::testing::listFolder;
 using kalipto::testing::makeDirectory;
 using kalipto::testing::makeSymlink;
@@ -24,6 +25,7 @@ using kalipto::testing::RunOptions;
 using kalipto::testing::RunResult;
 using kalipto::testing::runTool;
 using kalipto::testing::ScopedTempDir;
+using kalipto::testing::setOldModificationTime;
 using kalipto::testing::sourcePath;
 using kalipto::testing::thisBuild;
 using kalipto::testing::toolPath;
@@ -273,6 +275,50 @@ TEST(ToolTest, DocumentsAHeader) {
                       cubeTree + "</DIR><DIR></DIR>" + link("Shape") + "<DIR>" + link("Solid") +
                       "<DIR>" + cubeTree + "</DIR></DIR></DIR><P CLASS=\"t\">Lista"),
             std::string::npos);
+}
+
+TEST(ToolTest, RerunsRewriteOnlyThePagesThatChanged) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Pages rewritten in place");
+  ScopedTempDir dir;
+  ScopedTempDir fresh;
+  writeFile(dir.file("solids.h"), kSolids);
+  ASSERT_EQ(runTool(dir.path(), {"solids.h"}).status, 0);
+  const Names pages = {"Cube.html",  "Dice.html",      "Named.html", "Shape.html",
+                       "Solid.html", "Tesseract.html", "index.html"};
+
+  // Pages with their first run's text, then the same after a change of
+  // Shape's comment (a shorter page), then after one back (a longer page).
+  std::string shorter = kSolids;
+  shorter.replace(shorter.find("A forma de tudo."), 16, "Forma.");
+  struct Step {
+    const char* label;
+    std::string header;
+    Names changed;
+  } steps[] = {
+      {"same header", kSolids, {}},
+      {"shorter comment", shorter, {"Shape.html"}},
+      {"longer comment", kSolids, {"Shape.html"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    writeFile(dir.file("solids.h"), step.header);
+    writeFile(fresh.file("solids.h"), step.header);
+    for (const std::string& page : pages) ASSERT_TRUE(setOldModificationTime(dir.file(page)));
+
+    RunResult run = runTool(dir.path(), {"solids.h"});
+    ASSERT_EQ(runTool(fresh.path(), {"solids.h"}).status, 0);
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({"solids.h"}) + report(7));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listFolder(dir.path()), listFolder(fresh.path()));
+    for (const std::string& page : pages) {
+      EXPECT_EQ(readFile(dir.file(page)), readFile(fresh.file(page))) << page;
+      const bool changed =
+          std::find(step.changed.begin(), step.changed.end(), page) != step.changed.end();
+      EXPECT_EQ(hasOldModificationTime(dir.file(page)), !changed) << page;
+    }
+  }
 }
 
 TEST(ToolTest, LoadsArgumentsInOrderAndTheSameFileTwice) {

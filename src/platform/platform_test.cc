@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "test_util.h"
 
 namespace kalipto {
@@ -78,6 +81,55 @@ TEST(TextFileTest, StoresLineFeedsAsCrLfAndReplacesOldContents) {
   EXPECT_TRUE(file.close());
   std::string expected = "a\r\nb" + big.substr(0, 5) + "\r\n" + big.substr(6);
   EXPECT_EQ(readFile(dir.file("p")), expected);
+}
+
+TEST(TextFileTest, RewritesAnExistingFileInPlace) {
+  // A text of several blocks, with line feeds on both sides of the block
+  // edges, and the same as the file stores it.
+  std::string big;
+  while (big.size() < 300000) big += "linha " + std::to_string(big.size()) + "\n";
+  const std::string bigFile = kalipto::testing::crlf(big);
+  std::string changedLate = bigFile;
+  changedLate[200000] ^= 1;
+
+  struct Case {
+    const char* label;
+    std::string old;   // the file's bytes before
+    std::string text;  // what is written; the file then holds it with CR LF
+  } cases[] = {
+      {"identical", "a\r\nb", "a\nb"},
+      {"identical, several blocks", bigFile, big},
+      {"old one longer", "a\r\nbcd\r\n", "a\nb"},
+      {"old one a part of the new one", "a\r", "a\nb"},
+      {"differs in the middle", "abXde", "abcde"},
+      {"differs at the first byte", "Xbc", "abc"},
+      {"same text, line feeds not stored as CR LF", "a\nb", "a\nb"},
+      {"empty before", "", "a\nb"},
+      {"empty now", "abc", ""},
+      {"differs late in a long page", changedLate, big},
+      {"old one longer by several blocks", bigFile + bigFile, big},
+      {"old one a part of a long page", bigFile.substr(0, 70000), big},
+  };
+  const bool posix = kalipto::testing::thisBuild() == kalipto::testing::Build::Posix;
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = dir.file("p");
+    writeFile(path, c.old);
+    ASSERT_EQ(kalipto::testing::setOldModificationTime(path), posix);
+
+    TextFile file(path);
+    ASSERT_TRUE(file.good());
+    // In pieces, as pages are written.
+    for (std::size_t at = 0; at < c.text.size(); at += 1000)
+      file.write(c.text.data() + at, std::min<std::size_t>(1000, c.text.size() - at));
+    EXPECT_TRUE(file.close());
+
+    const std::string expected = kalipto::testing::crlf(c.text);
+    EXPECT_EQ(readFile(path), expected);
+    // Elsewhere every page is written anew.
+    if (posix) EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == expected);
+  }
 }
 
 TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {
