@@ -2,10 +2,14 @@
 // headers for the kalipto benchmark.
 //
 //   make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]
+//   make_corpus --out DIR --one-class 1 [--mb SIZE] [--seed N]
 //
 // By default SIZE megabytes (10^6 bytes) of input hold 500 documented
 // classes and 25 files per megabyte, so 100 MB is about 50,000 classes in
-// 2,500 files. The same seed and sizes always give the same bytes.
+// 2,500 files. The same seed and sizes always give the same bytes. With
+// --one-class 1 it writes instead one header, one.h, of SIZE megabytes that
+// holds a single documented class: the worst case for the memory a run
+// needs, since a class's details are held whole while its page is written.
 //
 // What the corpus holds, so that the figures mean something:
 //  - class comments of several lines and member comments of one to three,
@@ -389,6 +393,17 @@ class Writer {
     out += "};\n\n";
   }
 
+  // One documented class whose members fill |bytes| bytes, the access
+  // level changing every thousand members.
+  void oneClass(std::string& out, const ClassPlan& plan, std::size_t bytes) {
+    static const char* const kLabels[] = {"public:", "protected:", "private:"};
+    comment(out, "", 4, 8);
+    classHead(out, plan);
+    for (std::size_t group = 0; out.size() < bytes; ++group)
+      section(out, kLabels[group % 3], 1000, plan.name);
+    out += "};\n";
+  }
+
   void fileLevelCode(std::string& out) {
     switch (rng_.below(4)) {
       case 0:
@@ -504,9 +519,24 @@ bool writeFile(const std::string& path, const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
+int writeOneClass(Random& rng, const std::string& out, double megabytes) {
+  std::vector<ClassPlan> plans(1);
+  plans[0].name = "ClasseUnica";
+  Writer writer(rng, plans);
+  std::string text;
+  writer.oneClass(text, plans[0], static_cast<std::size_t>(megabytes * 1e6));
+  if (!writeFile(out + "/one.h", text)) {
+    std::fprintf(stderr, "make_corpus: cannot write %s/one.h\n", out.c_str());
+    return 1;
+  }
+  std::printf("%s: 1 file, 1 class, %zu bytes\n", out.c_str(), text.size());
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
-               "usage: make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]\n");
+               "usage: make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]"
+               " [--one-class 1]\n");
   return 2;
 }
 
@@ -518,6 +548,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   long files = -1;
   long classes = -1;
+  bool oneClass = false;
   for (int i = 1; i < argc; i += 2) {
     if (i + 1 >= argc) return usage();
     const std::string arg = argv[i];
@@ -532,6 +563,8 @@ int main(int argc, char** argv) {
       files = std::atol(value);
     else if (arg == "--classes")
       classes = std::atol(value);
+    else if (arg == "--one-class")
+      oneClass = std::atol(value) != 0;
     else
       return usage();
   }
@@ -546,6 +579,7 @@ int main(int argc, char** argv) {
   }
 
   Random rng(seed);
+  if (oneClass) return writeOneClass(rng, out, megabytes);
   std::vector<ClassPlan> plans = planClasses(rng, static_cast<std::size_t>(classes));
 
   // Classes are spread over the files in a shuffled order, so that bases

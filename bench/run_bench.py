@@ -8,17 +8,32 @@ after a warm-up round:
   kalipto  over the corpus, into a fresh output folder;
   cat      of every input file to /dev/null: the cost of reading them;
   cp -r    of the folder kalipto wrote into a fresh folder: the cost of
-           creating and writing those files.
+           creating and writing those files;
+
+and on the large corpus also
+
+  re-run   kalipto again into the folder of its first run, after sync: every
+           page is already there;
+  changed  kalipto once more into that folder over the same corpus with one
+           header edited (one class comment longer): one page differs;
+  floor    bench/floor_pages, which creates in a fresh folder files of the
+           names and sizes of kalipto's last run, one open, write and close
+           each: the least that writing those pages can cost.
 
 It prints medians of wall, user and system time, kalipto's peak resident
-memory, input and output sizes, throughput, and the ratios
+memory, input and output sizes, throughput, and the ratios, wall time,
 
-  R = kalipto / (cat + cp)          on the large corpus, wall time
-  S = kalipto(large) / kalipto(small), wall time
+  kalipto / floor                    first run on the large corpus
+  re-run / first run                 identical pages
+  changed / first run                one header changed
+  R = kalipto / (cat + cp)           on the large corpus
+  S = kalipto(large) / kalipto(small)
 
-with PASS or FAIL against the targets R <= 1.2, S <= 11 and peak RSS <= input
-size. Then it runs the linking benchmark, if it was built. The exit status is
-0 whatever the figures: this reports, it does not test.
+with PASS or FAIL against their targets, and kalipto's peak resident memory
+against the input size, on the corpus and on one header of the large size
+that holds one class (the worst case for memory). Then it runs the linking
+benchmark, if it was built. The exit status is 0 whatever the figures: this
+reports, it does not test.
 
 Environment knobs: BENCH_RUNS (timed runs of each command, default 5),
 BENCH_SIZE_MB (large corpus, default 100), BENCH_SMALL_MB (default a tenth of
@@ -36,6 +51,10 @@ import time
 
 R_TARGET = 1.2
 S_TARGET = 11.0
+FLOOR_TARGET = 1.25      # first run / floor program
+RERUN_TARGET = 0.5       # re-run over identical pages / first run
+CHANGED_TARGET = 0.55    # re-run after one header changed / first run
+ONE_CLASS_TARGET = 1.5   # peak RSS / input for one header holding one class
 
 
 def env_number(name, default, kind=float):
@@ -94,11 +113,12 @@ def folder_size(path):
     return total, count
 
 
-def make_corpus(generator, work, size_mb, seed):
+def make_corpus(generator, work, size_mb, seed, one_class=False):
     """Generates the corpus of size_mb megabytes, unless the same one is
     already there. Returns its folder and sorted file list."""
     label = f"{size_mb:g}".replace(".", "_")
-    folder = os.path.join(work, f"corpus-{label}mb-seed{seed}")
+    kind = "oneclass" if one_class else "corpus"
+    folder = os.path.join(work, f"{kind}-{label}mb-seed{seed}")
     stamp = os.path.join(folder, ".made")
     want = f"{size_mb:g} {seed} {os.path.getmtime(generator)}\n"
     try:
@@ -108,46 +128,100 @@ def make_corpus(generator, work, size_mb, seed):
         done = False
     if not done:
         remove(folder)
-        subprocess.run([generator, "--out", folder, "--mb", f"{size_mb:g}", "--seed", str(seed)],
-                       check=True, stdout=subprocess.DEVNULL)
+        argv = [generator, "--out", folder, "--mb", f"{size_mb:g}", "--seed", str(seed)]
+        if one_class:
+            argv += ["--one-class", "1"]
+        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
         with open(stamp, "w") as f:
             f.write(want)
     files = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".h"))
     return folder, files
 
 
-def bench_corpus(kalipto, work, folder, files, runs):
+def edited_copy(work, files):
+    """A folder that reads as the corpus with one header edited: links to
+    every header but the middle one, which is copied with one line added to
+    its first class comment. Returns the folder's pattern."""
+    folder = os.path.join(work, "runs", "edited")
+    remove(folder)
+    os.makedirs(folder)
+    middle = files[len(files) // 2]
+    for path in files:
+        target = os.path.join(folder, os.path.basename(path))
+        if path != middle:
+            os.symlink(path, target)
+            continue
+        with open(path, "rb") as f:
+            text = f.read()
+        at = text.index(b"\n/**\n") + len(b"\n/**\n")
+        with open(target, "wb") as f:
+            f.write(text[:at] + b"Revisto nesta vers\xe3o.\n" + text[at:])
+    return os.path.join(folder, "*.h")
+
+
+def run_floor(floor, pages, out):
+    """Runs the floor program over the pages of a run; returns the figures
+    it measured for creating the files alone."""
+    remove(out)
+    settle()
+    done = subprocess.run([floor, pages, out], check=True, capture_output=True, text=True)
+    figures = dict(item.split("=") for item in done.stdout.split())
+    remove(out)
+    return Sample(float(figures["wall"]), float(figures["user"]), float(figures["system"]), 0)
+
+
+def bench_corpus(tools, work, folder, files, runs, reruns):
     """Times kalipto, cat and cp over one corpus, alternating, after one
-    warm-up round. Returns the samples of each and the output figures."""
+    warm-up round, and with |reruns| also kalipto's re-runs and the floor
+    program. Returns the samples of each and the output figures."""
+    kalipto = tools["kalipto"]
     runs_dir = os.path.join(work, "runs")
     out = os.path.join(runs_dir, "out")
     copy = os.path.join(runs_dir, "copy")
     remove(runs_dir)
     os.makedirs(runs_dir)
     pattern = os.path.join(folder, "*.h")
-    samples = {"kalipto": [], "cat": [], "cp": []}
+    edited = edited_copy(work, files) if reruns else None
+    samples = {"kalipto": [], "re-run": [], "changed": [], "floor": [], "cat": [], "cp": []}
     output = None
     for round_no in range(runs + 1):
-        warm_up = round_no == 0
+        taken = {}
         remove(out)
         os.mkdir(out)
         settle()
-        k = run_timed([kalipto, pattern], cwd=out)
+        taken["kalipto"] = run_timed([kalipto, pattern], cwd=out)
         if output is None:
             output = folder_size(out)
+        if reruns:
+            settle()
+            taken["re-run"] = run_timed([kalipto, pattern], cwd=out)
+            settle()
+            taken["changed"] = run_timed([kalipto, edited], cwd=out)
+            taken["floor"] = run_floor(tools["floor"], out, os.path.join(runs_dir, "floor"))
         settle()
-        c = run_timed(["cat"] + files)
+        taken["cat"] = run_timed(["cat"] + files)
         remove(copy)
         settle()
-        p = run_timed(["cp", "-r", out, copy])
+        taken["cp"] = run_timed(["cp", "-r", out, copy])
         remove(copy)
-        if not warm_up:
-            samples["kalipto"].append(k)
-            samples["cat"].append(c)
-            samples["cp"].append(p)
+        if round_no > 0:  # the first round warms up
+            for command, sample in taken.items():
+                samples[command].append(sample)
     remove(runs_dir)
     input_bytes = sum(os.path.getsize(f) for f in files)
     return samples, input_bytes, output
+
+
+def bench_one_class(kalipto, work, files):
+    """Runs kalipto once over the one-class header; returns its peak
+    resident memory in bytes and the input size."""
+    out = os.path.join(work, "runs-oneclass")
+    remove(out)
+    os.makedirs(out)
+    settle()
+    sample = run_timed([kalipto] + files, cwd=out)
+    remove(out)
+    return sample.maxrss_kb * 1024, sum(os.path.getsize(f) for f in files)
 
 
 def median(samples, field):
@@ -168,10 +242,11 @@ def main():
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
-    kalipto = os.path.join(build, "kalipto")
+    tools = {"kalipto": os.path.join(build, "kalipto"),
+             "floor": os.path.join(build, "bench", "floor_pages")}
     generator = os.path.join(build, "bench", "make_corpus")
     link_bench = os.path.join(build, "bench", "link_bench")
-    for tool in (kalipto, generator):
+    for tool in (tools["kalipto"], tools["floor"], generator):
         if not os.access(tool, os.X_OK):
             sys.exit(f"run_bench: {tool} is missing; build with -DKALIPTO_BUILD_BENCH=ON first")
 
@@ -184,7 +259,10 @@ def main():
     for label, size in (("large", large_mb), ("small", small_mb)):
         folder, files = make_corpus(generator, build, size, seed)
         print(f"corpus {label}: {len(files)} files in {os.path.relpath(folder)}", flush=True)
-        results[label] = bench_corpus(kalipto, build, folder, files, runs)
+        results[label] = bench_corpus(tools, build, folder, files, runs, label == "large")
+    folder, files = make_corpus(generator, build, large_mb, seed, one_class=True)
+    print(f"one class: {os.path.relpath(files[0])}", flush=True)
+    one_peak, one_input = bench_one_class(tools["kalipto"], build, files)
 
     print()
     print(f"kalipto benchmark: medians of {runs} run(s) after a warm-up, seed {seed};"
@@ -196,14 +274,18 @@ def main():
     for label, size in (("large", large_mb), ("small", small_mb)):
         samples, input_bytes, (out_bytes, out_files) = results[label]
         name = f"{size:g}MB"
-        for command in ("kalipto", "cat", "cp"):
+        for command in ("kalipto", "re-run", "changed", "floor", "cat", "cp"):
             s = samples[command]
+            if not s:
+                continue
             wall = median(s, "wall")
             line = (f"{name:>8} {command:>8} {wall:8.3f} {median(s, 'user'):8.3f}"
                     f" {median(s, 'system'):8.3f} {mb(input_bytes) / wall:8.1f}")
-            if command == "kalipto":
+            if command in ("kalipto", "re-run", "changed"):
                 peak = max(x.maxrss_kb for x in s) * 1024
-                line += f" {mb(peak):12.1f} {mb(input_bytes):8.1f} {mb(out_bytes):8.1f} {out_files:10d}"
+                line += f" {mb(peak):12.1f} {mb(input_bytes):8.1f}"
+                if command == "kalipto":
+                    line += f" {mb(out_bytes):8.1f} {out_files:10d}"
             print(line)
 
     large_samples, large_input, _ = results["large"]
@@ -213,11 +295,31 @@ def main():
     base = median(large_samples["cat"], "wall") + median(large_samples["cp"], "wall")
     r = k_large / base
     s = k_large / k_small
-    peak = max(x.maxrss_kb for x in large_samples["kalipto"]) * 1024
+    floor = k_large / median(large_samples["floor"], "wall")
+    rerun = median(large_samples["re-run"], "wall") / k_large
+    changed = median(large_samples["changed"], "wall") / k_large
+    peak = max(x.maxrss_kb for x in large_samples["kalipto"] + large_samples["re-run"]
+               + large_samples["changed"]) * 1024
+    one = one_peak / one_input
     print()
-    print(f"R = kalipto / (cat + cp), {large_mb:g} MB:  {r:6.2f}   target <= {R_TARGET:g}   {verdict(r <= R_TARGET)}")
-    print(f"S = kalipto({large_mb:g} MB) / kalipto({small_mb:g} MB): {s:6.2f}   target <= {S_TARGET:g}    {verdict(s <= S_TARGET)}")
-    print(f"peak RSS {mb(peak):.1f} MB, input {mb(large_input):.1f} MB:  target RSS <= input   {verdict(peak <= large_input)}")
+    rows = [
+        (f"kalipto / floor, first run, {large_mb:g} MB", floor, f"<= {FLOOR_TARGET:g}",
+         floor <= FLOOR_TARGET),
+        ("re-run / first run, identical pages", rerun, f"<= {RERUN_TARGET:g}",
+         rerun <= RERUN_TARGET),
+        ("re-run / first run, one header changed", changed, f"<= {CHANGED_TARGET:g}",
+         changed <= CHANGED_TARGET),
+        (f"R = kalipto / (cat + cp), {large_mb:g} MB", r, f"<= {R_TARGET:g}", r <= R_TARGET),
+        (f"S = kalipto({large_mb:g} MB) / kalipto({small_mb:g} MB)", s, f"<= {S_TARGET:g}",
+         s <= S_TARGET),
+        (f"peak RSS / input, corpus ({mb(peak):.1f} / {mb(large_input):.1f} MB)",
+         peak / large_input, "<= 1", peak <= large_input),
+        (f"peak RSS / input, one class ({mb(one_peak):.1f} / {mb(one_input):.1f} MB)", one,
+         f"<= {ONE_CLASS_TARGET:g}", one <= ONE_CLASS_TARGET),
+    ]
+    width = max(len(row[0]) for row in rows)
+    for label, value, target, ok in rows:
+        print(f"{label:<{width}}  {value:6.2f}   target {target:<6} {verdict(ok)}")
     sys.stdout.flush()
 
     if os.environ.get("BENCH_LINK", "1") != "0":
