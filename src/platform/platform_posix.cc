@@ -332,7 +332,14 @@ struct TextFile::Impl {
     return true;
   }
 
-  void append(const char* data, std::size_t size) {
+  // Takes |size| more bytes of the page.
+  void put(const char* data, std::size_t size) {
+    if (failed || closed) return;
+    if (size <= kBlockSize - used) {  // the common case: a short piece
+      std::memcpy(pending() + used, data, size);
+      used += size;
+      return;
+    }
     while (size > 0) {
       if (used == kBlockSize) flush();
       const std::size_t chunk = std::min(size, kBlockSize - used);
@@ -425,12 +432,10 @@ TextFile::TextFile(const std::string& path) : impl_(new Impl) {
 
 TextFile::~TextFile() { close(); }
 
-void TextFile::write(const char* data, std::size_t size) {
-  if (impl_->failed || impl_->closed) return;
-  impl_->append(data, size);
-}
+void TextFile::write(const char* data, std::size_t size) { impl_->put(data, size); }
 
-void TextFile::writeMarkup(const char* data, std::size_t size) { write(data, size); }
+// Line feeds are looked for once per block, so markup goes the same way.
+void TextFile::writeMarkup(const char* data, std::size_t size) { impl_->put(data, size); }
 
 bool TextFile::close() {
   impl_->close();
