@@ -269,12 +269,8 @@ void givePageBufferBack(std::unique_ptr<char[]> buffer) {
   if (!sparePageBuffer) sparePageBuffer = std::move(buffer);
 }
 
-int openRetrying(const char* fileName, int flags) {
-  int fd;
-  do {
-    fd = ::open(fileName, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+int openPageFile(const char* fileName, int flags) {
+  return retryInterrupted([&] { return ::open(fileName, flags, 0666); });
 }
 
 }  // namespace
@@ -305,11 +301,12 @@ struct TextFile::Impl {
 
   void open(const char* fileName) {
     struct stat info;
-    if (!(::stat(fileName, &info) == 0 && S_ISREG(info.st_mode) && openInPlace(fileName))) {
+    const bool found = retryInterrupted([&] { return ::stat(fileName, &info); }) == 0;
+    if (!(found && S_ISREG(info.st_mode) && openInPlace(fileName))) {
       // Left non-blocking: that changes nothing for a regular file, keeps a
       // FIFO without a reader from stopping the run, and writeAll waits
       // where needed.
-      fd = openRetrying(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+      fd = openPageFile(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
     }
     failed = fd < 0;
     if (!failed) buffer = takePageBuffer();
@@ -319,10 +316,10 @@ struct TextFile::Impl {
   // false, with nothing open, when it cannot be read and written or is no
   // longer a regular file.
   bool openInPlace(const char* fileName) {
-    fd = openRetrying(fileName, O_RDWR | O_CLOEXEC);
+    fd = openPageFile(fileName, O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
       fd = -1;
       return false;
@@ -388,7 +385,7 @@ struct TextFile::Impl {
   // part of the page that reached it, as if it had been emptied first.
   void cutToLength() {
     if (!inPlace || !(failed || offset < oldSize)) return;
-    if (::ftruncate(fd, offset) != 0) failed = true;
+    if (retryInterrupted([&] { return ::ftruncate(fd, offset); }) != 0) failed = true;
   }
 
   void close() {
