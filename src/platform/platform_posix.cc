@@ -300,25 +300,27 @@ struct TextFile::Impl {
   char* old() { return buffer.get() + 3 * kBlockSize; }
 
   void open(const char* fileName) {
-    struct stat info;
-    const bool found = retryInterrupted([&] { return ::stat(fileName, &info); }) == 0;
-    if (!(found && S_ISREG(info.st_mode) && openInPlace(fileName))) {
-      // Left non-blocking: that changes nothing for a regular file, keeps a
-      // FIFO without a reader from stopping the run, and writeAll waits
-      // where needed.
-      fd = openPageFile(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-    }
+    // Left non-blocking: that changes nothing for a regular file, keeps a
+    // FIFO without a reader from stopping the run, and writeAll waits where
+    // needed. A new file is made in one call; only a name that is already
+    // taken is looked at more closely.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    fd = openPageFile(fileName, flags | O_EXCL);
+    if (fd < 0 && errno == EEXIST && !openInPlace(fileName))
+      fd = openPageFile(fileName, flags | O_TRUNC);
     failed = fd < 0;
     if (!failed) buffer = takePageBuffer();
   }
 
-  // Opens the regular file at |fileName| for rewriting in place. Returns
-  // false, with nothing open, when it cannot be read and written or is no
-  // longer a regular file.
+  // Opens the file at |fileName| for rewriting in place if it is a regular
+  // file. Returns false, with nothing open, when it is something else (a
+  // link to nowhere, a FIFO, a device) or cannot be read and written.
   bool openInPlace(const char* fileName) {
+    struct stat info;
+    if (retryInterrupted([&] { return ::stat(fileName, &info); }) != 0 || !S_ISREG(info.st_mode))
+      return false;
     fd = openPageFile(fileName, O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info;
     if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
       fd = -1;
