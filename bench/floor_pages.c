@@ -50,8 +50,7 @@ static struct page* listPages(const char* dir, size_t* count) {
   struct dirent* entry;
   while (pages != NULL && (entry = readdir(d)) != NULL) {
     struct stat info;
-    if (fstatat(dirfd(d), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode))
+    if (fstatat(dirfd(d), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
       continue;
     if (*count == capacity) {
       capacity *= 2;
