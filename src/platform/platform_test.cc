@@ -128,7 +128,9 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     const std::string expected = kalipto::testing::crlf(c.text);
     EXPECT_EQ(readFile(path), expected);
     // Elsewhere every page is written anew.
-    if (posix) EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == expected);
+    if (posix) {
+      EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == expected);
+    }
   }
 }
 
