@@ -1,7 +1,11 @@
 // A fault-injection sweep over whole runs of the executable. strace's
 // syscall tampering fails one system call of a small run at a time, every
-// call the tool makes in turn, with each error that call can meet, and
-// every run is held to the tool's failure rules:
+// call the tool makes in turn, with each error that call can meet. It is
+// done twice: over a first run into an empty folder, and over a re-run into
+// a folder that holds an earlier run's pages, most of them as the run makes
+// them, one that differs part way and one that is longer, so that pages are
+// compared, rewritten in place and cut. Every run is held to the tool's
+// failure rules:
 //   - it ends by itself, in time, with exit status 0 or 2, never by a signal;
 //   - its standard error holds nothing but the tool's two failure messages,
 //     and the exit status is 2 exactly when one was written;
@@ -10,7 +14,9 @@
 //     same as one without that pattern: console bytes and pages alike, but
 //     for the pages named in a write failure;
 //   - so exit status 0 means the same console bytes and the same pages as a
-//     clean run, but for a console write that failed, which the tool drops.
+//     clean run, but for a console write that failed, which the tool drops;
+//   - a page the run does not write keeps its earlier bytes;
+//   - a plain run after it, over what it left, makes the clean run's pages.
 //
 // Memory calls (mmap, munmap, brk, mprotect) are not swept: an allocation
 // that fails ends the run by an uncaught std::bad_alloc, and the tool has no
@@ -59,11 +65,17 @@ struct CallFaults {
 const std::vector<const char*> kOpenErrors = {"EACCES", "EMFILE", "ENOSPC", "EIO", "EINTR"};
 const std::vector<const char*> kStatErrors = {"EIO", "EACCES", "EINTR"};
 const std::vector<const char*> kFcntlErrors = {"EIO", "EINTR"};
+const std::vector<const char*> kReadErrors = {"EIO", "EAGAIN", "EINTR"};
+const std::vector<const char*> kWriteErrors = {"EIO", "ENOSPC", "EAGAIN", "EINTR"};
 const CallFaults kSweep[] = {
     {"openat", kOpenErrors},
     {"open", kOpenErrors},
-    {"read", {"EIO", "EAGAIN", "EINTR"}},
-    {"write", {"EIO", "ENOSPC", "EAGAIN", "EINTR"}},
+    {"read", kReadErrors},
+    {"pread64", kReadErrors},
+    {"write", kWriteErrors},
+    {"pwrite64", kWriteErrors},
+    {"lseek", {"EIO", "EINVAL"}},
+    {"ftruncate", {"EIO", "EPERM", "EINTR"}},
     {"close", {"EIO", "ENOSPC", "EINTR"}},
     {"newfstatat", kStatErrors},
     {"fstat", kStatErrors},
@@ -117,15 +129,19 @@ void writeInputs(const ScopedTempDir& dir) {
   writeFile(dir.file("gen/grande.h"), documented("class Grande : public Base", longComment()));
 }
 
+// The files of a working folder, by name, and their bytes.
+using Pages = std::map<std::string, std::string>;
+
 // A folder for one run: "in" and "gen" beside "out", the working folder,
 // so that every run names its inputs by the same relative paths.
 class RunFolder {
  public:
-  // Links "in" and "gen" to those of |inputs|.
-  explicit RunFolder(const ScopedTempDir& inputs) {
+  // Links "in" and "gen" to those of |inputs|, and puts |pages| in "out".
+  explicit RunFolder(const ScopedTempDir& inputs, const Pages& pages = {}) {
     makeOut();
     for (const char* name : {"in", "gen"})
       EXPECT_EQ(0, ::symlink(inputs.file(name).c_str(), dir_.file(name).c_str()));
+    for (const auto& page : pages) writeFile(out() + "/" + page.first, page.second);
   }
   // Copies "in" and "gen" of |inputs|, each of |folders| (paths as the
   // run names them) made a folder instead of a file.
@@ -162,7 +178,7 @@ struct RunOutput {
   int status = -1;
   int signal = 0;
   bool timedOut = false;
-  std::map<std::string, std::string> pages;  // every file in the working folder
+  Pages pages;  // every file in the working folder
 };
 
 void readPages(const std::string& out, RunOutput* run) {
@@ -179,10 +195,10 @@ std::string findOnPath(const std::string& name) {
   return "";
 }
 
-// The environment of a traced run: this process's, with the leak checker
+// The environment of the sweep's runs: this process's, with the leak checker
 // of a sanitizer build turned off, since it cannot work under a tracer (the
 // rest of the suite checks for leaks).
-std::vector<std::string> tracedEnvironment() {
+std::vector<std::string> sweepEnvironment() {
   std::vector<std::string> environment;
   std::string sanitizer = "ASAN_OPTIONS=";
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -208,7 +224,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
 // own, its console streams in files beside it.
 pid_t start(const RunFolder& folder, const std::vector<std::string>& command) {
   std::vector<std::string> words = command;
-  std::vector<std::string> environment = tracedEnvironment();
+  std::vector<std::string> environment = sweepEnvironment();
   std::vector<char*> argv = pointersTo(words);
   std::vector<char*> envp = pointersTo(environment);
   const std::string out = folder.file("stdout"), err = folder.file("stderr");
@@ -434,11 +450,18 @@ struct Verdict {
   std::string problems;  // empty when every rule held
 };
 
+// A folder that held |earlier| once |written| are written into it.
+Pages overlaid(const Pages& earlier, const Pages& written) {
+  Pages folder = written;
+  folder.insert(earlier.begin(), earlier.end());  // adds only the pages not written
+  return folder;
+}
+
 // The pages of |run| against |expected|, but for the pages in |failed|.
-std::string comparePages(const RunOutput& run, const RunOutput& expected,
+std::string comparePages(const RunOutput& run, const Pages& expected,
                          const std::set<std::string>& failed) {
   std::string problems;
-  for (const auto& page : expected.pages) {
+  for (const auto& page : expected) {
     if (failed.count(page.first)) continue;
     auto found = run.pages.find(page.first);
     if (found == run.pages.end())
@@ -447,34 +470,25 @@ std::string comparePages(const RunOutput& run, const RunOutput& expected,
       problems += "  " + page.first + " differs from the reference run's\n";
   }
   for (const auto& page : run.pages) {
-    if (expected.pages.count(page.first) == 0 && failed.count(page.first) == 0)
+    if (expected.count(page.first) == 0 && failed.count(page.first) == 0)
       problems += "  " + page.first + " should not be there\n";
   }
   return problems;
 }
 
+// Judges the runs of one sweep, made into folders that held |earlier|.
 class Judge {
  public:
-  Judge(References& references, const RunOutput& clean, const ConsoleWrites& consoleWrites)
-      : references_(references), clean_(clean), consoleWrites_(consoleWrites) {}
+  Judge(References& references, const RunOutput& clean, const ConsoleWrites& consoleWrites,
+        const Pages& earlier)
+      : references_(references), clean_(clean), consoleWrites_(consoleWrites), earlier_(earlier) {}
 
-  Verdict judge(const Injection& injection, const RunOutput& run) {
+  // |run| is the injected run, |again| the plain run after it.
+  Verdict judge(const Injection& injection, const RunOutput& run, const RunOutput& again) {
     Verdict verdict;
     verdict.problems = ending(run) + injected(injection, run);
-    if (!verdict.problems.empty()) return verdict;
-    std::size_t openFailures = 0;
-    std::set<std::string> failedPages;
-    verdict.problems = errorLines(run, &openFailures, &failedPages);
-    const bool consoleLost = injection.call == "write" &&
-                             injection.cleanLine.rfind("write(1, ", 0) == 0 &&
-                             injection.error != "EINTR" && injection.error != "EAGAIN";
-    if (consoleLost) {
-      verdict.problems += lostConsoleWrite(injection, run);
-      verdict.outcome = kConsoleLost;
-    } else {
-      verdict.problems += againstReference(run, openFailures, failedPages);
-      verdict.outcome = run.status == 0 ? kUnaffected : kReported;
-    }
+    if (verdict.problems.empty()) verdict.problems = output(injection, run, &verdict.outcome);
+    verdict.problems += restored(again);
     if (!verdict.problems.empty()) verdict.outcome = kBroken;
     return verdict;
   }
@@ -486,6 +500,33 @@ class Judge {
     if (run.status != 0 && run.status != 2)
       return "  exit status " + std::to_string(run.status) + "\n";
     return "";
+  }
+
+  // The console and the pages of a run that ended as it should.
+  std::string output(const Injection& injection, const RunOutput& run, Outcome* outcome) {
+    std::size_t openFailures = 0;
+    std::set<std::string> failedPages;
+    std::string problems = errorLines(run, &openFailures, &failedPages);
+    const bool consoleLost = injection.call == "write" &&
+                             injection.cleanLine.rfind("write(1, ", 0) == 0 &&
+                             injection.error != "EINTR" && injection.error != "EAGAIN";
+    if (consoleLost) {
+      *outcome = kConsoleLost;
+      return problems + lostConsoleWrite(injection, run);
+    }
+    *outcome = run.status == 0 ? kUnaffected : kReported;
+    return problems + againstReference(run, openFailures, failedPages);
+  }
+
+  // Whatever a failed run left, the next run puts right.
+  std::string restored(const RunOutput& again) const {
+    std::string problems = ending(again);
+    if (!problems.empty()) return "  the plain run after it:\n" + problems;
+    if (again.status != 0 || again.out != clean_.out || !again.err.empty())
+      problems += "  the plain run after it did not end as the clean run did\n";
+    problems += comparePages(again, overlaid(earlier_, clean_.pages), {});
+    return problems.empty() ? ""
+                            : "  the plain run after it did not put the pages right:\n" + problems;
   }
 
   // The failed call must be the one meant: the same call as in the clean run.
@@ -537,7 +578,7 @@ class Judge {
     std::string problems;
     if (run.out != expected)
       problems += "  standard output is not the clean run's less one write\n";
-    return problems + comparePages(run, clean_, {});
+    return problems + comparePages(run, overlaid(earlier_, clean_.pages), {});
   }
 
   // The run against the clean run in which the headers reported here are
@@ -569,12 +610,13 @@ class Judge {
     if (!parseConsole(expected.out, &expectedAnnounced, &expectedRest) ||
         kept != expectedAnnounced || rest != expectedRest)
       problems += "  standard output differs from the reference run's\n";
-    return problems + comparePages(run, expected, failedPages);
+    return problems + comparePages(run, overlaid(earlier_, expected.pages), failedPages);
   }
 
   References& references_;
   const RunOutput& clean_;
   const ConsoleWrites& consoleWrites_;
+  const Pages& earlier_;
 };
 
 // ---------------------------------------------------------------------------
@@ -595,7 +637,8 @@ class SweepLog {
                   << run.err;
   }
 
-  void print(double seconds) const {
+  void print(const char* sweep, double seconds) const {
+    std::printf("%s\n", sweep);
     std::printf("%-11s %-7s %6s %10s %12s %9s %7s\n", "call", "error", "runs", "unaffected",
                 "console lost", "reported", "broken");
     for (const auto& entry : tallies_) {
@@ -605,7 +648,8 @@ class SweepLog {
                   counts[kUnaffected] + counts[kConsoleLost] + counts[kReported] + counts[kBroken],
                   counts[kUnaffected], counts[kConsoleLost], counts[kReported], counts[kBroken]);
     }
-    std::printf("%zu injected runs in %.1f s, %d at a time\n", runs_, seconds, kParallelRuns);
+    std::printf("%zu injected runs, each followed by a plain one, in %.1f s, %d at a time\n", runs_,
+                seconds, kParallelRuns);
   }
 
   std::size_t broken() const { return broken_; }
@@ -617,100 +661,178 @@ class SweepLog {
   std::size_t broken_ = 0;
 };
 
+// A run folder in use: its injected run, then the plain run after it.
 struct Active {
   std::unique_ptr<RunFolder> folder;
   std::size_t job;
   std::chrono::steady_clock::time_point deadline;
+  bool again = false;  // the injected run has ended and the plain one goes
+  RunOutput injected;  // what the injected run left, once it has ended
 };
 
-// Runs |command| for each injection, a few at a time, and hands each
-// finished run to |done|.
+// Starts |command| in |entry|'s folder, and keeps |entry| in |active|.
+void startIn(Active entry, const std::vector<std::string>& command,
+             std::map<pid_t, Active>* active) {
+  pid_t pid = start(*entry.folder, command);
+  entry.deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
+  active->emplace(pid, std::move(entry));
+}
+
+// For each injection, runs |makeCommand|'s command in a folder that holds
+// |earlier|, then the tool again without strace over what it left, a few
+// folders at a time, and hands each pair of finished runs to |done|.
 template <typename MakeCommand, typename Done>
-void runAll(const ScopedTempDir& inputs, const std::vector<Injection>& jobs,
+void runAll(const ScopedTempDir& inputs, const Pages& earlier, const std::vector<Injection>& jobs,
             MakeCommand makeCommand, Done done) {
+  std::vector<std::string> plain = {toolPath()};
+  plain.insert(plain.end(), kArgs.begin(), kArgs.end());
   std::map<pid_t, Active> active;
   std::size_t next = 0;
   while (next < jobs.size() || !active.empty()) {
     while (next < jobs.size() && active.size() < kParallelRuns) {
-      auto folder = std::make_unique<RunFolder>(inputs);
-      pid_t pid = start(*folder, makeCommand(jobs[next]));
-      active[pid] = {std::move(folder), next++, std::chrono::steady_clock::now() + kRunTimeLimit};
+      Active entry;
+      entry.folder = std::make_unique<RunFolder>(inputs, earlier);
+      entry.job = next++;
+      const std::vector<std::string> command = makeCommand(jobs[entry.job]);
+      startIn(std::move(entry), command, &active);
     }
     bool anyEnded = false;
+    std::vector<Active> injectedEnded;
     for (auto it = active.begin(); it != active.end();) {
       int status = 0;
       RunOutput run;
-      pid_t ended = ::waitpid(it->first, &status, WNOHANG);
-      if (ended == 0 && std::chrono::steady_clock::now() > it->second.deadline) {
+      pid_t pid = ::waitpid(it->first, &status, WNOHANG);
+      if (pid == 0 && std::chrono::steady_clock::now() > it->second.deadline) {
         ::kill(-it->first, SIGKILL);
-        ended = ::waitpid(it->first, &status, 0);
+        pid = ::waitpid(it->first, &status, 0);
         run.timedOut = true;
       }
-      if (ended == 0) {
+      if (pid == 0) {
         ++it;
         continue;
       }
       collect(*it->second.folder, status, &run);
-      done(jobs[it->second.job], run);
+      Active entry = std::move(it->second);
       it = active.erase(it);
       anyEnded = true;
+      if (entry.again) {
+        done(jobs[entry.job], entry.injected, run);
+        continue;
+      }
+      entry.injected = std::move(run);
+      entry.again = true;
+      injectedEnded.push_back(std::move(entry));
     }
+    for (Active& entry : injectedEnded) startIn(std::move(entry), plain, &active);
     if (!anyEnded) ::usleep(1000);
   }
 }
 
-TEST(FaultInjectionTest, EveryFailedCallIsReportedOrHarmless) {
-  const std::string strace = findOnPath("strace");
-  const char* required = std::getenv("KALIPTO_REQUIRE_STRACE");
-  const bool mustRun = required != nullptr && std::string(required) == "1";
-  if (strace.empty()) {
-    if (mustRun) FAIL() << "strace is not on the PATH, and KALIPTO_REQUIRE_STRACE=1 requires it";
-    GTEST_SKIP() << "strace is not on the PATH: the fault-injection sweep needs it";
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strace_ = findOnPath("strace");
+    const char* required = std::getenv("KALIPTO_REQUIRE_STRACE");
+    mustRun_ = required != nullptr && std::string(required) == "1";
+    if (strace_.empty()) {
+      if (mustRun_) FAIL() << "strace is not on the PATH, and KALIPTO_REQUIRE_STRACE=1 requires it";
+      GTEST_SKIP() << "strace is not on the PATH: the fault-injection sweep needs it";
+    }
+    writeInputs(inputs_);
   }
-  const auto began = std::chrono::steady_clock::now();
-  ScopedTempDir inputs;
-  writeInputs(inputs);
-  References references(inputs);
 
-  // A clean run traced for every swept call, which must be the same as
-  // one without strace.
-  RunFolder cleanFolder(inputs);
-  RunOutput clean;
-  int status = 0;
-  pid_t pid = start(cleanFolder, straceCommand(strace, sweptCalls(), {}));
-  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-  collect(cleanFolder, status, &clean);
-  if (clean.status != 0 && !mustRun) GTEST_SKIP() << "strace cannot trace here: " << clean.err;
-  const RunOutput& untraced = references.get({}, {});
-  ASSERT_EQ(0, untraced.status) << untraced.err;
-  ASSERT_EQ(0, clean.status) << clean.err;
-  ASSERT_EQ(untraced.out, clean.out) << "strace changed the run";
-  ASSERT_TRUE(untraced.pages == clean.pages) << "strace changed the pages";
+  // The pages a re-run finds: those of an earlier run in which one word deep
+  // in the long comment of grande.h was another, so that the page of Grande
+  // differs part way, with the page of Base then grown by a tail, so that
+  // it must be cut. The others are already as the run makes them.
+  Pages earlierPages() {
+    RunFolder folder(inputs_, std::set<std::string>{});
+    const std::string grande = folder.file("gen/grande.h");
+    std::string text = readFile(grande);
+    const std::string line = "Linha 2000 de um coment\xE1rio que ocupa";
+    const std::size_t at = text.find(line);
+    EXPECT_NE(std::string::npos, at);
+    if (at != std::string::npos) text.replace(at + line.size() - 5, 5, "cobre");
+    writeFile(grande, text);
+    const RunResult result = runTool(folder.out(), kArgs);
+    EXPECT_EQ(0, result.status) << result.err;
+    RunOutput earlier;
+    readPages(folder.out(), &earlier);
+    earlier.pages["Base.html"] += "<P>O fim de uma vers\xE3o antiga.</P>\r\n";
+    return earlier.pages;
+  }
 
-  const std::vector<TracedCall> calls = parseTrace(clean.trace);
-  std::vector<bool> tools;
-  ASSERT_TRUE(toolsCalls(calls, &tools))
-      << "the clean trace shows neither the tool's first call (fcntl(0, F_GETFD)) nor its "
-         "final report (a write to descriptor 1)";
-  const std::vector<Injection> jobs = injectionsFor(calls, tools);
-  ASSERT_FALSE(jobs.empty());
-  const ConsoleWrites consoleWrites = consoleWritesOf(calls);
+  // Sweeps every swept call of a run into a folder that holds |earlier|, and
+  // prints the sweep's table under |title|.
+  void sweep(const char* title, const Pages& earlier) {
+    const auto began = std::chrono::steady_clock::now();
 
-  Judge judge(references, untraced, consoleWrites);
-  SweepLog log;
-  runAll(
-      inputs, jobs,
-      [&](const Injection& job) {
-        return straceCommand(strace, job.call,
-                             {"-e", "inject=" + job.call + ":error=" + job.error +
-                                        ":when=" + std::to_string(job.when)});
-      },
-      [&](const Injection& job, const RunOutput& run) {
-        log.record(job, run, judge.judge(job, run));
-      });
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-  log.print(took.count());
-  EXPECT_EQ(0u, log.broken()) << "runs that broke a rule (the first ones are shown above)";
+    // A clean run traced for every swept call, which must leave the same
+    // console and pages as a first run without strace.
+    RunFolder cleanFolder(inputs_, earlier);
+    RunOutput clean;
+    int status = 0;
+    pid_t pid = start(cleanFolder, straceCommand(strace_, sweptCalls(), {}));
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    collect(cleanFolder, status, &clean);
+    if (clean.status != 0 && !mustRun_) GTEST_SKIP() << "strace cannot trace here: " << clean.err;
+    const RunOutput& untraced = references_.get({}, {});
+    ASSERT_EQ(0, untraced.status) << untraced.err;
+    ASSERT_EQ(0, clean.status) << clean.err;
+    ASSERT_EQ(untraced.out, clean.out) << "strace changed the run";
+    ASSERT_TRUE(overlaid(earlier, untraced.pages) == clean.pages) << "strace changed the pages";
+
+    const std::vector<TracedCall> calls = parseTrace(clean.trace);
+    std::vector<bool> tools;
+    ASSERT_TRUE(toolsCalls(calls, &tools))
+        << "the clean trace shows neither the tool's first call (fcntl(0, F_GETFD)) nor its "
+           "final report (a write to descriptor 1)";
+    const std::vector<Injection> jobs = injectionsFor(calls, tools);
+    ASSERT_FALSE(jobs.empty());
+    const ConsoleWrites consoleWrites = consoleWritesOf(calls);
+
+    Judge judge(references_, untraced, consoleWrites, earlier);
+    SweepLog log;
+    runAll(
+        inputs_, earlier, jobs,
+        [&](const Injection& job) {
+          return straceCommand(strace_, job.call,
+                               {"-e", "inject=" + job.call + ":error=" + job.error +
+                                          ":when=" + std::to_string(job.when)});
+        },
+        [&](const Injection& job, const RunOutput& run, const RunOutput& again) {
+          log.record(job, run, judge.judge(job, run, again));
+        });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    log.print(title, took.count());
+    EXPECT_EQ(0u, log.broken()) << "runs that broke a rule (the first ones are shown above)";
+  }
+
+  std::string strace_;
+  bool mustRun_ = false;
+  ScopedTempDir inputs_;
+  References references_{inputs_};
+};
+
+TEST_F(FaultInjectionTest, EveryFailedCallIsReportedOrHarmless) {
+  sweep("First run into an empty folder:", {});
+}
+
+TEST_F(FaultInjectionTest, EveryFailedCallOverEarlierPagesIsReportedOrHarmless) {
+  const Pages earlier = earlierPages();
+  const Pages& pages = references_.get({}, {}).pages;
+  // The fixture is what it says: the same names, and the same bytes but for
+  // the two pages named; the longer page starts with the new one.
+  ASSERT_EQ(pages.size(), earlier.size());
+  std::set<std::string> differing;
+  for (const auto& page : pages) {
+    ASSERT_EQ(1u, earlier.count(page.first)) << page.first;
+    if (earlier.at(page.first) != page.second) differing.insert(page.first);
+  }
+  ASSERT_EQ((std::set<std::string>{"Base.html", "Grande.html"}), differing);
+  ASSERT_EQ(0u, earlier.at("Base.html").rfind(pages.at("Base.html"), 0));
+  ASSERT_EQ(pages.at("Grande.html").size(), earlier.at("Grande.html").size());
+  sweep("Re-run over earlier pages:", earlier);
 }
 
 }  // namespace
