@@ -10,7 +10,7 @@
 //     takes, or one whose name it does not take is not reported;
 //   - a page that was written is not complete from head to foot;
 //   - the pages differ by a byte from those of the same classes loaded from
-//     memory, with their details never set aside.
+//     memory, loaded whole, with their details never set aside.
 //
 // Inputs whose index tree would be huge are loaded and linked but not
 // written: a stack of diamonds in a few hundred bytes lists each class under
@@ -40,7 +40,6 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
-#include "scan/header_encoding.h"
 #include "scan/loader.h"
 
 namespace {
@@ -232,21 +231,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* names[2] = {"first.h", "second.h"};
 
   std::string texts[2];
-  bool hasReferences[2];
   for (int i = 0; i < 2; ++i) {
     writeBytes(folders.headers[i], reinterpret_cast<const std::uint8_t*>(bytes[i].data()),
                bytes[i].size());
     if (!kalipto::platform::readTextFile(folders.headers[i], &texts[i]))
       fail("cannot read", folders.headers[i]);
     if (texts[i] != asText(bytes[i])) fail("text rules broken in", folders.headers[i]);
-    hasReferences[i] = kalipto::decodeHeaderText(&texts[i]);
   }
 
   // generate() links the classes itself, so the size of the index tree is
   // measured on a load of its own.
   {
     kalipto::DocSet trial;
-    for (int i = 0; i < 2; ++i) kalipto::loadText(trial, texts[i], names[i]);
+    for (int i = 0; i < 2; ++i) {
+      std::string text = texts[i];
+      kalipto::loadHeaderText(trial, &text, names[i], kalipto::Detail::Outline);
+    }
     kalipto::linkHierarchy(trial);
     if (treeEntries(trial) >= kTreeEntryLimit) return 0;
   }
@@ -283,11 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Setting the details aside must not change a byte of the pages.
   {
     kalipto::DocSet plain;
-    for (int i = 0; i < 2; ++i) {
-      const std::size_t first = plain.classes.size();
-      kalipto::loadText(plain, texts[i], names[i]);
-      if (hasReferences[i]) kalipto::settleReferences(plain, first);
-    }
+    for (int i = 0; i < 2; ++i) kalipto::loadHeaderText(plain, &texts[i], names[i]);
     QuietConsole quiet;
     kalipto::generate(plain, kalipto::Shelf(), folders.plainPages, quiet);
   }

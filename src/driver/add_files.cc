@@ -21,11 +21,11 @@ void reportUnlistedPattern(const std::string& pattern, Console& console) {
   console.err("Falha na abertura do arquivo\n");
 }
 
-// Loads one header and sets its classes' details aside.
+// Loads the outlines of one header's classes and sets their details aside.
 bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Console& console) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadFile(docs, entry.path, entry.name, console, &stamp)) return false;
+  if (!loadFile(docs, entry.path, entry.name, console, Detail::Outline, &stamp)) return false;
   std::vector<ClassDoc*> loaded;
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
   shelf.setAside(entry.path, entry.name, stamp, std::move(loaded));

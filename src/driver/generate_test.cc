@@ -49,7 +49,8 @@ DocSet loaded(const std::vector<NewClass>& classes) {
     doc->name = c.name;
     doc->header = "h.h";
     doc->baseNames = c.bases;
-    doc->comment = c.comment;
+    docs.texts.push_back(std::make_unique<std::string>(c.comment));
+    doc->comment = *docs.texts.back();
     docs.classes.push_back(std::move(doc));
   }
   return docs;

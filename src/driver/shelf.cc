@@ -1,5 +1,7 @@
 #include "driver/shelf.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "scan/doc_set.h"
@@ -10,26 +12,25 @@ namespace kalipto {
 namespace {
 
 void dropDetails(ClassDoc& doc) {
-  std::string().swap(doc.comment);
+  doc.comment = std::string_view();
   decltype(doc.members)().swap(doc.members);
 }
 
-// Reads |header| again and gives its classes back their comments and
-// members. Returns false, leaving them without, when the header cannot be
-// read or no longer holds those classes.
-bool restoreDetails(const ShelvedHeader& header) {
-  std::string text;
+// Reads |header| again into |*text| and gives its classes back their
+// comments and members, which view |*text|. Returns false, leaving them
+// without, when the header cannot be read or no longer holds those classes.
+bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   platform::FileStamp stamp;
-  if (!platform::readTextFile(header.path, &text, &stamp) || !(stamp == header.stamp)) return false;
+  if (!platform::readTextFile(header.path, text, &stamp) || !(stamp == header.stamp)) return false;
 
   DocSet fresh;
-  loadHeaderText(fresh, &text, header.name);
+  loadHeaderText(fresh, text, header.name);
   const std::vector<ClassDoc*>& classes = header.classes;
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
     if (fresh.classes[i]->name != classes[i]->name) return false;
   for (std::size_t i = 0; i < classes.size(); ++i) {
-    classes[i]->comment = std::move(fresh.classes[i]->comment);
+    classes[i]->comment = fresh.classes[i]->comment;
     classes[i]->members = std::move(fresh.classes[i]->members);
   }
   return true;
@@ -51,7 +52,9 @@ void Shelf::writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter
       writePage(*loadOrder[i++], true);
       continue;
     }
-    const bool complete = restoreDetails(*header);
+    // The restored details view |text|, which they do not outlive.
+    std::string text;
+    const bool complete = restoreDetails(*header, &text);
     for (ClassDoc* doc : header->classes) {
       writePage(*doc, complete);
       dropDetails(*doc);

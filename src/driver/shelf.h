@@ -1,12 +1,13 @@
 // Setting class details aside between loading and writing pages.
 //
 // The comments and members of a class are needed by its own page alone. So
-// once a header is loaded, the shelf drops its classes' details and keeps
-// what it takes to read them again: where the header is, its bare name, the
-// version that was loaded, and which classes came from it. When the pages
-// are written, the shelf restores one header's details, has its pages
-// written and drops them again, so that a run holds the details of one
-// header at a time, whatever the size of the input.
+// a header that can be read again is loaded as outlines (names and bases),
+// and the shelf keeps what it takes to read the details later: where the
+// header is, its bare name, the version that was loaded, and which classes
+// came from it. When the pages are written, the shelf reads one header
+// again, restores its classes' details, which view that text, has their
+// pages written and drops details and text, so that a run holds one
+// header's text and details at a time, whatever the size of the input.
 //
 // The shelf belongs to the generation run. The classes stay owned by the
 // DocSet and carry no trace of it.
@@ -38,11 +39,12 @@ class Shelf {
   /// could not be restored: its page is then written without them.
   using PageWriter = std::function<void(ClassDoc& doc, bool complete)>;
 
-  /// Drops the comments and members of |classes|, all loaded, in this
-  /// order, from the header at |path| under the name |name|, whose loaded
-  /// version is |stamp|. Does nothing when |stamp| is not valid (the header
-  /// cannot be read again alike, as a pipe) or there are no classes: those
-  /// keep their details.
+  /// Takes |classes|, all loaded, in this order, from the header at |path|
+  /// under the name |name|, whose loaded version is |stamp|, as outlines
+  /// whose details are read again when their pages are written; drops any
+  /// comments and members they have. Does nothing when |stamp| is not valid
+  /// (the header cannot be read again alike, as a pipe) or there are no
+  /// classes: those keep their details.
   void setAside(const std::string& path, std::string_view name, const platform::FileStamp& stamp,
                 std::vector<ClassDoc*> classes);
 

@@ -35,7 +35,7 @@ using Details = std::vector<std::string>;
 // A class's name, comment and member count; "incomplete" where its page
 // writer was told its details could not be restored.
 std::string describe(const ClassDoc& doc, bool complete = true) {
-  return doc.name + "|" + doc.comment + "|" + std::to_string(doc.members.size()) +
+  return doc.name + "|" + std::string(doc.comment) + "|" + std::to_string(doc.members.size()) +
          (complete ? "" : "|incomplete");
 }
 

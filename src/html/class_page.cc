@@ -34,31 +34,36 @@ std::string_view accessLabel(Access level) {
          "blicos";
 }
 
+// What stands for |c| in a declaration, or null for |c| itself.
 // Declarations are C++ code, not markup: keep a browser from eating
 // template arguments and the like. A reference that decoding a UTF-8 header
 // made is markup, and gets its "&" back unescaped.
-std::string escapeCode(std::string_view code) {
-  std::string escaped;
-  escaped.reserve(code.size());
-  for (char c : code) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case kReferenceMark:
-        escaped += '&';
-        break;
-      default:
-        escaped += c;
-    }
+const char* codeEscape(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case kReferenceMark:
+      return "&";
+    default:
+      return nullptr;
   }
-  return escaped;
+}
+
+// Writes |code| escaped, in runs between the bytes that need it.
+void writeCode(HtmlPage& page, std::string_view code) {
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char* escape = codeEscape(code[i]);
+    if (escape == nullptr) continue;
+    page.text(code.substr(runStart, i - runStart));
+    page.text(escape);
+    runStart = i + 1;
+  }
+  page.text(code.substr(runStart));
 }
 
 const ClassDoc* firstParent(const ClassDoc* doc) {
@@ -120,16 +125,18 @@ void writeAncestryEntry(HtmlPage& page, const ClassDoc* parent) {
 }
 
 void writeIntroduction(HtmlPage& page, ClassDoc& doc) {
-  std::stable_sort(doc.children.begin(), doc.children.end(),
-                   [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
+  if (doc.children.size() > 1)
+    std::stable_sort(doc.children.begin(), doc.children.end(),
+                     [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
   page.heading(doc.name);
   page.openList();
   for (ClassDoc* parent : doc.parents) writeAncestryEntry(page, parent);
   page.closeList();
-  std::string include = "#include \"";
-  include += doc.header;
-  include += '"';
-  page.para(include, true);
+  page.openBoldPara();
+  page.text("#include \"");
+  page.text(doc.header);
+  page.text("\"");
+  page.closeBoldPara();
   page.para(doc.comment, false);
 }
 
@@ -186,10 +193,11 @@ class DescriptionWriter {
       return;
     }
     if (!frame.sectionOpen) {
-      std::string caption = "Membros ";
-      caption += accessLabel(level);
-      caption += ':';
-      page_.para(caption, false);
+      page_.openPara();
+      page_.text("Membros ");
+      page_.text(accessLabel(level));
+      page_.text(":");
+      page_.closePara();
       page_.openList();
       frame.sectionOpen = true;
     }
@@ -209,11 +217,9 @@ class DescriptionWriter {
 void ClassDoc::write(HtmlPage& page) { DescriptionWriter(page).writeClass(*this); }
 
 void MemberDoc::write(HtmlPage& page) {
-  static constexpr char kEscaped[] = {'&', '<', '>', kReferenceMark, '\0'};
-  if (declaration.find_first_of(kEscaped) == std::string::npos)
-    page.para(declaration, true);
-  else
-    page.para(escapeCode(declaration), true);
+  page.openBoldPara();
+  writeCode(page, declaration);
+  page.closeBoldPara();
   page.openList();
   page.para(comment, false);
   page.closeList();

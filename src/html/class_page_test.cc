@@ -55,8 +55,10 @@ std::string render(DocItem& doc) {
   return bodyOf(readFile(dir.file("page.html")));
 }
 
+// The comments and declarations a test gives are literals, which outlive
+// the records that view them.
 std::unique_ptr<ClassDoc> makeClass(const std::string& name, const std::string& header = "h.h",
-                                    const std::string& comment = "") {
+                                    std::string_view comment = "") {
   auto doc = std::make_unique<ClassDoc>();
   doc->name = name;
   doc->header = header;
@@ -64,8 +66,8 @@ std::unique_ptr<ClassDoc> makeClass(const std::string& name, const std::string& 
   return doc;
 }
 
-MemberDoc* addMember(ClassDoc& owner, Access access, const std::string& declaration,
-                     const std::string& comment) {
+MemberDoc* addMember(ClassDoc& owner, Access access, std::string_view declaration,
+                     std::string_view comment) {
   auto member = std::make_unique<MemberDoc>();
   member->access = access;
   member->declaration = declaration;
@@ -76,7 +78,7 @@ MemberDoc* addMember(ClassDoc& owner, Access access, const std::string& declarat
 }
 
 ClassDoc* addNested(ClassDoc& owner, Access access, const std::string& name,
-                    const std::string& comment) {
+                    std::string_view comment) {
   auto nested = makeClass(name, owner.name, comment);
   nested->access = access;
   ClassDoc* added = nested.get();

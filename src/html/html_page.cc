@@ -41,11 +41,15 @@ bool HtmlPage::close() {
 }
 
 void HtmlPage::para(std::string_view content, bool bold) {
-  if (bold) markup("<B>");
-  openPara();
-  text(content);
-  closePara();
-  if (bold) markup("</B>");
+  if (bold) {
+    openBoldPara();
+    text(content);
+    closeBoldPara();
+  } else {
+    openPara();
+    text(content);
+    closePara();
+  }
 }
 
 void HtmlPage::heading(std::string_view content) {

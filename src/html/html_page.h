@@ -38,6 +38,9 @@ class HtmlPage {
   void emptyList() { markup("<DIR></DIR>"); }
   void openPara() { markup("<P CLASS=\"t\">"); }
   void closePara() { markup("</P>"); }
+  /// The markup around the content of para(content, true).
+  void openBoldPara() { markup("<B><P CLASS=\"t\">"); }
+  void closeBoldPara() { markup("</P></B>"); }
   void para(std::string_view content, bool bold);
   void heading(std::string_view content);
   void link(std::string_view label, std::string_view target);

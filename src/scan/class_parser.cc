@@ -29,11 +29,11 @@ std::size_t skipSpace(std::string_view text, std::size_t from) {
 }
 
 // Reads head lines, each followed by a blank, up to the first line holding
-// "{" or the end of the input, and returns the text before that "{".
-std::string readHeadText(LineReader& reader) {
+// "{" or the end of the input, and returns the text before that "{". The
+// first line is |first|, already read.
+std::string readHeadText(LineReader& reader, std::string_view first) {
   std::string head;
-  for (;;) {
-    std::string_view line = reader.readLine();
+  for (std::string_view line = first;; line = reader.readLine()) {
     std::size_t brace = line.find('{');
     if (brace != std::string_view::npos) {
       head.append(line.substr(0, brace));
@@ -42,6 +42,13 @@ std::string readHeadText(LineReader& reader) {
     head.append(line);
     head.push_back(' ');
     if (reader.atEnd()) return head;
+  }
+}
+
+// Reads past the lines that readHeadText would read.
+void skipHead(LineReader& reader) {
+  for (;;) {
+    if (reader.readLine().find('{') != std::string_view::npos || reader.atEnd()) return;
   }
 }
 
@@ -57,7 +64,7 @@ bool startsNestedClass(std::string_view declaration) {
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
 // the item if it is a nested class, whose body is still to be read.
 ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
-  std::string comment = readCommentBlock(reader);
+  std::string_view comment = reader.readCommentBlock();
   std::string_view declaration = reader.readLine();
   reader.unreadLine();
 
@@ -72,7 +79,7 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
     item = std::make_unique<MemberDoc>();
   }
   item->access = owner.access;
-  item->comment = std::move(comment);
+  item->comment = comment;
   if (nested)
     nested->parseHeader(reader);
   else
@@ -81,11 +88,30 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   return nested;
 }
 
+// Reads past one documented item after its "/**" line, as
+// readDocumentedItem does. Returns true if it opens a nested class, whose
+// body is still to be read.
+bool skipDocumentedItem(LineReader& reader) {
+  reader.skipCommentBlock();
+  const bool nested = startsNestedClass(reader.readLine());
+  if (nested) {
+    reader.unreadLine();
+    skipHead(reader);
+  }
+  return nested;
+}
+
 }  // namespace
 
 void ClassDoc::parseHeader(LineReader& reader) {
-  std::string head = readHeadText(reader);
-  std::string_view text = head;
+  // Most heads are one line: those are read where they stand.
+  std::string_view first = reader.readLine();
+  std::string head;
+  std::string_view text = first.substr(0, first.find('{'));
+  if (text.size() == first.size()) {
+    head = readHeadText(reader, first);
+    text = head;
+  }
 
   std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
   std::size_t position = wordEnd(text, nameBegin);
@@ -120,6 +146,18 @@ void ClassDoc::parse(LineReader& reader) {
     } else if (line == "private:") {
       current.access = Access::Private;
     }
+  }
+}
+
+void ClassDoc::parseOutline(LineReader& reader) {
+  parseHeader(reader);
+  std::size_t open = 1;  // this class and the nested ones being read
+  while (open > 0 && !reader.atEnd()) {
+    std::string_view line = reader.readLine();
+    if (line == "};")
+      --open;
+    else if (line == "/**" && skipDocumentedItem(reader))
+      ++open;
   }
 }
 

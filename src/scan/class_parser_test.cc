@@ -42,7 +42,8 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
       {"", "", {}, ""},
   };
   for (const Case& c : cases) {
-    LineReader reader(c.head);
+    std::string text = c.head;
+    LineReader reader(&text);
     ClassDoc doc;
     doc.parseHeader(reader);
     EXPECT_EQ(doc.name, c.name) << c.head;
@@ -60,7 +61,7 @@ std::string describe(const ClassDoc& doc) {
     if (const ClassDoc* nested = item->asClass()) {
       text += "class " + nested->name + "@" + nested->header + "[" + describe(*nested) + "]";
     } else {
-      text += "'" + static_cast<const MemberDoc&>(*item).declaration + "'";
+      text += "'" + std::string(static_cast<const MemberDoc&>(*item).declaration) + "'";
     }
     text += ";";
   }
@@ -106,16 +107,28 @@ TEST(ClassParseTest, ReadsBodies) {
       {"class A {\n/**\nopen", "0'';", ""},
   };
   for (const Case& c : cases) {
-    LineReader reader(c.text);
+    std::string text = c.text;
+    LineReader reader(&text);
     ClassDoc doc;
     doc.parse(reader);
     EXPECT_EQ(describe(doc), c.members) << c.text;
     EXPECT_EQ(reader.readLine(), c.next) << c.text;
+
+    // Read as an outline, the class ends at the same line, with no members.
+    std::string again = c.text;
+    LineReader outlineReader(&again);
+    ClassDoc outline;
+    outline.parseOutline(outlineReader);
+    EXPECT_EQ(outline.name, doc.name) << c.text;
+    EXPECT_EQ(outline.baseNames, doc.baseNames) << c.text;
+    EXPECT_TRUE(outline.members.empty()) << c.text;
+    EXPECT_EQ(outlineReader.readLine(), c.next) << c.text;
   }
 }
 
 TEST(ClassParseTest, KeepsMemberComments) {
-  LineReader reader("class A {\n/**\n first\n  second  \n*/\nint a;\n};");
+  std::string text = "class A {\n/**\n first\n  second  \n*/\nint a;\n};";
+  LineReader reader(&text);
   ClassDoc doc;
   doc.parse(reader);
   ASSERT_EQ(doc.members.size(), 1u);
@@ -126,7 +139,7 @@ TEST(ClassParseTest, MillionNestedClassesNeedNoDeepRecursion) {
   constexpr int kDepth = 1000000;
   std::string text = "class C0 {\n";
   for (int i = 1; i < kDepth; ++i) text += "/**\n*/\nclass C" + std::to_string(i) + " {\n";
-  LineReader reader(text);
+  LineReader reader(&text);
   auto doc = std::make_unique<ClassDoc>();
   doc->parse(reader);
   int depth = 1;

@@ -8,7 +8,7 @@ namespace kalipto {
 
 void MemberDoc::parse(LineReader& reader) {
   std::string_view line = reader.readLine();
-  declaration.assign(line.substr(0, line.find('{')));
+  declaration = line.substr(0, line.find('{'));
 }
 
 ClassDoc::~ClassDoc() {

@@ -5,6 +5,12 @@
 // |children| are plain links to top-level classes, which the DocSet owns.
 // Records are never copied.
 //
+// The details of a class, its comment and everything in its members (their
+// comments, their declarations), are views into the text of the header
+// they were read from: whoever loads a header whole keeps its text, unmoved,
+// for as long as those details are kept (see scan/loader.h). The names, the
+// header name and the base names are the records' own.
+//
 // Each item reads itself (parse, defined here and in the class parser) and
 // writes itself (write, defined by the class page writer in html, which
 // alone knows the page markup).
@@ -14,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalipto {
@@ -44,7 +51,7 @@ class DocItem {
   virtual const ClassDoc* asClass() const { return nullptr; }
 
   Access access = Access::Private;
-  std::string comment;  ///< trimmed comment lines, each followed by "\n"
+  std::string_view comment;  ///< trimmed comment lines, each followed by "\n"
 };
 
 /// A documented member: the one declaration line after its comment.
@@ -58,7 +65,7 @@ class MemberDoc : public DocItem {
 
   /// As written, but a reference made by decoding a UTF-8 header starts
   /// with kReferenceMark (scan/header_encoding.h) instead of "&".
-  std::string declaration;
+  std::string_view declaration;
 };
 
 /// A documented class, top-level or nested.
@@ -71,6 +78,10 @@ class ClassDoc : public DocItem {
   /// Reads the class head and body, nested documented classes included, up
   /// to the line "};" that ends it or the end of the input.
   void parse(LineReader& reader) override;
+
+  /// Reads the class as parse does, but keeps only what its head gives: its
+  /// members are passed over and none is made.
+  void parseOutline(LineReader& reader);
 
   /// Reads the class head, up to and including the line with its first "{",
   /// and takes the name and the public base names from it.

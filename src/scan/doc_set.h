@@ -4,6 +4,7 @@
 #define KALIPTO_SCAN_DOC_SET_H_
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scan/doc_item.h"
@@ -14,6 +15,10 @@ namespace kalipto {
 /// until the index page sorts them by name. Owns them; nested classes are
 /// owned by their enclosing classes and are not listed here.
 struct DocSet {
+  /// The texts of the headers loaded whole from a file, which their
+  /// classes' details view for the whole run. Declared first, so that it is
+  /// freed after the classes.
+  std::vector<std::unique_ptr<std::string>> texts;
   std::vector<std::unique_ptr<ClassDoc>> classes;
 };
 

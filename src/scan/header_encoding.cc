@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace kalipto {
@@ -140,12 +141,19 @@ void decode(const unsigned char* data, std::size_t size, const Survey& found, ch
 
 void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
 
+// Settles the comment |comment|, a view into |*text|, in place.
+void settleComment(std::string_view comment, std::string* text) {
+  if (comment.empty()) return;
+  const auto begin = text->begin() + (comment.data() - text->data());
+  std::replace(begin, begin + static_cast<std::ptrdiff_t>(comment.size()), kReferenceMark, '&');
+}
+
 // A top-level class's header is a file name, which was not decoded; a
 // nested class's is its enclosing class's name, which was.
-void settleClassFields(ClassDoc& doc, bool nested) {
+void settleClassFields(ClassDoc& doc, bool nested, std::string* text) {
   settle(doc.name);
   if (nested) settle(doc.header);
-  settle(doc.comment);
+  settleComment(doc.comment, text);
   for (std::string& base : doc.baseNames) settle(base);
 }
 
@@ -166,11 +174,11 @@ bool decodeHeaderText(std::string* text) {
   return found.references;
 }
 
-void settleReferences(DocSet& docs, std::size_t first) {
+void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
   // Holds the classes whose own fields are settled and whose members are not.
   std::vector<ClassDoc*> pending;
   for (std::size_t i = first; i < docs.classes.size(); ++i) {
-    settleClassFields(*docs.classes[i], false);
+    settleClassFields(*docs.classes[i], false, text);
     pending.push_back(docs.classes[i].get());
   }
   while (!pending.empty()) {
@@ -178,10 +186,10 @@ void settleReferences(DocSet& docs, std::size_t first) {
     pending.pop_back();
     for (auto& member : doc->members) {
       if (ClassDoc* nested = member->asClass()) {
-        settleClassFields(*nested, true);
+        settleClassFields(*nested, true, text);
         pending.push_back(nested);
       } else {
-        settle(member->comment);  // the declaration keeps its marks
+        settleComment(member->comment, text);  // the declaration keeps its marks
       }
     }
   }

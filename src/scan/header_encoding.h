@@ -37,7 +37,9 @@ bool decodeHeaderText(std::string* text);
 
 /// Gives the references in the classes of |docs| from |first| on, nested
 /// classes and members included, their "&", except in member declarations.
-void settleReferences(DocSet& docs, std::size_t first = 0);
+/// The comments are settled where they stand, in |*text|, the decoded text
+/// those classes were read from.
+void settleReferences(DocSet& docs, std::string* text, std::size_t first = 0);
 
 }  // namespace kalipto
 

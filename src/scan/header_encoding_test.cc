@@ -77,13 +77,12 @@ TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
       "class Pre\xC3\xA7o\xE2\x82\xAC : public Base\xE2\x82\xAC {\npublic:\n"
       "/**\nValor em \xE2\x82\xAC.\n*/\nint valor\xE2\x82\xAC() const;\n"
       "/**\n*/\nclass N\xE2\x82\xAC {\n/**\n\xE2\x82\xAC\n*/\nint x;\n};\n};\n";
-  ASSERT_TRUE(decodeHeaderText(&text));
   DocSet docs;
-  loadText(docs, "/**\n*/\nclass Before {\n};\n", "a.h");
+  std::string before = "/**\n*/\nclass Before {\n};\n";
+  loadHeaderText(docs, &before, "a.h");
   // A file name is not decoded: whatever its bytes, it stays as given.
   const std::string fileName = "b" + kMark + ".h";
-  loadText(docs, text, fileName);
-  settleReferences(docs, 1);
+  loadHeaderText(docs, &text, fileName);
 
   ASSERT_EQ(docs.classes.size(), 2u);
   const ClassDoc& doc = *docs.classes[1];

@@ -12,8 +12,10 @@ std::string_view trimLine(std::string_view line) {
   return line.substr(begin, end - begin);
 }
 
-LineReader::LineReader(std::string_view text)
-    : text_(text), holdsZero_(text.find('\0') != std::string_view::npos) {}
+LineReader::LineReader(std::string* text)
+    : text_(text->data()),
+      size_(text->size()),
+      holdsZero_(std::memchr(text_, '\0', size_) != nullptr) {}
 
 std::string_view LineReader::readLine() {
   if (pushedBack_) {
@@ -21,15 +23,17 @@ std::string_view LineReader::readLine() {
     return lastLine_;
   }
   std::string_view line;
-  if (atEnd_ || position_ >= text_.size()) {
+  if (atEnd_ || position_ >= size_) {
     atEnd_ = true;
+    lineStart_ = position_;
   } else {
-    const char* start = text_.data() + position_;
-    std::size_t rest = text_.size() - position_;
+    const char* start = text_ + position_;
+    std::size_t rest = size_ - position_;
     const void* lineFeed = std::memchr(start, '\n', rest);
     std::size_t length =
         lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) : rest;
     line = std::string_view(start, length);
+    lineStart_ = position_;
     position_ += lineFeed ? length + 1 : length;
     if (!lineFeed) atEnd_ = true;
     if (holdsZero_) line = line.substr(0, line.find('\0'));
@@ -38,15 +42,28 @@ std::string_view LineReader::readLine() {
   return lastLine_;
 }
 
-std::string readCommentBlock(LineReader& reader) {
-  std::string text;
-  while (!reader.atEnd()) {
-    std::string_view line = reader.readLine();
-    if (line == "*/") break;
-    text.append(line);
-    text.push_back('\n');
+// The gathered lines never overtake the line being read: each takes at most
+// the bytes it came from, and the one line feed that no byte stands for (a
+// last line without one, or the empty read at the end) fits in the opening
+// line, which holds at least "/**" and its line feed.
+std::string_view LineReader::readCommentBlock() {
+  char* const start = text_ + lineStart_;
+  char* out = start;
+  while (!atEnd_) {
+    std::string_view line = readLine();
+    if (line == "*/") return std::string_view(start, static_cast<std::size_t>(out - start));
+    if (!line.empty()) std::memmove(out, line.data(), line.size());
+    out += line.size();
+    *out++ = '\n';
   }
-  return text;
+  lastLine_ = std::string_view();  // its bytes may have been moved over
+  return std::string_view(start, static_cast<std::size_t>(out - start));
+}
+
+void LineReader::skipCommentBlock() {
+  while (!atEnd_) {
+    if (readLine() == "*/") break;
+  }
 }
 
 }  // namespace kalipto

@@ -2,7 +2,9 @@
 //
 // The reader works over the file's whole text, already read into memory, and
 // hands out views into it: no line is copied. The views stay valid as long
-// as the text does.
+// as the text does. A comment block is gathered in place: its trimmed lines
+// are moved together over the bytes they came from, so that the comment too
+// is a view into the text, which is never longer for it.
 
 #ifndef KALIPTO_SCAN_LINE_READER_H_
 #define KALIPTO_SCAN_LINE_READER_H_
@@ -18,8 +20,10 @@ inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 class LineReader {
  public:
-  /// Reads |text|, which must outlive the reader.
-  explicit LineReader(std::string_view text);
+  /// Reads |*text|, which must outlive the reader and every view it hands
+  /// out, and must not be resized or moved meanwhile. Only readCommentBlock
+  /// writes into it.
+  explicit LineReader(std::string* text);
 
   /// The next physical line without its line feed, cut at a zero byte, with
   /// leading and trailing whitespace removed; or the line put back by
@@ -33,10 +37,24 @@ class LineReader {
   /// line feed, or there was nothing left to read.
   bool atEnd() const { return atEnd_; }
 
+  /// Reads the lines of a documentation comment, after its opening line, up
+  /// to and including the closing line "*/", and returns them each followed
+  /// by a line feed, ending with what it has when the input ends first. The
+  /// lines are gathered over the text from the opening line on, whose bytes
+  /// make room for the line feed a last line without one is given.
+  /// REQUIRES: the last line read, not put back, is the opening line.
+  std::string_view readCommentBlock();
+
+  /// Reads past a documentation comment as readCommentBlock does, leaving
+  /// the text as it is.
+  void skipCommentBlock();
+
  private:
-  std::string_view text_;
+  char* text_;
+  std::size_t size_;
   bool holdsZero_;  // whether any line may need cutting at a zero byte
   std::size_t position_ = 0;
+  std::size_t lineStart_ = 0;  // where the last physical line read starts
   std::string_view lastLine_;
   bool pushedBack_ = false;
   bool atEnd_ = false;
@@ -44,11 +62,6 @@ class LineReader {
 
 /// |line| without leading and trailing whitespace.
 std::string_view trimLine(std::string_view line);
-
-/// Reads the lines of a documentation comment, after its opening line, up to
-/// and including the closing line "*/", and returns them each followed by a
-/// line feed. Ends with what it has when the input ends first.
-std::string readCommentBlock(LineReader& reader);
 
 }  // namespace kalipto
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace kalipto {
@@ -9,8 +10,8 @@ namespace {
 
 // Every line the reader gives until it reports the end, and the end state
 // after each line.
-std::vector<std::string> readAll(std::string_view text) {
-  LineReader reader(text);
+std::vector<std::string> readAll(std::string text) {
+  LineReader reader(&text);
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.emplace_back(reader.readLine());
   return lines;
@@ -39,7 +40,8 @@ TEST(LineReaderTest, LongLineIsOneLine) {
 }
 
 TEST(LineReaderTest, EndStateAndPushBack) {
-  LineReader reader("one\ntwo");
+  std::string text = "one\ntwo";
+  LineReader reader(&text);
   EXPECT_FALSE(reader.atEnd());
   EXPECT_EQ(reader.readLine(), "one");
   EXPECT_FALSE(reader.atEnd());
@@ -55,9 +57,11 @@ TEST(LineReaderTest, EndStateAndPushBack) {
   EXPECT_EQ(reader.readLine(), "");
 }
 
+// The comment is gathered in place, over its opening line and its own
+// lines; what follows the block reads as it was.
 TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
   struct Case {
-    const char* text;
+    const char* text;  // after the opening line
     const char* comment;
     const char* after;  // the next line read after the block
   } cases[] = {
@@ -70,9 +74,21 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
       {"left open\n", "left open\n\n", ""},
   };
   for (const Case& c : cases) {
-    LineReader reader(c.text);
-    EXPECT_EQ(readCommentBlock(reader), c.comment) << c.text;
-    EXPECT_EQ(reader.readLine(), c.after) << c.text;
+    for (const char* opening : {"/**\n", "  /**  \n"}) {
+      std::string text = opening + std::string(c.text);
+      LineReader reader(&text);
+      ASSERT_EQ(reader.readLine(), "/**");
+      const std::string_view comment = reader.readCommentBlock();
+      EXPECT_EQ(comment, c.comment) << c.text;
+      EXPECT_EQ(comment.data(), text.data()) << c.text;
+      EXPECT_EQ(reader.readLine(), c.after) << c.text;
+    }
+    std::string text = std::string("/**\n") + c.text;
+    LineReader skipping(&text);
+    skipping.readLine();
+    skipping.skipCommentBlock();
+    EXPECT_EQ(skipping.readLine(), c.after) << c.text;
+    EXPECT_EQ(text, std::string("/**\n") + c.text);
   }
 }
 

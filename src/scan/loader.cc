@@ -1,5 +1,8 @@
 #include "scan/loader.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/header_encoding.h"
@@ -7,38 +10,54 @@
 
 namespace kalipto {
 
-void loadText(DocSet& docs, std::string_view text, std::string_view name) {
+namespace {
+
+void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail detail) {
   LineReader reader(text);
   while (!reader.atEnd()) {
     if (reader.readLine() != "/**") continue;
     auto doc = std::make_unique<ClassDoc>();
-    doc->comment = readCommentBlock(reader);
     doc->header.assign(name);
-    doc->parse(reader);
+    if (detail == Detail::Whole) {
+      doc->comment = reader.readCommentBlock();
+      doc->parse(reader);
+    } else {
+      reader.skipCommentBlock();
+      doc->parseOutline(reader);
+    }
     docs.classes.push_back(std::move(doc));
   }
 }
 
-void loadHeaderText(DocSet& docs, std::string* text, std::string_view name) {
+}  // namespace
+
+void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail) {
   const bool hasReferences = decodeHeaderText(text);
   const std::size_t first = docs.classes.size();
-  loadText(docs, *text, name);
-  if (hasReferences) settleReferences(docs, first);
+  loadClasses(docs, text, name, detail);
+  if (hasReferences) settleReferences(docs, text, first);
 }
 
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
-              platform::FileStamp* stamp) {
+              Detail detail, platform::FileStamp* stamp) {
   console.out("Carregando ");
   console.out(path);
   console.out(" ");
   console.flushOut();
 
-  std::string text;
-  if (!platform::readTextFile(path, &text, stamp)) {
+  auto text = std::make_unique<std::string>();
+  platform::FileStamp read;
+  if (!platform::readTextFile(path, text.get(), &read)) {
     console.err("Falha na abertura do arquivo\n");
     return false;
   }
-  loadHeaderText(docs, &text, name);
+  if (stamp) *stamp = read;
+  if (detail == Detail::Outline && read.valid) {
+    loadHeaderText(docs, text.get(), name, Detail::Outline);
+  } else {
+    loadHeaderText(docs, text.get(), name, Detail::Whole);
+    docs.texts.push_back(std::move(text));
+  }
   console.out("\n");
   console.flushOut();
   return true;

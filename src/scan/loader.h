@@ -13,21 +13,29 @@ namespace kalipto {
 
 class Console;
 
+/// How much of each class a load makes.
+enum class Detail {
+  Whole,    ///< the class with its comment and members
+  Outline,  ///< name, header and base names only: its details are read again later
+};
+
 /// Announces |path| on the console, reads the file and appends a ClassDoc to
 /// |docs| for every documentation comment at file level, with |name| as its
-/// header; the stamp of the version read goes to |stamp| if given. Returns
-/// false, after reporting it, when the file cannot be opened.
+/// header; the stamp of the version read goes to |stamp| if given. The
+/// classes are outlines if |detail| asks for them and the file can be read
+/// again alike (its stamp is valid); else they are whole, and |docs| keeps
+/// the file's text. Returns false, after reporting it, when the file cannot
+/// be opened.
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
-              platform::FileStamp* stamp = nullptr);
+              Detail detail = Detail::Whole, platform::FileStamp* stamp = nullptr);
 
-/// Appends the classes documented at file level in |text|, the contents of
+/// Appends the classes documented at file level in |*text|, the contents of
 /// the header |name| as read from its file: a header saved as UTF-8 is
-/// decoded first, in |text|, and its records settled.
-void loadHeaderText(DocSet& docs, std::string* text, std::string_view name);
-
-/// Appends the classes documented at file level in |text|, the contents of
-/// the header |name|, scanned byte for byte.
-void loadText(DocSet& docs, std::string_view text, std::string_view name);
+/// decoded first, in |*text|, and its records settled. Whole classes view
+/// |*text| (see scan/doc_item.h): the caller keeps it, unmoved, as long as
+/// their details.
+void loadHeaderText(DocSet& docs, std::string* text, std::string_view name,
+                    Detail detail = Detail::Whole);
 
 }  // namespace kalipto
 

@@ -19,7 +19,7 @@ std::vector<std::string> namesOf(const DocSet& docs) {
   return names;
 }
 
-TEST(LoadTextTest, MakesOneClassPerFileLevelComment) {
+TEST(LoadHeaderTextTest, MakesOneClassPerFileLevelComment) {
   using Names = std::vector<std::string>;
   struct Case {
     const char* text;
@@ -40,17 +40,26 @@ TEST(LoadTextTest, MakesOneClassPerFileLevelComment) {
        {"A@h.h", "C@h.h"}},
   };
   for (const Case& c : cases) {
-    DocSet docs;
-    loadText(docs, c.text, "h.h");
-    EXPECT_EQ(namesOf(docs), c.classes) << c.text;
+    for (Detail detail : {Detail::Whole, Detail::Outline}) {
+      DocSet docs;
+      std::string text = c.text;
+      loadHeaderText(docs, &text, "h.h", detail);
+      EXPECT_EQ(namesOf(docs), c.classes) << c.text;
+    }
   }
 }
 
-TEST(LoadTextTest, KeepsTheComment) {
+TEST(LoadHeaderTextTest, KeepsTheCommentOfAWholeClassOnly) {
+  const std::string header = "/**\n  Uma <B>classe</B> \xE9 isto.  \n\n*/\nclass A {\n};";
   DocSet docs;
-  loadText(docs, "/**\n  Uma <B>classe</B> \xE9 isto.  \n\n*/\nclass A {\n};", "a.h");
-  ASSERT_EQ(docs.classes.size(), 1u);
+  std::string text = header;
+  loadHeaderText(docs, &text, "a.h");
+  std::string outlineText = header;
+  loadHeaderText(docs, &outlineText, "a.h", Detail::Outline);
+  ASSERT_EQ(docs.classes.size(), 2u);
   EXPECT_EQ(docs.classes[0]->comment, "Uma <B>classe</B> \xE9 isto.\n\n");
+  EXPECT_EQ(docs.classes[1]->comment, "");
+  EXPECT_EQ(outlineText, header);
 }
 
 TEST(LoadFileTest, AnnouncesEachFileAndReportsOpenFailures) {
