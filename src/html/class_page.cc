@@ -53,14 +53,23 @@ const char* codeEscape(char c) {
   }
 }
 
+// Which bytes codeEscape replaces, looked up by byte value.
+struct EscapedBytes {
+  bool table[256] = {};
+  EscapedBytes() {
+    for (int c = 0; c < 256; ++c) table[c] = codeEscape(static_cast<char>(c)) != nullptr;
+  }
+  bool operator[](char c) const { return table[static_cast<unsigned char>(c)]; }
+};
+
 // Writes |code| escaped, in runs between the bytes that need it.
 void writeCode(HtmlPage& page, std::string_view code) {
+  static const EscapedBytes kEscaped;
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < code.size(); ++i) {
-    const char* escape = codeEscape(code[i]);
-    if (escape == nullptr) continue;
+    if (!kEscaped[code[i]]) continue;
     page.text(code.substr(runStart, i - runStart));
-    page.text(escape);
+    page.text(codeEscape(code[i]));
     runStart = i + 1;
   }
   page.text(code.substr(runStart));

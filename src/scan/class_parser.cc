@@ -133,6 +133,7 @@ void ClassDoc::parse(LineReader& reader) {
   std::vector<OpenClass> open{{this, Access::Private}};
   while (!open.empty() && !reader.atEnd()) {
     OpenClass& current = open.back();
+    reader.skipLinesNotStartingWith("}/p");
     std::string_view line = reader.readLine();
     if (line == "};") {
       open.pop_back();
@@ -153,6 +154,7 @@ void ClassDoc::parseOutline(LineReader& reader) {
   parseHeader(reader);
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
+    reader.skipLinesNotStartingWith("}/");
     std::string_view line = reader.readLine();
     if (line == "};")
       --open;

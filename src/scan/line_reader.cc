@@ -5,11 +5,11 @@
 namespace kalipto {
 
 std::string_view trimLine(std::string_view line) {
-  std::size_t begin = 0;
-  std::size_t end = line.size();
-  while (begin < end && isLineSpace(line[begin])) ++begin;
-  while (end > begin && isLineSpace(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  while (begin < end && isLineSpace(*begin)) ++begin;
+  while (end > begin && isLineSpace(end[-1])) --end;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 LineReader::LineReader(std::string* text)
@@ -60,9 +60,55 @@ std::string_view LineReader::readCommentBlock() {
   return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
+// Without zero bytes the closing line is found by looking for "*/" alone:
+// comment lines seldom hold it, so most are never looked at one by one.
 void LineReader::skipCommentBlock() {
+  if (!holdsZero_ && !pushedBack_ && !atEnd_) {
+    const std::string_view text(text_, size_);
+    for (std::size_t token = text.find("*/", position_); token != std::string_view::npos;
+         token = text.find("*/", token + 1)) {
+      std::size_t lineBegin, lineEnd;
+      if (!isTokenLine(token, &lineBegin, &lineEnd)) continue;
+      lineStart_ = lineBegin;
+      lastLine_ = text.substr(token, 2);
+      position_ = lineEnd < size_ ? lineEnd + 1 : size_;
+      atEnd_ = lineEnd == size_;
+      return;
+    }
+  }
   while (!atEnd_) {
     if (readLine() == "*/") break;
+  }
+}
+
+bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
+                             std::size_t* lineEnd) const {
+  std::size_t before = token;
+  for (; before > position_ && text_[before - 1] != '\n'; --before)
+    if (!isLineSpace(text_[before - 1])) return false;
+  std::size_t after = token + 2;
+  for (; after < size_ && text_[after] != '\n'; ++after)
+    if (!isLineSpace(text_[after])) return false;
+  *lineBegin = before;
+  *lineEnd = after;
+  return true;
+}
+
+void LineReader::skipLinesNotStartingWith(std::string_view firsts) {
+  if (holdsZero_ || pushedBack_ || atEnd_) return;
+  while (position_ < size_) {
+    std::size_t first = position_;
+    while (first < size_ && text_[first] != '\n' && isLineSpace(text_[first])) ++first;
+    if (first == size_) return;
+    if (text_[first] != '\n') {
+      for (char wanted : firsts)
+        if (text_[first] == wanted) return;
+      const void* lineFeed = std::memchr(text_ + first, '\n', size_ - first);
+      if (lineFeed == nullptr) return;
+      first = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_);
+    }
+    lineStart_ = position_;
+    position_ = first + 1;
   }
 }
 

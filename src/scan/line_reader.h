@@ -49,7 +49,19 @@ class LineReader {
   /// the text as it is.
   void skipCommentBlock();
 
+  /// Passes over the lines ahead whose first byte after leading whitespace
+  /// is none of |firsts|, blank lines included, as readLine would read
+  /// them: for a caller that only looks for lines starting so. Stops before
+  /// the last line if it has no line feed, and does nothing while a line is
+  /// put back.
+  void skipLinesNotStartingWith(std::string_view firsts);
+
  private:
+  // Whether the line around the two bytes at |token|, which is not before
+  // the line at |position_|, is blank but for them; if so, where it begins
+  // and where its line feed (or the end of the text) is.
+  bool isTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
+
   char* text_;
   std::size_t size_;
   bool holdsZero_;  // whether any line may need cutting at a zero byte

@@ -61,9 +61,9 @@ TEST(LineReaderTest, EndStateAndPushBack) {
 // lines; what follows the block reads as it was.
 TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
   struct Case {
-    const char* text;  // after the opening line
-    const char* comment;
-    const char* after;  // the next line read after the block
+    std::string text;  // after the opening line
+    std::string comment;
+    std::string after;  // the next line read after the block
   } cases[] = {
       {"   * Draws the shape.\n   * Uses <B>fill</B>.   \n*/\nclass",
        "* Draws the shape.\n* Uses <B>fill</B>.\n", "class"},
@@ -72,10 +72,14 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
       {"**/\n*/ end\nend */\n* /\n*/\nx", "**/\n*/ end\nend */\n* /\n", "x"},
       {"left open\nat the end", "left open\nat the end\n", ""},
       {"left open\n", "left open\n\n", ""},
+      {"a */ b\nc", "a */ b\nc\n", ""},
+      // a zero byte ends the line it is on, closing line included
+      {std::string("x\0 */\n*/\nnext", 13), "x\n", "next"},
+      {std::string("a\n*/\0junk\nx", 11), "a\n", "x"},
   };
   for (const Case& c : cases) {
     for (const char* opening : {"/**\n", "  /**  \n"}) {
-      std::string text = opening + std::string(c.text);
+      std::string text = opening + c.text;
       LineReader reader(&text);
       ASSERT_EQ(reader.readLine(), "/**");
       const std::string_view comment = reader.readCommentBlock();
@@ -83,13 +87,40 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
       EXPECT_EQ(comment.data(), text.data()) << c.text;
       EXPECT_EQ(reader.readLine(), c.after) << c.text;
     }
-    std::string text = std::string("/**\n") + c.text;
+    std::string text = "/**\n" + c.text;
     LineReader skipping(&text);
     skipping.readLine();
     skipping.skipCommentBlock();
     EXPECT_EQ(skipping.readLine(), c.after) << c.text;
-    EXPECT_EQ(text, std::string("/**\n") + c.text);
+    EXPECT_EQ(text, "/**\n" + c.text);
   }
+}
+
+// Lines passed over are read as readLine would read them: the next line
+// read is the first that starts with one of the bytes, or the last line.
+TEST(LineReaderTest, SkipsLinesNotStartingWithGivenBytes) {
+  struct Case {
+    std::string text;
+    const char* firsts;
+    const char* next;
+  } cases[] = {
+      {"a\n  b\n\n \t/x\n", "/", "/x"},
+      {" \t\n\r\n}x\n", "}/", "}x"},
+      {"a\nb", "/", "b"},  // the last line, without a line feed, is left
+      {"a\n", "/", ""},
+      {std::string("a\0/\n/y\n", 7), "/", "a"},  // with zero bytes, nothing is passed over
+  };
+  for (Case& c : cases) {
+    LineReader reader(&c.text);
+    reader.skipLinesNotStartingWith(c.firsts);
+    EXPECT_EQ(reader.readLine(), c.next) << c.text;
+  }
+  std::string text = "x\n/a\n";
+  LineReader pushedBack(&text);
+  pushedBack.readLine();
+  pushedBack.unreadLine();
+  pushedBack.skipLinesNotStartingWith("/");
+  EXPECT_EQ(pushedBack.readLine(), "x");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail detail) {
   LineReader reader(text);
   while (!reader.atEnd()) {
+    reader.skipLinesNotStartingWith("/");
     if (reader.readLine() != "/**") continue;
     auto doc = std::make_unique<ClassDoc>();
     doc->header.assign(name);
