@@ -331,9 +331,10 @@ struct TextFile::Impl {
     return true;
   }
 
-  // Takes |size| more bytes of the page.
+  // Takes |size| more bytes of the page. An empty piece may come without
+  // any data at all (an empty view).
   void put(const char* data, std::size_t size) {
-    if (failed || closed) return;
+    if (failed || closed || size == 0) return;
     if (size <= kBlockSize - used) {  // the common case: a short piece
       std::memcpy(pending() + used, data, size);
       used += size;
