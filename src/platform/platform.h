@@ -11,6 +11,7 @@
 #ifndef KALIPTO_PLATFORM_PLATFORM_H_
 #define KALIPTO_PLATFORM_PLATFORM_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -101,11 +102,19 @@ class TextFile {
 
   /// Appends |size| bytes, each line feed stored as the platform's text
   /// line end.
-  void write(const char* data, std::size_t size);
+  void write(const char* data, std::size_t size) {
+    if (size <= room_) {
+      std::copy(data, data + size, next_);  // unlike memcpy, fine with no bytes and no buffer
+      next_ += size;
+      room_ -= size;
+    } else {
+      writeOutOfLine(data, size);
+    }
+  }
 
   /// Appends |size| bytes that hold no line feed: the same as write, for
   /// platforms that can skip looking for one.
-  void writeMarkup(const char* data, std::size_t size);
+  void writeMarkup(const char* data, std::size_t size) { write(data, size); }
 
   /// Writes out what is buffered, cuts the file to the length written and
   /// closes it. Returns true when the file was opened and every byte reached
@@ -117,6 +126,18 @@ class TextFile {
 
  private:
   struct Impl;
+
+  // Takes what the buffer has no room for, and every write to a file that
+  // is failed or closed.
+  void writeOutOfLine(const char* data, std::size_t size);
+  // Sets |next_| and |room_| from where the platform's buffer stands.
+  void offerRoom();
+
+  // Pages are written in many short pieces, so those are copied straight
+  // into the platform's buffer, where there is one: |room_| bytes are free
+  // at |next_|. No room is left while the file is failed or closed.
+  char* next_ = nullptr;
+  std::size_t room_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -335,11 +335,6 @@ struct TextFile::Impl {
   // any data at all (an empty view).
   void put(const char* data, std::size_t size) {
     if (failed || closed || size == 0) return;
-    if (size <= kBlockSize - used) {  // the common case: a short piece
-      std::memcpy(pending() + used, data, size);
-      used += size;
-      return;
-    }
     while (size > 0) {
       if (used == kBlockSize) flush();
       const std::size_t chunk = std::min(size, kBlockSize - used);
@@ -428,17 +423,30 @@ std::string utf8FileName(const std::string& path) {
 
 TextFile::TextFile(const std::string& path) : impl_(new Impl) {
   impl_->open(utf8FileName(path).c_str());
+  offerRoom();
+}
+
+void TextFile::offerRoom() {
+  const bool open = !impl_->failed && !impl_->closed;
+  next_ = open ? impl_->pending() + impl_->used : nullptr;
+  room_ = open ? kBlockSize - impl_->used : 0;
 }
 
 TextFile::~TextFile() { close(); }
 
-void TextFile::write(const char* data, std::size_t size) { impl_->put(data, size); }
-
-// Line feeds are looked for once per block, so markup goes the same way.
-void TextFile::writeMarkup(const char* data, std::size_t size) { impl_->put(data, size); }
+// The inline writes fill the block that Impl::put and Impl::flush work on;
+// line feeds are looked for once per block, so markup goes the same way.
+// The two sides agree on where the block stands on every call out of line.
+void TextFile::writeOutOfLine(const char* data, std::size_t size) {
+  if (next_ != nullptr) impl_->used = static_cast<std::size_t>(next_ - impl_->pending());
+  impl_->put(data, size);
+  offerRoom();
+}
 
 bool TextFile::close() {
+  if (next_ != nullptr) impl_->used = static_cast<std::size_t>(next_ - impl_->pending());
   impl_->close();
+  offerRoom();
   return !impl_->failed;
 }
 

@@ -196,12 +196,11 @@ TextFile::TextFile(const std::string& path) : impl_(new Impl) {
 
 TextFile::~TextFile() { close(); }
 
-void TextFile::write(const char* data, std::size_t size) {
+// The C library buffers and translates here: every piece goes to it.
+void TextFile::writeOutOfLine(const char* data, std::size_t size) {
   if (impl_->failed || impl_->closed) return;
   if (std::fwrite(data, 1, size, impl_->file) != size) impl_->failed = true;
 }
-
-void TextFile::writeMarkup(const char* data, std::size_t size) { write(data, size); }
 
 bool TextFile::close() {
   if (!impl_->closed) {
