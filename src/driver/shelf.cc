@@ -46,14 +46,15 @@ void Shelf::setAside(const std::string& path, std::string_view name,
 }
 
 void Shelf::writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter& writePage) const {
+  // The restored details view |text|, which they do not outlive: each
+  // header is read over the last one, in the same room.
+  std::string text;
   auto header = headers_.begin();
   for (std::size_t i = 0; i < loadOrder.size();) {
     if (header == headers_.end() || header->classes.front() != loadOrder[i]) {
       writePage(*loadOrder[i++], true);
       continue;
     }
-    // The restored details view |text|, which they do not outlive.
-    std::string text;
     const bool complete = restoreDetails(*header, &text);
     for (ClassDoc* doc : header->classes) {
       writePage(*doc, complete);

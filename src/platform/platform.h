@@ -65,7 +65,10 @@ struct FileStamp {
 /// |stamp| if given. Returns false, leaving |text| empty and |stamp| invalid,
 /// when the file cannot be opened for reading (it is missing, unreadable or a
 /// directory) or cannot be read to its end: a read error part way counts as
-/// a failure to open, never as the end of the file. EINTR is retried.
+/// a failure to open, never as the end of the file. EINTR is retried. The
+/// bytes |text| already holds may be read over in place, which spares a
+/// caller that reads one file after another into the same string the
+/// clearing of its room each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// The separator that joins a directory and a file name in page paths.

@@ -105,8 +105,13 @@ int openForReading(const std::string& path) {
 
 // Reads |fd| to its end into |bytes|, starting with room for |capacity|
 // bytes. Returns false, leaving |bytes| empty, on a read error; an
-// interrupted read is tried again.
+// interrupted read is tried again. The bytes |bytes| already holds are read
+// over rather than cleared, so that a string used again for the next file
+// is not zero-filled again.
 bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+  // Room too small is let go before more is taken: its bytes need no copy.
+  if (bytes->capacity() < capacity) std::string().swap(*bytes);
+  if (bytes->size() < capacity) bytes->resize(capacity);
   std::size_t size = 0;
   for (;;) {
     if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
@@ -218,13 +223,16 @@ SearchResult findEntries(const std::string& pattern) {
 }
 
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
-  text->clear();
   if (stamp) *stamp = FileStamp();
   int fd = openForReading(path);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    text->clear();
+    return false;
+  }
   struct stat info;
   if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
+    text->clear();
     return false;
   }
   std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0

@@ -30,9 +30,11 @@ TEST(ReadTextFileTest, AppliesTextRules) {
       {"", ""},
   };
   ScopedTempDir dir;
+  // One string for every case, as a caller reading file after file uses it:
+  // nothing of a longer text read before may be left over.
+  std::string text = "stale bytes, more of them than any case has";
   for (const Case& c : cases) {
     writeFile(dir.file("h"), c.bytes);
-    std::string text = "stale";
     ASSERT_TRUE(readTextFile(dir.file("h"), &text));
     EXPECT_EQ(text, c.text);
   }
@@ -40,8 +42,10 @@ TEST(ReadTextFileTest, AppliesTextRules) {
 
 TEST(ReadTextFileTest, MissingFilesAndDirectoriesFail) {
   ScopedTempDir dir;
-  std::string text;
+  std::string text = "stale";
   EXPECT_FALSE(readTextFile(dir.file("missing"), &text));
+  EXPECT_TRUE(text.empty());
+  text = "stale";
   EXPECT_FALSE(readTextFile(dir.path(), &text));
   EXPECT_TRUE(text.empty());
 }
