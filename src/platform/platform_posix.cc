@@ -89,11 +89,20 @@ int retryInterrupted(Call call) {
 }
 
 // Opens |path| for reading without blocking on a FIFO that has no writer,
-// then makes the descriptor blocking again. Returns -1 when either fails.
-int openForReading(const std::string& path) {
+// and fills |info| from the file opened. Anything but a regular file (a
+// FIFO, a device) is then made blocking again, so that reads wait for data;
+// for a regular file the flag changes nothing. Returns -1, with nothing
+// open, when the file cannot be opened, looked at or made blocking, or is a
+// directory.
+int openForReading(const std::string& path, struct stat* info) {
   int fd =
       retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return -1;
+  if (retryInterrupted([&] { return ::fstat(fd, info); }) != 0 || S_ISDIR(info->st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  if (S_ISREG(info->st_mode)) return fd;
   int status = retryInterrupted([&] { return ::fcntl(fd, F_GETFL); });
   if (status < 0 ||
       retryInterrupted([&] { return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK); }) != 0) {
@@ -224,14 +233,9 @@ SearchResult findEntries(const std::string& pattern) {
 
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
   if (stamp) *stamp = FileStamp();
-  int fd = openForReading(path);
-  if (fd < 0) {
-    text->clear();
-    return false;
-  }
   struct stat info;
-  if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
+  int fd = openForReading(path, &info);
+  if (fd < 0) {
     text->clear();
     return false;
   }
