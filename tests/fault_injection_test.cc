@@ -288,6 +288,12 @@ struct Injection {
   std::string call, error;
   std::size_t when = 0;
   std::string cleanLine;  // the call as the clean run made it
+  // How many calls named |call| the clean run made before the tool's first
+  // call. A sanitizer runtime reads its memory map at start-up in as many
+  // reads as the map's size needs, and that size changes with the address
+  // layout from run to run; an injected run that made another number aims
+  // its |when| again (see aimAgain).
+  std::size_t beforeTool = 0;
 };
 
 // The descriptor a traced call works on, or -1 when its first argument is
@@ -335,18 +341,47 @@ bool toolsCalls(const std::vector<TracedCall>& calls, std::vector<bool>* tools) 
 // The injections for every swept call among the tool's own calls.
 std::vector<Injection> injectionsFor(const std::vector<TracedCall>& calls,
                                      const std::vector<bool>& tools) {
-  std::map<std::string, std::size_t> seen;
+  std::map<std::string, std::size_t> seen, beforeTool;
+  bool toolStarted = false;
   std::vector<Injection> injections;
   for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (tools[i] && !toolStarted) {
+      toolStarted = true;
+      beforeTool = seen;
+    }
     const std::size_t when = ++seen[calls[i].call];
     if (!tools[i]) continue;
     for (const CallFaults& faults : kSweep) {
       if (calls[i].call != faults.call) continue;
       for (const char* error : faults.errors)
-        injections.push_back({calls[i].call, error, when, calls[i].line});
+        injections.push_back(
+            {calls[i].call, error, when, calls[i].line, beforeTool[calls[i].call]});
     }
   }
   return injections;
+}
+
+// The calls named |call| in |trace| before the tool's first call, and whether
+// the trace reaches that call at all.
+std::pair<std::size_t, bool> callsBeforeTool(const std::string& trace, const std::string& call) {
+  std::size_t count = 0;
+  for (const TracedCall& traced : parseTrace(trace)) {
+    if (traced.call == "fcntl" && traced.line.find("(0, F_GETFD)") != std::string::npos)
+      return {count, true};
+    if (traced.call == call) ++count;
+  }
+  return {count, false};
+}
+
+// The call number an injected run that aimed at |aimed| should have aimed at
+// to fail the clean run's call, or 0 when it aimed right. A run that never
+// reached the tool's first call had its start-up failed: it goes again as it
+// was, in an address layout of its own.
+std::size_t aimAgain(const Injection& injection, std::size_t aimed, const RunOutput& run) {
+  const std::pair<std::size_t, bool> before = callsBeforeTool(run.trace, injection.call);
+  if (!before.second) return aimed;
+  const std::size_t shifted = injection.when - injection.beforeTool + before.first;
+  return shifted == aimed ? 0 : shifted;
 }
 
 // Where each write to the standard output puts its bytes, by write number:
@@ -637,7 +672,7 @@ class SweepLog {
                   << run.err;
   }
 
-  void print(const char* sweep, double seconds) const {
+  void print(const char* sweep, double seconds, std::size_t aimedAgain) const {
     std::printf("%s\n", sweep);
     std::printf("%-11s %-7s %6s %10s %12s %9s %7s\n", "call", "error", "runs", "unaffected",
                 "console lost", "reported", "broken");
@@ -650,6 +685,8 @@ class SweepLog {
     }
     std::printf("%zu injected runs, each followed by a plain one, in %.1f s, %d at a time\n", runs_,
                 seconds, kParallelRuns);
+    if (aimedAgain > 0)
+      std::printf("%zu runs went again: their start-up made another number of calls\n", aimedAgain);
   }
 
   std::size_t broken() const { return broken_; }
@@ -665,6 +702,8 @@ class SweepLog {
 struct Active {
   std::unique_ptr<RunFolder> folder;
   std::size_t job;
+  std::size_t aimed;     // the number of the call failed in this folder's run
+  std::size_t aims = 1;  // how many injected runs the job has had
   std::chrono::steady_clock::time_point deadline;
   bool again = false;  // the injected run has ended and the plain one goes
   RunOutput injected;  // what the injected run left, once it has ended
@@ -679,25 +718,30 @@ void startIn(Active entry, const std::vector<std::string>& command,
 }
 
 // For each injection, runs |makeCommand|'s command in a folder that holds
-// |earlier|, then the tool again without strace over what it left, a few
-// folders at a time, and hands each pair of finished runs to |done|.
+// |earlier| (in a fresh folder again, up to kAims times, while the run's
+// trace shows that it failed another call than the one meant), then the tool
+// again without strace over what it left, a few folders at a time, and hands
+// each pair of finished runs to |done|. Returns how many runs went again.
+constexpr std::size_t kAims = 8;
+
 template <typename MakeCommand, typename Done>
-void runAll(const ScopedTempDir& inputs, const Pages& earlier, const std::vector<Injection>& jobs,
-            MakeCommand makeCommand, Done done) {
+std::size_t runAll(const ScopedTempDir& inputs, const Pages& earlier,
+                   const std::vector<Injection>& jobs, MakeCommand makeCommand, Done done) {
   std::vector<std::string> plain = {toolPath()};
   plain.insert(plain.end(), kArgs.begin(), kArgs.end());
   std::map<pid_t, Active> active;
-  std::size_t next = 0;
+  std::size_t next = 0, reaimed = 0;
   while (next < jobs.size() || !active.empty()) {
     while (next < jobs.size() && active.size() < kParallelRuns) {
       Active entry;
       entry.folder = std::make_unique<RunFolder>(inputs, earlier);
       entry.job = next++;
-      const std::vector<std::string> command = makeCommand(jobs[entry.job]);
+      entry.aimed = jobs[entry.job].when;
+      const std::vector<std::string> command = makeCommand(jobs[entry.job], entry.aimed);
       startIn(std::move(entry), command, &active);
     }
     bool anyEnded = false;
-    std::vector<Active> injectedEnded;
+    std::vector<Active> injectedEnded, aimedAgain;
     for (auto it = active.begin(); it != active.end();) {
       int status = 0;
       RunOutput run;
@@ -719,13 +763,27 @@ void runAll(const ScopedTempDir& inputs, const Pages& earlier, const std::vector
         done(jobs[entry.job], entry.injected, run);
         continue;
       }
+      const std::size_t aim = aimAgain(jobs[entry.job], entry.aimed, run);
+      if (aim != 0 && entry.aims < kAims) {
+        entry.folder = std::make_unique<RunFolder>(inputs, earlier);
+        entry.aimed = aim;
+        ++entry.aims;
+        ++reaimed;
+        aimedAgain.push_back(std::move(entry));
+        continue;
+      }
       entry.injected = std::move(run);
       entry.again = true;
       injectedEnded.push_back(std::move(entry));
     }
+    for (Active& entry : aimedAgain) {
+      const std::vector<std::string> command = makeCommand(jobs[entry.job], entry.aimed);
+      startIn(std::move(entry), command, &active);
+    }
     for (Active& entry : injectedEnded) startIn(std::move(entry), plain, &active);
     if (!anyEnded) ::usleep(1000);
   }
+  return reaimed;
 }
 
 class FaultInjectionTest : public ::testing::Test {
@@ -793,18 +851,20 @@ class FaultInjectionTest : public ::testing::Test {
 
     Judge judge(references_, untraced, consoleWrites, earlier);
     SweepLog log;
-    runAll(
+    const std::size_t aimedAgain = runAll(
         inputs_, earlier, jobs,
-        [&](const Injection& job) {
-          return straceCommand(strace_, job.call,
+        [&](const Injection& job, std::size_t aimed) {
+          // fcntl is traced too: its first call marks where the tool starts.
+          const std::string traced = job.call == "fcntl" ? job.call : job.call + ",fcntl";
+          return straceCommand(strace_, traced,
                                {"-e", "inject=" + job.call + ":error=" + job.error +
-                                          ":when=" + std::to_string(job.when)});
+                                          ":when=" + std::to_string(aimed)});
         },
         [&](const Injection& job, const RunOutput& run, const RunOutput& again) {
           log.record(job, run, judge.judge(job, run, again));
         });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-    log.print(title, took.count());
+    log.print(title, took.count(), aimedAgain);
     EXPECT_EQ(0u, log.broken()) << "runs that broke a rule (the first ones are shown above)";
   }
 
