@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "hierarchy/link_hierarchy.h"
+#include "html/ancestry.h"
+#include "html/class_page.h"
 #include "html/html_page.h"
 #include "html/index_page.h"
 #include "platform/console.h"
@@ -15,10 +17,10 @@ namespace {
 
 // Writes the page of |doc| at |prefix| and its name. Returns false when it
 // failed or its name would put it outside the output directory.
-bool writeClassPage(ClassDoc& doc, const std::string& prefix) {
+bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
   if (!isSafePageName(doc.name)) return false;
   HtmlPage page(doc.name, prefix + doc.name);
-  doc.write(page);
+  writeClassDescription(page, doc, ancestry);
   page.link("\xCDndice", "index");
   return page.close();
 }
@@ -43,6 +45,7 @@ bool isSafePageName(const std::string& name) {
 bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
   linkHierarchy(docs);
+  const Ancestry ancestry(docs);
   console.out("Gerando...");
   console.flushOut();
 
@@ -54,7 +57,7 @@ bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console&
   // classes with the same name the later one still writes last.
   std::unordered_set<const ClassDoc*> failed;
   shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-    if (!writeClassPage(doc, prefix) || !complete) failed.insert(&doc);
+    if (!writeClassPage(doc, ancestry, prefix) || !complete) failed.insert(&doc);
   });
 
   // Failures are reported at the end in page order: the index, then the

@@ -1,17 +1,15 @@
-// The body of a class page: heading, ancestry, include line, comment, member
-// sections by access level, derived classes. Nested classes write the same
-// body in place among the members of their level.
-//
-// Nested classes are written with an explicit stack rather than recursion,
-// so that no depth of nesting in the input can exhaust the call stack.
+// The body of a class page. Nested classes write the same body in place
+// among the members of their level, with an explicit stack rather than
+// recursion, so that no depth of nesting in the input can exhaust the call
+// stack.
+
+#include "html/class_page.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "html/html_page.h"
 #include "html/index_page.h"
-#include "scan/doc_item.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -75,71 +73,13 @@ void writeCode(HtmlPage& page, std::string_view code) {
   page.text(code.substr(runStart));
 }
 
-const ClassDoc* firstParent(const ClassDoc* doc) {
-  return doc->parents.empty() ? nullptr : doc->parents.front();
-}
-
-// The number of classes on the line of first parents that starts at
-// |first|: up to the first class without parents or, where the line runs
-// into a cycle, up to before the first class it comes back to. Brent's
-// cycle detection finds it in a few passes along the line, with no marks
-// on the classes.
-std::size_t ancestryLength(const ClassDoc* first) {
-  // |hare| runs ahead one class at a time; |tortoise| jumps to it after
-  // 1, 2, 4, ... steps, so the hare meets it once both are in the cycle.
-  const ClassDoc* tortoise = first;
-  const ClassDoc* hare = firstParent(first);
-  std::size_t length = 1;  // the classes before |hare|
-  std::size_t sinceJump = 1;
-  std::size_t nextJump = 1;
-  while (hare != nullptr && hare != tortoise) {
-    if (sinceJump == nextJump) {
-      tortoise = hare;
-      nextJump *= 2;
-      sinceJump = 0;
-    }
-    hare = firstParent(hare);
-    ++sinceJump;
-    ++length;
-  }
-  if (hare == nullptr) return length;
-
-  // |sinceJump| is the cycle's length. Two walkers that far apart from
-  // |first| meet where the cycle starts.
-  const std::size_t cycle = sinceJump;
-  const ClassDoc* behind = first;
-  const ClassDoc* ahead = first;
-  for (std::size_t i = 0; i < cycle; ++i) ahead = firstParent(ahead);
-  std::size_t beforeCycle = 0;
-  while (behind != ahead) {
-    behind = firstParent(behind);
-    ahead = firstParent(ahead);
-    ++beforeCycle;
-  }
-  return beforeCycle + cycle;
-}
-
-// "é " and |parent| followed by its line of first parents. The line stops
-// before a class it has already shown, so that a cycle ends it.
-void writeAncestryEntry(HtmlPage& page, const ClassDoc* parent) {
-  page.text("\xE9 ");
-  page.link(parent->name, parent->name);
-  const ClassDoc* current = parent;
-  for (std::size_t left = ancestryLength(parent) - 1; left > 0 && page.good(); --left) {
-    current = current->parents.front();
-    page.text(", ");
-    page.link(current->name, current->name);
-  }
-  page.emptyList();
-}
-
-void writeIntroduction(HtmlPage& page, ClassDoc& doc) {
+void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) {
   if (doc.children.size() > 1)
     std::stable_sort(doc.children.begin(), doc.children.end(),
                      [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
   page.heading(doc.name);
   page.openList();
-  for (ClassDoc* parent : doc.parents) writeAncestryEntry(page, parent);
+  ancestry.write(page, doc);
   page.closeList();
   page.openBoldPara();
   page.text("#include \"");
@@ -160,10 +100,20 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
   page.closePara();
 }
 
+// A member's entry: its declaration in bold, its comment below it.
+void writeMember(HtmlPage& page, const MemberDoc& member) {
+  page.openBoldPara();
+  writeCode(page, member.declaration);
+  page.closeBoldPara();
+  page.openList();
+  page.para(member.comment, false);
+  page.closeList();
+}
+
 // Writes class descriptions, following nested classes on its own stack.
 class DescriptionWriter {
  public:
-  explicit DescriptionWriter(HtmlPage& page) : page_(page) {}
+  DescriptionWriter(HtmlPage& page, const Ancestry& ancestry) : page_(page), ancestry_(ancestry) {}
 
   void writeClass(ClassDoc& doc) {
     startClass(doc);
@@ -179,7 +129,7 @@ class DescriptionWriter {
   };
 
   void startClass(ClassDoc& doc) {
-    writeIntroduction(page_, doc);
+    writeIntroduction(page_, doc, ancestry_);
     stack_.push_back({&doc, 0, 0, false});
   }
 
@@ -214,24 +164,18 @@ class DescriptionWriter {
     if (ClassDoc* nested = item->asClass())
       startClass(*nested);  // |frame| is not used after this
     else
-      item->write(page_);
+      writeMember(page_, *item->asMember());
   }
 
   HtmlPage& page_;
+  const Ancestry& ancestry_;
   std::vector<Frame> stack_;
 };
 
 }  // namespace
 
-void ClassDoc::write(HtmlPage& page) { DescriptionWriter(page).writeClass(*this); }
-
-void MemberDoc::write(HtmlPage& page) {
-  page.openBoldPara();
-  writeCode(page, declaration);
-  page.closeBoldPara();
-  page.openList();
-  page.para(comment, false);
-  page.closeList();
+void writeClassDescription(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) {
+  DescriptionWriter(page, ancestry).writeClass(doc);
 }
 
 }  // namespace kalipto

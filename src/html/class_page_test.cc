@@ -1,5 +1,7 @@
 // The class page body: heading, ancestry, include line, comment, member
-// sections and derived classes, written through ClassDoc::write.
+// sections and derived classes, written through writeClassDescription.
+
+#include "html/class_page.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "hierarchy/link_hierarchy.h"
+#include "html/ancestry.h"
 #include "html/html_page.h"
 #include "page_test_util.h"
 #include "scan/doc_item.h"
@@ -44,12 +47,13 @@ const std::string kPublic =
     "p\xFA"
     "blicos";
 
-// Writes |doc|'s description into a page of its own and returns the body.
-std::string render(DocItem& doc) {
+// Writes the description of |doc|, a class of |set| or of none, into a page
+// of its own and returns the body.
+std::string render(ClassDoc& doc, const DocSet& set = DocSet()) {
   ScopedTempDir dir;
   {
     HtmlPage page("T", dir.file("page"));
-    doc.write(page);
+    writeClassDescription(page, doc, Ancestry(set));
     EXPECT_TRUE(page.close());
   }
   return bodyOf(readFile(dir.file("page.html")));
@@ -123,7 +127,7 @@ TEST(ClassPageTest, CubeWithTwoParentsMembersAndChildrenMatchesGolden) {
   {
     // As the generation run writes a class page.
     HtmlPage page(cube.name, dir.file("Cube"));
-    cube.write(page);
+    writeClassDescription(page, cube, Ancestry(h.docs));
     page.link("\xCDndice", "index");
     ASSERT_TRUE(page.close());
   }
@@ -169,7 +173,7 @@ TEST(ClassPageTest, AncestryFollowsFirstParentsAndEndsCycles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string body = render((*c.hierarchy)["X"]);
+    const std::string body = render((*c.hierarchy)["X"], c.hierarchy->docs);
     const std::string before = "<H1 CLASS=\"h1\">X</H1>";
     ASSERT_EQ(body.compare(0, before.size(), before), 0) << body;
     EXPECT_EQ(body.substr(before.size(), body.find(include("h.h")) - before.size()), c.ancestry);
@@ -181,15 +185,15 @@ TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
   ClassDoc& parent = h["P<&>"];
   parent.header = "";
   parent.comment = "";
-  EXPECT_EQ(render(parent), "<H1 CLASS=\"h1\">P<&></H1><DIR></DIR>" + include("") + para("") +
-                                para("Veja tamb\xE9m: " + link("K&\"")));
+  EXPECT_EQ(render(parent, h.docs), "<H1 CLASS=\"h1\">P<&></H1><DIR></DIR>" + include("") +
+                                        para("") + para("Veja tamb\xE9m: " + link("K&\"")));
 
   ClassDoc& child = h["K&\""];
   child.header = "a<b>&.h";
   child.comment = "* Usa <B>markup</B> & \"aspas\".\n\n* Fim.\n";
-  EXPECT_EQ(render(child), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + link("P<&>") +
-                               "<DIR></DIR></DIR>" + include("a<b>&.h") +
-                               para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
+  EXPECT_EQ(render(child, h.docs), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + link("P<&>") +
+                                       "<DIR></DIR></DIR>" + include("a<b>&.h") +
+                                       para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
 }
 
 TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
@@ -208,10 +212,10 @@ TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
   const std::string shownComment = "Ver <B>std::map<K, V></B> & cia.\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declaration);
-    MemberDoc member;
-    member.declaration = c.declaration;
-    member.comment = comment;
-    EXPECT_EQ(render(member), entry(c.shown, shownComment));
+    auto doc = makeClass("C");
+    addMember(*doc, Access::Public, c.declaration, comment);
+    EXPECT_EQ(render(*doc), "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include("h.h") + para("") +
+                                section(kPublic, entry(c.shown, shownComment)));
   }
 }
 
@@ -257,7 +261,7 @@ TEST(ClassPageTest, NestedClassesWriteTheirBodyInPlace) {
                                 para("Interna.\r\n") + section(kPublic, entry("int j;", "j\r\n")) +
                                 section("protegidos", entry("int i;", "i\r\n")) +
                                 section("privados", deepBody);
-  EXPECT_EQ(render(outer),
+  EXPECT_EQ(render(outer, h.docs),
             "<H1 CLASS=\"h1\">Outer</H1><DIR></DIR>" + include("outer.h") + para("Externa.\r\n") +
                 section(kPublic, entry("int a;", "a\r\n") + innerBody + entry("int b;", "b\r\n")) +
                 section("privados", entry("int c;", "c\r\n")) +
@@ -268,7 +272,7 @@ TEST(ClassPageTest, ChildrenAreSortedByByteOrder) {
   Hierarchy h{{"Base", {}},          {"alpha", {"Base"}},    {"Zeta", {"Base"}},
               {"_mid", {"Base"}},    {"NodeList", {"Base"}}, {"Node", {"Base"}},
               {"\xC9lan", {"Base"}}, {"9", {"Base"}}};
-  const std::string body = render(h["Base"]);
+  const std::string body = render(h["Base"], h.docs);
   const std::string seeAlso =
       para("Veja tamb\xE9m: " + link("9") + ", " + link("Node") + ", " + link("NodeList") + ", " +
            link("Zeta") + ", " + link("_mid") + ", " + link("alpha") + ", " + link("\xC9lan"));
@@ -281,7 +285,7 @@ TEST(ClassPageTest, ChildrenOfEqualNamesKeepTheirOrder) {
   ClassDoc& base = h["Base"];
   ClassDoc* firstDup = base.children[0];
   ClassDoc* secondDup = base.children[2];
-  render(base);
+  render(base, h.docs);
   ASSERT_EQ(base.children.size(), 3u);
   EXPECT_EQ(base.children[0]->name, "Alpha");
   EXPECT_EQ(base.children[1], firstDup);

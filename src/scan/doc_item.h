@@ -11,9 +11,9 @@
 // for as long as those details are kept (see scan/loader.h). The names, the
 // header name and the base names are the records' own.
 //
-// Each item reads itself (parse, defined here and in the class parser) and
-// writes itself (write, defined by the class page writer in html, which
-// alone knows the page markup).
+// Each item reads itself (parse, defined here and in the class parser). The
+// pages are written by html (html/class_page.h), which alone knows their
+// markup.
 
 #ifndef KALIPTO_SCAN_DOC_ITEM_H_
 #define KALIPTO_SCAN_DOC_ITEM_H_
@@ -25,9 +25,9 @@
 
 namespace kalipto {
 
-class HtmlPage;
 class LineReader;
 class ClassDoc;
+class MemberDoc;
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
@@ -43,12 +43,12 @@ class DocItem {
   /// Reads the item's declaration; the next line of |reader| is its first.
   virtual void parse(LineReader& reader) = 0;
 
-  /// Writes the item into an open page.
-  virtual void write(HtmlPage& page) = 0;
-
   /// This item as a class, or null for a member.
   virtual ClassDoc* asClass() { return nullptr; }
   virtual const ClassDoc* asClass() const { return nullptr; }
+
+  /// This item as a member, or null for a class.
+  virtual const MemberDoc* asMember() const { return nullptr; }
 
   Access access = Access::Private;
   std::string_view comment;  ///< trimmed comment lines, each followed by "\n"
@@ -60,8 +60,7 @@ class MemberDoc : public DocItem {
   /// Takes the next line as the declaration, cut before its first "{".
   void parse(LineReader& reader) override;
 
-  /// The member's entry on a class page.
-  void write(HtmlPage& page) override;
+  const MemberDoc* asMember() const override { return this; }
 
   /// As written, but a reference made by decoding a UTF-8 header starts
   /// with kReferenceMark (scan/header_encoding.h) instead of "&".
@@ -86,10 +85,6 @@ class ClassDoc : public DocItem {
   /// Reads the class head, up to and including the line with its first "{",
   /// and takes the name and the public base names from it.
   void parseHeader(LineReader& reader);
-
-  /// Writes the class's description: a whole class page body, or for a
-  /// nested class its part of the enclosing class's page.
-  void write(HtmlPage& page) override;
 
   ClassDoc* asClass() override { return this; }
   const ClassDoc* asClass() const override { return this; }
