@@ -29,6 +29,7 @@ bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Cons
   platform::FileStamp stamp;
   if (!loadFile(docs, entry.path, entry.name, console, Detail::Outline, &stamp, room)) return false;
   std::vector<ClassDoc*> loaded;
+  loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
   shelf.setAside(entry.path, entry.name, stamp, std::move(loaded));
   return true;
