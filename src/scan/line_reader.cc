@@ -33,11 +33,9 @@ LineReader::LineReader(std::string* text)
       size_(text->size()),
       holdsZero_(std::memchr(text_, '\0', size_) != nullptr) {}
 
-std::string_view LineReader::readLine() {
-  if (pushedBack_) {
-    pushedBack_ = false;
-    return lastLine_;
-  }
+// Inline, for the comment block reads most lines of a header's details
+// itself.
+inline std::string_view LineReader::readNextLine() {
   std::string_view line;
   if (atEnd_ || position_ >= size_) {
     atEnd_ = true;
@@ -58,6 +56,14 @@ std::string_view LineReader::readLine() {
   return lastLine_;
 }
 
+std::string_view LineReader::readLine() {
+  if (pushedBack_) {
+    pushedBack_ = false;
+    return lastLine_;
+  }
+  return readNextLine();
+}
+
 // The gathered lines never overtake the line being read: each takes at most
 // the bytes it came from, and the one line feed that no byte stands for (a
 // last line without one, or the empty read at the end) fits in the opening
@@ -66,7 +72,7 @@ std::string_view LineReader::readCommentBlock() {
   char* const start = text_ + lineStart_;
   char* out = start;
   while (!atEnd_) {
-    std::string_view line = readLine();
+    std::string_view line = readNextLine();
     if (line == "*/") return std::string_view(start, static_cast<std::size_t>(out - start));
     if (!line.empty()) std::memmove(out, line.data(), line.size());
     out += line.size();
