@@ -1,5 +1,6 @@
 #include "driver/add_files.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,13 @@ void reportUnlistedPattern(const std::string& pattern, Console& console) {
 }
 
 // Loads the outlines of one header's classes and sets their details aside.
-bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Console& console) {
+bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Console& console,
+             std::string* room) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadFile(docs, entry.path, entry.name, console, Detail::Outline, &stamp)) return false;
+  if (!loadFile(docs, entry.path, entry.name, console, Detail::Outline, &stamp, room)) return false;
   std::vector<ClassDoc*> loaded;
+  loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
   shelf.setAside(entry.path, entry.name, stamp, std::move(loaded));
   return true;
@@ -34,15 +37,19 @@ bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Cons
 
 }  // namespace
 
-bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console) {
+bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
+              std::string* room) {
   const platform::SearchResult found = platform::findEntries(pattern);
   if (found.failed) {
     reportUnlistedPattern(pattern, console);
     return false;
   }
+  // Without a room from the caller the pattern's matches share one.
+  std::string ownRoom;
+  if (room == nullptr) room = &ownRoom;
   bool allOpened = true;
   for (const platform::FoundEntry& entry : found.entries) {
-    if (!addFile(docs, shelf, entry, console)) allOpened = false;
+    if (!addFile(docs, shelf, entry, console, room)) allOpened = false;
   }
   return allOpened;
 }

@@ -17,8 +17,11 @@ class Console;
 /// classes aside on |shelf|. A pattern without matches is skipped
 /// silently; one whose folder could not be listed loads nothing and is
 /// reported like a file that cannot be opened. Returns false when a match
-/// could not be opened or the folder could not be listed.
-bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console);
+/// could not be opened or the folder could not be listed. Each header is
+/// read into |*room| if given (see loadFile), which a caller loading many
+/// patterns keeps from one call to the next.
+bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
+              std::string* room = nullptr);
 
 }  // namespace kalipto
 

@@ -3,6 +3,7 @@
 // the current directory. `--help` or `--version` as the only argument prints
 // that text instead of running.
 
+#include <string>
 #include <string_view>
 
 #include "driver/add_files.h"
@@ -42,8 +43,13 @@ int main(int argc, char** argv) {
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
   bool allOpened = true;
-  for (int i = 1; i < argc; ++i) {
-    if (!kalipto::addFiles(docs, shelf, argv[i], console)) allOpened = false;
+  {
+    // Every header is loaded over the last one's bytes; the room is let go
+    // before the pages are written.
+    std::string room;
+    for (int i = 1; i < argc; ++i) {
+      if (!kalipto::addFiles(docs, shelf, argv[i], console, &room)) allOpened = false;
+    }
   }
   bool allWritten = kalipto::generate(docs, shelf, ".", console);
   return allOpened && allWritten ? 0 : kExitSomeFailed;

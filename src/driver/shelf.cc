@@ -23,9 +23,10 @@ bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   platform::FileStamp stamp;
   if (!platform::readTextFile(header.path, text, &stamp) || !(stamp == header.stamp)) return false;
 
-  DocSet fresh;
-  loadHeaderText(fresh, text, header.name);
   const std::vector<ClassDoc*>& classes = header.classes;
+  DocSet fresh;
+  fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
+  loadHeaderText(fresh, text, header.name);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
     if (fresh.classes[i]->name != classes[i]->name) return false;

@@ -65,9 +65,12 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console));
-  ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console));
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console));
+  // One room for all, as in a run: the pipe's class views the text it keeps
+  // while the next header is read into the room.
+  std::string room;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
+  ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &room));
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room));
   // A pipe cannot be read again: its class keeps its details.
   const Details setAside{"A||0", "B||0", "P|P.\n|1", "C||0"};
   EXPECT_EQ(detailsOf(docs), setAside);

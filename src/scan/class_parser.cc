@@ -7,7 +7,9 @@
 // stack, so that the depth of nesting in the input cannot exhaust the call
 // stack.
 
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scan/doc_item.h"
@@ -61,6 +63,15 @@ bool startsNestedClass(std::string_view declaration) {
   return declaration.substr(0, 6) == "class ";
 }
 
+// Most classes document a handful of members: room for that many at the
+// first one spares the vector its first doublings.
+constexpr std::size_t kFirstMemberRoom = 8;
+
+void addMember(std::vector<std::unique_ptr<DocItem>>& members, std::unique_ptr<DocItem> item) {
+  if (members.capacity() == 0) members.reserve(kFirstMemberRoom);
+  members.push_back(std::move(item));
+}
+
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
 // the item if it is a nested class, whose body is still to be read.
 ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
@@ -84,7 +95,7 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
     nested->parseHeader(reader);
   else
     item->parse(reader);
-  owner.doc->members.push_back(std::move(item));
+  addMember(owner.doc->members, std::move(item));
   return nested;
 }
 

@@ -1,12 +1,28 @@
 #include "scan/line_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace kalipto {
 
+namespace {
+
+// |begin| past the runs of four spaces there, before |end|: indentation is
+// mostly spaces, and four at a time cost one test.
+const char* skipFourSpaces(const char* begin, const char* end) {
+  constexpr std::uint32_t kFourSpaces = 0x20202020;
+  for (std::uint32_t four; end - begin >= 4; begin += 4) {
+    std::memcpy(&four, begin, 4);
+    if (four != kFourSpaces) break;
+  }
+  return begin;
+}
+
+}  // namespace
+
 std::string_view trimLine(std::string_view line) {
-  const char* begin = line.data();
-  const char* end = begin + line.size();
+  const char* end = line.data() + line.size();
+  const char* begin = skipFourSpaces(line.data(), end);
   while (begin < end && isLineSpace(*begin)) ++begin;
   while (end > begin && isLineSpace(end[-1])) --end;
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
@@ -17,11 +33,9 @@ LineReader::LineReader(std::string* text)
       size_(text->size()),
       holdsZero_(std::memchr(text_, '\0', size_) != nullptr) {}
 
-std::string_view LineReader::readLine() {
-  if (pushedBack_) {
-    pushedBack_ = false;
-    return lastLine_;
-  }
+// Inline, for the comment block reads most lines of a header's details
+// itself.
+inline std::string_view LineReader::readNextLine() {
   std::string_view line;
   if (atEnd_ || position_ >= size_) {
     atEnd_ = true;
@@ -42,6 +56,14 @@ std::string_view LineReader::readLine() {
   return lastLine_;
 }
 
+std::string_view LineReader::readLine() {
+  if (pushedBack_) {
+    pushedBack_ = false;
+    return lastLine_;
+  }
+  return readNextLine();
+}
+
 // The gathered lines never overtake the line being read: each takes at most
 // the bytes it came from, and the one line feed that no byte stands for (a
 // last line without one, or the empty read at the end) fits in the opening
@@ -50,7 +72,7 @@ std::string_view LineReader::readCommentBlock() {
   char* const start = text_ + lineStart_;
   char* out = start;
   while (!atEnd_) {
-    std::string_view line = readLine();
+    std::string_view line = readNextLine();
     if (line == "*/") return std::string_view(start, static_cast<std::size_t>(out - start));
     if (!line.empty()) std::memmove(out, line.data(), line.size());
     out += line.size();
@@ -97,7 +119,8 @@ bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
 void LineReader::skipLinesNotStartingWith(std::string_view firsts) {
   if (holdsZero_ || pushedBack_ || atEnd_) return;
   while (position_ < size_) {
-    std::size_t first = position_;
+    std::size_t first =
+        static_cast<std::size_t>(skipFourSpaces(text_ + position_, text_ + size_) - text_);
     while (first < size_ && text_[first] != '\n' && isLineSpace(text_[first])) ++first;
     if (first == size_) return;
     if (text_[first] != '\n') {

@@ -57,6 +57,9 @@ class LineReader {
   void skipLinesNotStartingWith(std::string_view firsts);
 
  private:
+  // readLine when no line is put back.
+  std::string_view readNextLine();
+
   // Whether the line around the two bytes at |token|, which is not before
   // the line at |position_|, is blank but for them; if so, where it begins
   // and where its line feed (or the end of the text) is.

@@ -30,6 +30,10 @@ TEST(LineReaderTest, TrimsAndSplitsLines) {
       {"\xE7\xE3o  \n \xA0x\xA0", {"\xE7\xE3o", "\xA0x\xA0"}},  // bytes 128-255 are text
       {std::string("ab \0 cd\nef", 10), {"ab", "ef"}},          // a zero byte ends the line
       {std::string("\0x\n", 3), {"", ""}},
+      // indentation of spaces, in runs of four and not
+      {"    a\n     b\t\n        \n\t    c    ", {"a", "b", "", "c"}},
+      {"    ", {""}},
+      {"       ", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(readAll(c.text), c.lines) << c.text;
 }
@@ -108,6 +112,8 @@ TEST(LineReaderTest, SkipsLinesNotStartingWithGivenBytes) {
       {" \t\n\r\n}x\n", "}/", "}x"},
       {"a\nb", "/", "b"},  // the last line, without a line feed, is left
       {"a\n", "/", ""},
+      {"        \n    x\n    \n     /y\n", "/", "/y"},  // space runs end at each line feed
+      {"    \n  \n   }", "}", "}"},
       {std::string("a\0/\n/y\n", 7), "/", "a"},  // with zero bytes, nothing is passed over
   };
   for (Case& c : cases) {

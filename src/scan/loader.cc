@@ -40,24 +40,28 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 }
 
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
-              Detail detail, platform::FileStamp* stamp) {
+              Detail detail, platform::FileStamp* stamp, std::string* room) {
   console.out("Carregando ");
   console.out(path);
   console.out(" ");
   console.flushOut();
 
-  auto text = std::make_unique<std::string>();
+  std::string ownRoom;
+  std::string* text = room ? room : &ownRoom;
   platform::FileStamp read;
-  if (!platform::readTextFile(path, text.get(), &read)) {
+  if (!platform::readTextFile(path, text, &read)) {
     console.err("Falha na abertura do arquivo\n");
     return false;
   }
   if (stamp) *stamp = read;
   if (detail == Detail::Outline && read.valid) {
-    loadHeaderText(docs, text.get(), name, Detail::Outline);
+    loadHeaderText(docs, text, name, Detail::Outline);
   } else {
-    loadHeaderText(docs, text.get(), name, Detail::Whole);
-    docs.texts.push_back(std::move(text));
+    // Moved before it is read, as the details view the kept string's bytes.
+    auto kept = std::make_unique<std::string>(std::move(*text));
+    text->clear();
+    loadHeaderText(docs, kept.get(), name, Detail::Whole);
+    docs.texts.push_back(std::move(kept));
   }
   console.out("\n");
   console.flushOut();
