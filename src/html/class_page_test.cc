@@ -155,6 +155,8 @@ TEST(ClassPageTest, AncestryFollowsFirstParentsAndEndsCycles) {
   Hierarchy twoClassCycle{{"Y", {"X"}}, {"X", {"Y"}}};
   Hierarchy cycleAbove{{"A", {"B"}}, {"B", {"A"}}, {"X", {"A"}}};
   Hierarchy selfParentAbove{{"A", {"A"}}, {"X", {"A"}}};
+  Hierarchy cycleFromTwoSides{
+      {"A", {"B"}}, {"B", {"C"}}, {"C", {"A"}}, {"T", {"C"}}, {"X", {"T", "B"}}};
   Case cases[] = {
       {"no parents", &noParents, "<DIR></DIR>"},
       {"a root parent", &rootParent, "<DIR>\xE9 " + link("P") + none + "</DIR>"},
@@ -170,6 +172,9 @@ TEST(ClassPageTest, AncestryFollowsFirstParentsAndEndsCycles) {
        "<DIR>\xE9 " + link("Y") + ", " + link("X") + none + "</DIR>"},
       {"cycle above", &cycleAbove, "<DIR>\xE9 " + link("A") + ", " + link("B") + none + "</DIR>"},
       {"self parent above", &selfParentAbove, "<DIR>\xE9 " + link("A") + none + "</DIR>"},
+      {"one cycle from inside and from a class before it", &cycleFromTwoSides,
+       "<DIR>\xE9 " + link("B") + ", " + link("C") + ", " + link("A") + none + "\xE9 " + link("T") +
+           ", " + link("C") + ", " + link("A") + ", " + link("B") + none + "</DIR>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
