@@ -89,8 +89,9 @@ class ClassDoc : public DocItem {
   ClassDoc* asClass() override { return this; }
   const ClassDoc* asClass() const override { return this; }
 
-  // The fields that the walks along the links read come first, to share
-  // cache lines: deep hierarchies make those walks the tool's hot spot.
+  // The fields that linking and the index tree's walk along the links read
+  // come first, to share cache lines: those reach the records in no useful
+  // order. (The ancestry lines are walked in a table of their own.)
   std::string name;
   std::vector<ClassDoc*> parents;
   std::string header;  ///< header file name, or the enclosing class's name
