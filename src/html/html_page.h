@@ -46,10 +46,10 @@ class HtmlPage {
   void link(std::string_view label, std::string_view target);
 
  private:
-  /// Writes fixed markup of the page, which holds no line feed.
+  /// Writes a fixed piece of markup, whose size is known when compiling.
   template <std::size_t N>
   void markup(const char (&fixed)[N]) {
-    file_.writeMarkup(fixed, N - 1);
+    file_.write(fixed, N - 1);
   }
 
   platform::TextFile file_;

@@ -115,10 +115,6 @@ class TextFile {
     }
   }
 
-  /// Appends |size| bytes that hold no line feed: the same as write, for
-  /// platforms that can skip looking for one.
-  void writeMarkup(const char* data, std::size_t size) { write(data, size); }
-
   /// Writes out what is buffered, cuts the file to the length written and
   /// closes it. Returns true when the file was opened and every byte reached
   /// it. Later calls return the same result and do nothing else.
