@@ -44,9 +44,6 @@ bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& c
     reportUnlistedPattern(pattern, console);
     return false;
   }
-  // Without a room from the caller the pattern's matches share one.
-  std::string ownRoom;
-  if (room == nullptr) room = &ownRoom;
   bool allOpened = true;
   for (const platform::FoundEntry& entry : found.entries) {
     if (!addFile(docs, shelf, entry, console, room)) allOpened = false;
