@@ -48,8 +48,9 @@ check-sanitize:
 	$(CMAKE) --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure --stop-on-failure -j $(JOBS)
 
-# The libFuzzer target over the seed corpus (fuzz/corpus and the examples),
-# for FUZZ_TIME seconds (0: until stopped). New inputs gather in
+# The libFuzzer target over the seed corpus (fuzz/corpus, the examples and
+# the browser test's UTF-8 and ISO-8859-1 headers), for FUZZ_TIME seconds
+# (0: until stopped). New inputs gather in
 # $(BUILD)-fuzz/corpus, crashes in $(BUILD)-fuzz/artifacts; any crash, leak,
 # sanitizer report or input slower than FUZZ_TIMEOUT seconds fails the run.
 # Pages are written in FUZZ_TMPDIR, a memory file system where there is one.
@@ -66,7 +67,7 @@ fuzz:
 	cd $(BUILD)-fuzz && TMPDIR=$(FUZZ_TMPDIR) $(SANITIZE_ENV) ./fuzz/kalipto_fuzz \
 	  -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	  -dict=$(CURDIR)/fuzz/kalipto.dict -artifact_prefix=artifacts/ $(FUZZ_FLAGS) \
-	  corpus $(CURDIR)/fuzz/corpus $(CURDIR)/examples
+	  corpus $(CURDIR)/fuzz/corpus $(CURDIR)/examples $(CURDIR)/tests/browser/fixture
 
 # Times kalipto over generated corpora (knobs: BENCH_RUNS, BENCH_SIZE_MB,
 # BENCH_SMALL_MB, BENCH_SEED, BENCH_LINK=0) and runs the linking benchmark.
