@@ -20,7 +20,7 @@ namespace {
 bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
   if (!isSafePageName(doc.name)) return false;
   HtmlPage page(doc.name, prefix + doc.name);
-  writeClassDescription(page, doc, ancestry);
+  write(page, doc, ancestry);
   page.link("\xCDndice", "index");
   return page.close();
 }

@@ -100,8 +100,9 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
   page.closePara();
 }
 
-// A member's entry: its declaration in bold, its comment below it.
-void writeMember(HtmlPage& page, const MemberDoc& member) {
+// The write operation of a member, its entry: the declaration in bold, the
+// comment below it.
+void write(HtmlPage& page, const MemberDoc& member) {
   page.openBoldPara();
   writeCode(page, member.declaration);
   page.closeBoldPara();
@@ -164,7 +165,7 @@ class DescriptionWriter {
     if (ClassDoc* nested = item->asClass())
       startClass(*nested);  // |frame| is not used after this
     else
-      writeMember(page_, *item->asMember());
+      write(page_, *item->asMember());
   }
 
   HtmlPage& page_;
@@ -174,7 +175,7 @@ class DescriptionWriter {
 
 }  // namespace
 
-void writeClassDescription(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) {
+void write(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) {
   DescriptionWriter(page, ancestry).writeClass(doc);
 }
 

@@ -10,12 +10,13 @@
 
 namespace kalipto {
 
-/// Writes the description of the top-level class |doc| into an open page:
-/// the whole body of its page, nested classes written in place among the
+/// The write operation of a top-level class, declared here rather than with
+/// the record, as only the page writers know the markup: writes the whole
+/// body of |doc|'s page into an open page, nested classes in place among the
 /// members of their level. Sorts |doc|'s children, and those of its nested
 /// classes, by name (stably) on the way.
 /// REQUIRES: |ancestry| was made from the set that holds |doc|'s parents.
-void writeClassDescription(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry);
+void write(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry);
 
 }  // namespace kalipto
 

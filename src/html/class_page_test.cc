@@ -1,5 +1,5 @@
 // The class page body: heading, ancestry, include line, comment, member
-// sections and derived classes, written through writeClassDescription.
+// sections and derived classes, written through write(page, class, ancestry).
 
 #include "html/class_page.h"
 
@@ -53,7 +53,7 @@ std::string render(ClassDoc& doc, const DocSet& set = DocSet()) {
   ScopedTempDir dir;
   {
     HtmlPage page("T", dir.file("page"));
-    writeClassDescription(page, doc, Ancestry(set));
+    write(page, doc, Ancestry(set));
     EXPECT_TRUE(page.close());
   }
   return bodyOf(readFile(dir.file("page.html")));
@@ -127,7 +127,7 @@ TEST(ClassPageTest, CubeWithTwoParentsMembersAndChildrenMatchesGolden) {
   {
     // As the generation run writes a class page.
     HtmlPage page(cube.name, dir.file("Cube"));
-    writeClassDescription(page, cube, Ancestry(h.docs));
+    write(page, cube, Ancestry(h.docs));
     page.link("\xCDndice", "index");
     ASSERT_TRUE(page.close());
   }
