@@ -439,6 +439,35 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
   for (const InputCase& c : cases) runInputCase(c);
 }
 
+TEST(InputFaultTest, HeadersTooLargeForMemory) {
+  // Under a limit on its address space the tool cannot hold an endless
+  // device, nor a sparse file of several gigabytes: each is reported like a
+  // header that cannot be read, and the headers around them are documented.
+  KALIPTO_SKIP_WITHOUT_POSIX("Address-space limits");
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "this build reserves address space past any limit";
+  if (!fileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), documented("class Alpha", "Primeira.\n"));
+  ASSERT_TRUE(makeSparseFile(dir.file("huge.h"), std::uint64_t{6} << 30));
+  writeFile(dir.file("z.h"), documented("class Zeta : public Alpha", "\xDAltima.\n"));
+  RunOptions options = limited(std::uint64_t{1} << 30, 20);
+  options.addressSpaceLimit = std::uint64_t{256} << 20;
+
+  RunResult run = runTool(dir.path(), {"a.h", "/dev/zero", "huge.h", "z.h"}, options);
+
+  expectRun(run,
+            announce("a.h", true) + announce("/dev/zero", false) + announce("huge.h", false) +
+                announce("z.h", true) + report(3),
+            kOpenFailure + kOpenFailure, 2);
+  EXPECT_EQ(sorted({"Alpha.html", "Zeta.html", "a.h", "huge.h", "index.html", "z.h"}),
+            listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
+  EXPECT_TRUE(isCompletePage(dir.file("Zeta.html"), "Zeta"));
+  EXPECT_NE(std::string::npos, readFile(dir.file("Alpha.html")).find("Primeira."));
+  EXPECT_NE(std::string::npos, readFile(dir.file("Zeta.html")).find("\xDAltima."));
+}
+
 TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
   KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
   // Class pages are written from the headers as loaded. When a header is

@@ -72,6 +72,10 @@ void applyLimits(const RunOptions& options) {
     rlimit size = {options.fileSizeLimit, options.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
+  if (options.addressSpaceLimit > 0) {
+    rlimit space = {options.addressSpaceLimit, options.addressSpaceLimit};
+    ::setrlimit(RLIMIT_AS, &space);
+  }
 }
 
 void tamperWithStreams(const RunOptions& options) {
@@ -101,6 +105,25 @@ void waitForOutput(const std::string& path, const std::string& text) {
 }  // namespace
 
 Build thisBuild() { return Build::Posix; }
+
+// AddressSanitizer reserves terabytes of address space for its shadow
+// memory: a process of that build does not start under a limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALIPTO_TEST_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
+#define KALIPTO_TEST_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
+bool canLimitAddressSpace() {
+#ifdef KALIPTO_TEST_RESERVES_ADDRESS_SPACE
+  return false;
+#else
+  return true;
+#endif
+}
 
 ScopedTempDir::ScopedTempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -161,6 +184,13 @@ bool makeSymlink(const std::string& target, const std::string& path) {
 bool isSymlinkOrFifo(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 && (S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
+bool makeSparseFile(const std::string& path, std::uint64_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool made = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return ::close(fd) == 0 && made;
 }
 
 // The moment that setOldModificationTime gives a file: 2001-09-09.

@@ -114,6 +114,8 @@ void awaitExit(HANDLE process, unsigned seconds, RunResult* result) {
 
 Build thisBuild() { return Build::Windows; }
 
+bool canLimitAddressSpace() { return false; }
+
 ScopedTempDir::ScopedTempDir() {
   static unsigned counter = 0;
   char base[MAX_PATH + 1];
@@ -182,6 +184,8 @@ bool makeFifo(const std::string&) { return false; }
 bool makeSymlink(const std::string&, const std::string&) { return false; }
 
 bool isSymlinkOrFifo(const std::string&) { return false; }
+
+bool makeSparseFile(const std::string&, std::uint64_t) { return false; }
 
 bool setOldModificationTime(const std::string&) { return false; }
 

@@ -1,5 +1,6 @@
 #include "driver/shelf.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,17 @@ bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   return true;
 }
 
+// As restoreDetails, and false too when the details do not fit in memory.
+bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) {
+  try {
+    return restoreDetails(header, text);
+  } catch (const std::bad_alloc&) {
+    for (ClassDoc* doc : header.classes) dropDetails(*doc);
+    std::string().swap(*text);
+    return false;
+  }
+}
+
 }  // namespace
 
 void Shelf::setAside(const std::string& path, std::string_view name,
@@ -56,7 +68,7 @@ void Shelf::writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter
       writePage(*loadOrder[i++], true);
       continue;
     }
-    const bool complete = restoreDetails(*header, &text);
+    const bool complete = restoreDetailsWithinMemory(*header, &text);
     for (ClassDoc* doc : header->classes) {
       writePage(*doc, complete);
       dropDetails(*doc);

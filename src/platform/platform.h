@@ -64,8 +64,9 @@ struct FileStamp {
 /// Reads the whole file at |path| as text into |text|, and its stamp into
 /// |stamp| if given. Returns false, leaving |text| empty and |stamp| invalid,
 /// when the file cannot be opened for reading (it is missing, unreadable or a
-/// directory) or cannot be read to its end: a read error part way counts as
-/// a failure to open, never as the end of the file. EINTR is retried. The
+/// directory), cannot be read to its end, or is more than memory can hold
+/// (an endless device): a read error part way counts as a failure to open,
+/// never as the end of the file. EINTR is retried. The
 /// bytes |text| already holds may be read over in place, which spares a
 /// caller that reads one file after another into the same string the
 /// clearing of its room each time.

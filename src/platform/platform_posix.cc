@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -117,7 +119,7 @@ int openForReading(const std::string& path, struct stat* info) {
 // interrupted read is tried again. The bytes |bytes| already holds are read
 // over rather than cleared, so that a string used again for the next file
 // is not zero-filled again.
-bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+bool readToEndInRoom(int fd, std::size_t capacity, std::string* bytes) {
   // Room too small is let go before more is taken: its bytes need no copy.
   if (bytes->capacity() < capacity) std::string().swap(*bytes);
   if (bytes->size() < capacity) bytes->resize(capacity);
@@ -136,6 +138,18 @@ bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
   }
   bytes->resize(size);
   return true;
+}
+
+// As readToEndInRoom, and false too, with |bytes| let go, when the file is
+// more than memory can hold (an endless device, a file larger than memory).
+bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+  try {
+    return readToEndInRoom(fd, capacity, bytes);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::string().swap(*bytes);
+  return false;
 }
 
 FileStamp stampOf(const struct stat& info) {
