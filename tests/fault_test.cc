@@ -483,12 +483,20 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
        [](const std::string& path) {
          writeFile(path, documented("class Alpha", "Outra.\n") + documented("class Beta"));
        }},
+      // As sync tools and "touch -r" leave it: only the change time, which
+      // no program can set, shows the rewrite.
+      {"rewritten at the same size, its modification time put back",
+       [](const std::string& path) {
+         writeFile(path, documented("class Alpha", "Outra....\n") + documented("class Beta"));
+         ASSERT_TRUE(setOldModificationTime(path));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScopedTempDir dir;
     const std::string changed = dir.file("changed.h");
     writeFile(changed, documented("class Alpha", "Primeira.\n") + documented("class Beta"));
+    ASSERT_TRUE(setOldModificationTime(changed));
     writeFile(dir.file("kept.h"), documented("class Gamma", "Terceira.\n"));
     ASSERT_TRUE(makeFifo(dir.file("wait.h")));
     // The tool's read of the FIFO waits until the header has changed: by

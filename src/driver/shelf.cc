@@ -19,7 +19,9 @@ void dropDetails(ClassDoc& doc) {
 
 // Reads |header| again into |*text| and gives its classes back their
 // comments and members, which view |*text|. Returns false, leaving them
-// without, when the header cannot be read or no longer holds those classes.
+// without, when the header cannot be read or no longer holds those classes
+// with those bases: a header rewritten with its stamp put back still shows
+// there, unless the rewrite kept every class head.
 bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   platform::FileStamp stamp;
   if (!platform::readTextFile(header.path, text, &stamp) || !(stamp == header.stamp)) return false;
@@ -30,7 +32,9 @@ bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   loadHeaderText(fresh, text, header.name);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
-    if (fresh.classes[i]->name != classes[i]->name) return false;
+    if (fresh.classes[i]->name != classes[i]->name ||
+        fresh.classes[i]->baseNames != classes[i]->baseNames)
+      return false;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     classes[i]->comment = fresh.classes[i]->comment;
     classes[i]->members = std::move(fresh.classes[i]->members);

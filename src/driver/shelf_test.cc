@@ -98,6 +98,28 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
   }
 }
 
+TEST(ShelfTest, SameClassesWithOtherBasesRestoreNothing) {
+  // A rewrite that no stamp shows (here the stamp is taken after it) but
+  // that changed a class head: the details of the new text would not match
+  // the bases the classes were linked by.
+  ScopedTempDir dir;
+  const std::string path = dir.file("h.h");
+  writeFile(path, kHeader);
+  DocSet docs;
+  Shelf loading;
+  RecordingConsole console;
+  ASSERT_TRUE(addFiles(docs, loading, path, console));
+  std::string rewritten = kHeader;
+  rewritten.replace(rewritten.find("public A"), 8, "public Z");
+  writeFile(path, rewritten);
+  std::string text;
+  platform::FileStamp stamp;
+  ASSERT_TRUE(platform::readTextFile(path, &text, &stamp));
+  Shelf shelf;
+  shelf.setAside(path, "h.h", stamp, classesOf(docs));
+  EXPECT_EQ(writeAll(shelf, docs), (Details{"A||0|incomplete", "B||0|incomplete"}));
+}
+
 TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   ScopedTempDir dir;
   writeFile(dir.file("h.h"), kHeader);

@@ -49,15 +49,19 @@ struct SearchResult {
 SearchResult findEntries(const std::string& pattern);
 
 /// What identifies one version of a file's contents: read again with the
-/// same stamp, a file gives the same text.
+/// same stamp, a file gives the same text. Besides the modification time,
+/// which a program may put back, it holds the change time, which the
+/// system alone sets on every write.
 struct FileStamp {
   bool valid = false;  ///< false where the file cannot be read again alike (a pipe)
-  unsigned long long device = 0, inode = 0, size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+  unsigned long long device = 0, inode = 0, size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0,
+                     changedSeconds = 0, changedNanoseconds = 0;
 
   bool operator==(const FileStamp& other) const {
     return valid && other.valid && device == other.device && inode == other.inode &&
            size == other.size && modifiedSeconds == other.modifiedSeconds &&
-           modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
   }
 };
 

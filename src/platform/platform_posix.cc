@@ -161,6 +161,8 @@ FileStamp stampOf(const struct stat& info) {
   stamp.size = static_cast<unsigned long long>(info.st_size);
   stamp.modifiedSeconds = static_cast<unsigned long long>(info.st_mtim.tv_sec);
   stamp.modifiedNanoseconds = static_cast<unsigned long long>(info.st_mtim.tv_nsec);
+  stamp.changedSeconds = static_cast<unsigned long long>(info.st_ctim.tv_sec);
+  stamp.changedNanoseconds = static_cast<unsigned long long>(info.st_ctim.tv_nsec);
   return stamp;
 }
 

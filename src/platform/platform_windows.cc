@@ -66,15 +66,22 @@ unsigned long long joined(DWORD high, DWORD low) {
   return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
-void fillStamp(const BY_HANDLE_FILE_INFORMATION& info, FileStamp* stamp) {
+// Fills |stamp| from |info|, and the change time from |file|, which |info|
+// does not hold. Leaves it invalid where the system gives no change time.
+void fillStamp(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, FileStamp* stamp) {
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return;
   const unsigned long long ticks =
       joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  const auto changed = static_cast<unsigned long long>(basic.ChangeTime.QuadPart);
   stamp->valid = true;
   stamp->device = info.dwVolumeSerialNumber;
   stamp->inode = joined(info.nFileIndexHigh, info.nFileIndexLow);
   stamp->size = joined(info.nFileSizeHigh, info.nFileSizeLow);
   stamp->modifiedSeconds = ticks / kTicksPerSecond;
   stamp->modifiedNanoseconds = ticks % kTicksPerSecond * 100;
+  stamp->changedSeconds = changed / kTicksPerSecond;
+  stamp->changedNanoseconds = changed % kTicksPerSecond * 100;
 }
 
 // Reads |file| to its end into |bytes|, |capacity| bytes at first. Returns
@@ -148,7 +155,7 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   const bool onDisk =
       GetFileType(file.get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.get(), &info);
   if (onDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (onDisk && stamp) fillStamp(info, stamp);
+  if (onDisk && stamp) fillStamp(file.get(), info, stamp);
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
   const std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : kBlockSize;
   if (!readAll(file.get(), capacity, text)) {
