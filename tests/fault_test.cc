@@ -527,6 +527,37 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
   }
 }
 
+TEST(InputFaultTest, HeadersThatArePagesOfTheRun) {
+  // Each header here is a file that a page of the run replaces: by its own
+  // name (a class zz beside the header zz.html, the header index.html) or
+  // through a link. Their classes' details are read before any page is
+  // written, and their pages are whole.
+  struct Case {
+    const char* label;
+    bool linked;  // the header zz.html is named through the link alias.h
+  };
+  for (const Case& c : {Case{"by name", false}, Case{"through a link", true}}) {
+    SCOPED_TRACE(c.label);
+    if (c.linked && thisBuild() != Build::Posix) continue;  // a POSIX fixture
+    ScopedTempDir dir;
+    writeFile(dir.file("zz.html"), documented("class zz", "Coment\xE1rio de zz.\n"));
+    writeFile(dir.file("index.html"), documented("class Outra : public zz", "De index.\n"));
+    if (c.linked) {
+      ASSERT_TRUE(makeSymlink("zz.html", dir.file("alias.h")));
+    }
+    const std::string zz = c.linked ? "alias.h" : "zz.html";
+
+    RunResult run = runTool(dir.path(), {zz, "index.html"}, limited());
+
+    expectRun(run, announce(zz, true) + announce("index.html", true) + report(3), "", 0);
+    EXPECT_TRUE(isCompletePage(dir.file("zz.html"), "zz"));
+    EXPECT_TRUE(isCompletePage(dir.file("Outra.html"), "Outra"));
+    EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+    EXPECT_NE(std::string::npos, readFile(dir.file("zz.html")).find("Coment\xE1rio de zz."));
+    EXPECT_NE(std::string::npos, readFile(dir.file("Outra.html")).find("De index."));
+  }
+}
+
 TEST(InputFaultTest, MalformedAndHostileText) {
   const std::string noise = garbage(1 << 20);
   std::string openers;

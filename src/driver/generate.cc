@@ -60,6 +60,15 @@ void reportCount(const DocSet& docs, Console& console) {
   console.out(" paginas.\nPara ver o resultado abra index.html");
 }
 
+// The page files of the run: the index and each class's page.
+std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix) {
+  std::vector<std::string> paths{prefix + "index.html"};
+  paths.reserve(docs.classes.size() + 1);
+  for (const auto& doc : docs.classes)
+    if (isSafePageName(doc->name)) paths.push_back(prefix + doc->name + ".html");
+  return paths;
+}
+
 std::vector<ClassDoc*> classesOf(const DocSet& docs) {
   std::vector<ClassDoc*> classes;
   classes.reserve(docs.classes.size());
@@ -73,7 +82,7 @@ bool isSafePageName(const std::string& name) {
   return name.find_first_of("/\\") == std::string::npos && platform::canHoldPageName(name);
 }
 
-bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console& console) {
+bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
   const std::unique_ptr<const Ancestry> ancestry = linked(docs);
   console.out("Gerando...");
@@ -87,6 +96,7 @@ bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console&
   }
 
   const std::vector<ClassDoc*> loadOrder = classesOf(docs);
+  shelf.holdHeadersAmong(pageFiles(docs, prefix));
   const bool indexWritten = writeIndexPage(docs, prefix);
 
   // Class pages go out header by header in load order, so that only one

@@ -76,6 +76,13 @@ struct FileStamp {
 /// clearing of its room each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
+/// One flag for each of |stamps|: whether the file it stamps is the very
+/// file (the same device and file number, whatever the name) that one of
+/// |paths| names, paths of files to be written as TextFile takes them.
+/// Invalid stamps and paths that name nothing match nothing.
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
+                                const std::vector<std::string>& paths);
+
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
 

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <new>
 #include <stdexcept>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -265,6 +268,75 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   if (stamp) *stamp = stampOf(info);
   applyTextReadingRules(text);
   return true;
+}
+
+namespace {
+
+std::string utf8FileName(const std::string& path);
+
+using FileId = std::pair<unsigned long long, unsigned long long>;  // device, file number
+
+// Where the files stamped in |stamps| are, by their identity.
+std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& stamps) {
+  std::multimap<FileId, std::size_t> files;
+  for (std::size_t i = 0; i < stamps.size(); ++i)
+    if (stamps[i].valid) files.emplace(FileId(stamps[i].device, stamps[i].inode), i);
+  return files;
+}
+
+// Flags in |same| the stamps of |files| that are the file |name| in the
+// open folder |dirFd|, following links.
+void flagIfStamped(int dirFd, const char* name, const std::multimap<FileId, std::size_t>& files,
+                   std::vector<bool>* same) {
+  struct stat info;
+  if (retryInterrupted([&] { return ::fstatat(dirFd, name, &info, 0); }) != 0) return;
+  const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
+  for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
+}
+
+// Looks at the entries of |folder| named in |names|. The listing gives each
+// entry's file number, so only a possible match, or a link, costs a look
+// of its own: a folder of a re-run holds every page already.
+void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::string>& names,
+                     const std::multimap<FileId, std::size_t>& files, std::vector<bool>* same) {
+  std::unordered_set<unsigned long long> numbers;
+  for (const auto& file : files) numbers.insert(file.first.second);
+  int fd = retryInterrupted(
+      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr && errno == EINTR) continue;
+    if (entry == nullptr) break;
+    if (names.count(entry->d_name) == 0) continue;
+    const bool mayBeStamped = entry->d_type != DT_REG || numbers.count(entry->d_ino) > 0;
+    if (mayBeStamped) flagIfStamped(::dirfd(dir), entry->d_name, files, same);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
+                                const std::vector<std::string>& paths) {
+  std::vector<bool> same(stamps.size(), false);
+  const std::multimap<FileId, std::size_t> files = stampedFiles(stamps);
+  if (files.empty()) return same;
+  std::map<std::string, std::unordered_set<std::string>> namesByFolder;
+  for (const std::string& path : paths) {
+    const std::string stored = utf8FileName(path);
+    const std::size_t slash = stored.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : stored.substr(0, slash + 1);
+    namesByFolder[folder].insert(stored.substr(slash + 1));  // npos + 1 is 0
+  }
+  for (const auto& folder : namesByFolder) flagSameFilesIn(folder.first, folder.second, files, &same);
+  return same;
 }
 
 // Every name is a file of its own here but the index page's.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -165,6 +167,29 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   }
   applyTextReadingRules(text);
   return true;
+}
+
+// Each path is opened for its identity alone: the system's listing of a
+// folder does not give its entries' file numbers.
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
+                                const std::vector<std::string>& paths) {
+  std::vector<bool> same(stamps.size(), false);
+  std::multimap<std::pair<unsigned long long, unsigned long long>, std::size_t> files;
+  for (std::size_t i = 0; i < stamps.size(); ++i)
+    if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
+  if (files.empty()) return same;
+  for (const std::string& path : paths) {
+    ScopedHandle file(CreateFileA(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
+    const auto found = files.equal_range(std::make_pair(
+        static_cast<unsigned long long>(info.dwVolumeSerialNumber),
+        joined(info.nFileIndexHigh, info.nFileIndexLow)));
+    for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
+  }
+  return same;
 }
 
 bool canHoldPageName(std::string_view name) {
