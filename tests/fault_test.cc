@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -740,6 +741,91 @@ TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
             writeFailure(inWorkFolder("index.html")), 2);
   EXPECT_EQ(fileSize(dir.file("index.html")), 64 << 20);
   for (const std::string& page : pages) EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
+}
+
+// ---------------------------------------------------------------------------
+// Runs into one folder at once.
+
+using Files = std::map<std::string, std::string>;
+
+Files filesIn(const std::string& dir) {
+  Files files;
+  for (const std::string& name : listFolder(dir))
+    files[name] = readFile(dir + platform::kPathSeparator + name);
+  return files;
+}
+
+// The folder that holds |first|, once |second| is written into it.
+Files oneAfterTheOther(const Files& first, const Files& second) {
+  Files folder = first;
+  for (const auto& file : second) folder[file.first] = file.second;
+  return folder;
+}
+
+// A header of |count| classes named as those of every other such header,
+// with comments of their own, and one class of its own, |own|.
+std::string sharedNames(int count, const std::string& comment, const std::string& own) {
+  std::string text = documented("class " + own, comment);
+  for (int i = 0; i < count; ++i)
+    text += documented("class Comum" + std::to_string(i) + " : public " + own, comment);
+  return text;
+}
+
+TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
+  // Two runs with different headers, started at once into one empty folder,
+  // leave it as one run after the other would: every page that of one run,
+  // the index and the pages it links to from the same one. The runs' pages
+  // share their names and differ in their bytes, so that pages written
+  // through each other would show.
+  constexpr int kTrials = 10;
+  ScopedTempDir root;
+  ASSERT_TRUE(makeDirectory(root.file("in")));
+  writeFile(root.file("in") + platform::kPathSeparator + "a.h",
+            sharedNames(300, "Da primeira execu\xE7\xE3o.\n", "SoPrimeira"));
+  writeFile(root.file("in") + platform::kPathSeparator + "b.h",
+            sharedNames(300, "Da segunda, com um coment\xE1rio mais longo que o da primeira.\n",
+                        "SoSegunda"));
+  const std::vector<std::vector<std::string>> runs = {{"../in/a.h"}, {"../in/b.h"}};
+  std::vector<RunResult> alone;
+  std::vector<Files> pages;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string folder = root.file("alone" + std::to_string(i));
+    ASSERT_TRUE(makeDirectory(folder));
+    alone.push_back(runTool(folder, runs[i], limited()));
+    ASSERT_EQ(0, alone.back().status) << alone.back().err;
+    pages.push_back(filesIn(folder));
+  }
+  const Files firstThenSecond = oneAfterTheOther(pages[0], pages[1]);
+  const Files secondThenFirst = oneAfterTheOther(pages[1], pages[0]);
+
+  int endedFirstThenSecond = 0, endedSecondThenFirst = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const std::string folder = root.file("together" + std::to_string(trial));
+    ASSERT_TRUE(makeDirectory(folder));
+
+    const std::vector<RunResult> together = runToolsTogether(folder, runs, limited());
+
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(0, together[i].status) << together[i].err;
+      EXPECT_EQ(alone[i].out, together[i].out);
+    }
+    const Files left = filesIn(folder);
+    if (left == firstThenSecond) {
+      ++endedFirstThenSecond;
+    } else if (left == secondThenFirst) {
+      ++endedSecondThenFirst;
+    } else {
+      std::size_t mixed = 0;
+      for (const auto& file : left)
+        if (file.second != pages[0][file.first] && file.second != pages[1][file.first]) ++mixed;
+      ADD_FAILURE() << "the folder is as neither run after the other left it: " << left.size()
+                    << " files, " << mixed << " of them pages of neither run";
+    }
+  }
+  std::printf("%d trials: %d ended as the second run after the first, %d as the first after the "
+              "second\n",
+              kTrials, endedFirstThenSecond, endedSecondThenFirst);
 }
 
 // ---------------------------------------------------------------------------

@@ -139,6 +139,13 @@ struct RunResult {
 RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
                   const RunOptions& options = RunOptions());
 
+/// Starts the tool in |dir| once for each of |runs|, an argument list, all
+/// at once, and waits for them all. The results are in the order of |runs|.
+/// |options| as for runTool, but for the FIFO, which is not held.
+std::vector<RunResult> runToolsTogether(const std::string& dir,
+                                        const std::vector<std::vector<std::string>>& runs,
+                                        const RunOptions& options = RunOptions());
+
 /// The path of the kalipto executable under test.
 std::string toolPath();
 

@@ -96,16 +96,22 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   }
 
   const std::vector<ClassDoc*> loadOrder = classesOf(docs);
-  shelf.holdHeadersAmong(pageFiles(docs, prefix));
-  const bool indexWritten = writeIndexPage(docs, prefix);
-
-  // Class pages go out header by header in load order, so that only one
-  // header's details are held at a time. Each page stands alone, and of two
-  // classes with the same name the later one still writes last.
+  bool indexWritten;
   std::unordered_set<const ClassDoc*> failed;
-  shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-    if (!writeClassPage(doc, *ancestry, prefix) || !complete) failed.insert(&doc);
-  });
+  {
+    // Another run into this folder writes its pages before or after these,
+    // never between them.
+    const platform::FolderLock lock(dir);
+    shelf.holdHeadersAmong(pageFiles(docs, prefix));
+    indexWritten = writeIndexPage(docs, prefix);
+
+    // Class pages go out header by header in load order, so that only one
+    // header's details are held at a time. Each page stands alone, and of
+    // two classes with the same name the later one still writes last.
+    shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
+      if (!writeClassPage(doc, *ancestry, prefix) || !complete) failed.insert(&doc);
+    });
+  }
 
   // Failures are reported at the end in page order: the index, then the
   // classes by name, the order the set is now in.

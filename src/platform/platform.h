@@ -92,6 +92,23 @@ extern const char kPathSeparator;
 /// separators are not looked at here.
 bool canHoldPageName(std::string_view name);
 
+/// Holds the folder |dir| for this run while it lives, so that runs into
+/// one folder take turns: the constructor waits while another run holds
+/// it. Every path to the folder meets the same lock, and no file is made
+/// for it. Where the system cannot lock the folder (some network file
+/// systems), nothing is held and the run goes on alone.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 enum class ConsoleStream { Output, Error };
 
 /// Writes |size| bytes to a console stream as text, at once and unbuffered.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,6 +338,27 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
   }
   for (const auto& folder : namesByFolder) flagSameFilesIn(folder.first, folder.second, files, &same);
   return same;
+}
+
+// The lock is the folder's own: flock on a descriptor of it, let go when
+// the descriptor is closed, or by the system when the process ends.
+struct FolderLock::Impl {
+  int fd = -1;
+};
+
+FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+  int fd = retryInterrupted(
+      [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) return;
+  if (retryInterrupted([&] { return ::flock(fd, LOCK_EX); }) != 0) {
+    ::close(fd);
+    return;
+  }
+  impl_->fd = fd;
+}
+
+FolderLock::~FolderLock() {
+  if (impl_->fd >= 0) ::close(impl_->fd);
 }
 
 // Every name is a file of its own here but the index page's.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/platform.h"
@@ -190,6 +191,37 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
     for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
   }
   return same;
+}
+
+// The lock is a mutex named after the folder's volume and file number, so
+// that every path to the folder names the same one; the system lets it go
+// when the process ends.
+struct FolderLock::Impl {
+  HANDLE mutex = nullptr;
+};
+
+FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+  ScopedHandle folder(CreateFileA(dir.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) return;
+  const std::string name = "Local\\kalipto-folder-" + std::to_string(info.dwVolumeSerialNumber) +
+                           "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return;
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return;
+  }
+  impl_->mutex = mutex;
+}
+
+FolderLock::~FolderLock() {
+  if (impl_->mutex == nullptr) return;
+  ReleaseMutex(impl_->mutex);
+  CloseHandle(impl_->mutex);
 }
 
 bool canHoldPageName(std::string_view name) {
