@@ -257,8 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietConsole console;
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
+  std::string room;
   for (int i = 0; i < 2; ++i) {
-    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console))
+    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &room))
       fail("cannot load", folders.headers[i]);
   }
   std::unordered_set<std::string> expectedPages{"index.html"};
