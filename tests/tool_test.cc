@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/wildcard.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -218,19 +219,19 @@ TEST(ToolTest, WithoutArgumentsPrintsUsage) {
 
 TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
   const std::string oldIndex = "uma p\xE1gina anterior";
+  const std::string notThere = "Falha na abertura do arquivo\r\n";
   struct Case {
     Names args;
     std::string out;  // empty: the usage text
+    std::string err;
     int status;
     bool indexKept;
   } cases[] = {
-      {{"--help"}, "", 0, true},
-      {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", 0, true},
-      {{"--help", "--version"}, report(1), 0, false},
-      {{"--version", "a.h"}, loading({"a.h"}) + report(2), 0, false},
-      {{"-h"}, report(1), 0, false},
-      {{"--HELP"}, report(1), 0, false},
-      {{"--help="}, report(1), 0, false},
+      {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
+      {{"--help", "--version"}, "Carregando --help Carregando --version " + report(1),
+       notThere + notThere, 2, false},
+      {{"--version", "a.h"}, "Carregando --version " + loading({"a.h"}) + report(2), notThere, 2,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)");
@@ -239,15 +240,35 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     writeFile(dir.file("a.h"), header("A"));
     RunResult run = runTool(dir.path(), c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "");
-    if (c.out.empty()) {
-      expectUsage(run.out);
-    } else {
-      EXPECT_EQ(run.out, c.out);
-    }
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(readFile(dir.file("index.html")) == oldIndex, c.indexKept);
     EXPECT_EQ(fileExists(dir.file("A.html")), c.args.size() > 1 && c.args[1] == "a.h");
   }
+}
+
+TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
+  // Misspelt options and names are never a silent success: each is
+  // announced and reported like a file that cannot be opened, and the old
+  // index is still replaced as in every run.
+  for (const std::string name : {"-h", "--HELP", "--help=", "--hlep", "formas.hh", "", "sub/x.h",
+                                 "nosuch/x.h"}) {
+    SCOPED_TRACE("[" + name + "]");
+    ScopedTempDir dir;
+    ASSERT_TRUE(makeDirectory(dir.file("sub")));
+    writeFile(dir.file("a.h"), header("A"));
+    RunResult run = runTool(dir.path(), {name, "a.h"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "Carregando " + name + " " + loading({"a.h"}) + report(2));
+    EXPECT_EQ(run.err, kOpenFailure);
+  }
+  // Wildcards that match nothing stay silent, in a folder that is there or not.
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), header("A"));
+  RunResult run = runTool(dir.path(), {"*.hpp", "nosuch/*.h", "a.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, loading({"a.h"}) + report(2));
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(ToolTest, DocumentsAHeader) {
@@ -351,8 +372,8 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
 
   RunResult run = runTool(dir.path(), args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, gone + "Carregando sub " + loading({"ok.h"}) + report(2));
-  EXPECT_EQ(run.err, (linked ? kOpenFailure : "") + kOpenFailure);
+  EXPECT_EQ(run.out, "Carregando missing.h " + gone + "Carregando sub " + loading({"ok.h"}) + report(2));
+  EXPECT_EQ(run.err, kOpenFailure + (linked ? kOpenFailure : "") + kOpenFailure);
   EXPECT_TRUE(fileExists(dir.file("Ok.html")));
 
   // Both streams on one file: each message follows its announcement.
@@ -360,8 +381,8 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   merged.errorIntoOutput = true;
   RunResult both = runTool(dir.path(), args, merged);
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.out, (linked ? gone + kOpenFailure : "") + "Carregando sub " + kOpenFailure +
-                          loading({"ok.h"}) + report(2));
+  EXPECT_EQ(both.out, "Carregando missing.h " + kOpenFailure + (linked ? gone + kOpenFailure : "") +
+                          "Carregando sub " + kOpenFailure + loading({"ok.h"}) + report(2));
 }
 
 TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
@@ -396,9 +417,11 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, loading(c.loaded) + report(1));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    // A name without wildcards that finds nothing is reported.
+    const bool missing = c.loaded.empty() && !platform::hasWildcard(c.pattern);
+    EXPECT_EQ(run.out, (missing ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
+    EXPECT_EQ(run.err, missing ? kOpenFailure : "");
+    EXPECT_EQ(run.status, missing ? 2 : 0);
   }
 }
 
@@ -448,7 +471,7 @@ TEST(ToolTest, EntryFoundInADirectoryIsOpenedThere) {
 
 TEST(ToolTest, NothingMatchedStillWritesTheIndex) {
   ScopedTempDir dir;
-  RunResult run = runTool(dir.path(), {"*.h", "missing.h", "nosuch/x.h", ""});
+  RunResult run = runTool(dir.path(), {"*.h", "nosuch/*.h", "*.hpp"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, report(1));
   EXPECT_EQ(run.err, "");

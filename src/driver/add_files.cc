@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/wildcard.h"
 #include "scan/loader.h"
 
 namespace kalipto {
@@ -27,7 +28,10 @@ bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std:
 bool expandPattern(const std::string& pattern, Console& console, LoadReporting reporting,
                    const std::function<bool(const platform::FoundEntry&)>& load) {
   const platform::SearchResult found = platform::findEntries(pattern);
-  if (found.failed) return reportFailedLoad(console, reporting, pattern);
+  // A name typed without wildcards is meant to be there: when it is not,
+  // that is said, as for a file that cannot be opened.
+  if (found.failed || (found.entries.empty() && !platform::hasWildcard(pattern)))
+    return reportFailedLoad(console, reporting, pattern);
   bool allLoaded = true;
   for (const platform::FoundEntry& entry : found.entries) {
     if (!reportLoad(console, reporting, entry.path, [&] { return load(entry); }))

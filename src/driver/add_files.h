@@ -17,9 +17,11 @@ class Console;
 
 /// Calls |load| for every entry that matches |pattern|, in load order, each
 /// load told on the console as |reporting| says (driver/load_report.h). A
-/// pattern without matches is skipped silently; one whose folder could not
-/// be listed is reported as a load that failed, under the pattern as typed.
-/// Returns false when something was reported so.
+/// pattern with wildcards and no matches is skipped silently; a name
+/// without wildcards that names nothing (the empty one included), and a
+/// pattern whose folder could not be listed, are reported as loads that
+/// failed, under the pattern as typed. Returns false when something was
+/// reported so.
 bool expandPattern(const std::string& pattern, Console& console, LoadReporting reporting,
                    const std::function<bool(const platform::FoundEntry&)>& load);
 
