@@ -37,6 +37,7 @@
 #include "driver/generate.h"
 #include "driver/shelf.h"
 #include "hierarchy/link_hierarchy.h"
+#include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
@@ -207,7 +208,7 @@ std::string pageFileName(const std::string& name) {
 // Whether a page file named after |name| can exist: no separator, and short
 // enough with its ".html".
 bool takenByFileSystem(const std::string& name) {
-  return kalipto::isSafePageName(name) && pageFileName(name).size() <= kNameMax;
+  return kalipto::hasOwnPage(name) && pageFileName(name).size() <= kNameMax;
 }
 
 const char kFoot[] = "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";

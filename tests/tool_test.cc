@@ -534,7 +534,7 @@ TEST(ToolTest, PagesThatCannotBeWrittenAreReported) {
                          "\r\nFalha na gravacao do arquivo " + inWorkFolder("a/b.html") + "\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"Busy.html", "Fine.html", "a", "index.html", "w.h"}));
   EXPECT_TRUE(listFolder(dir.file("a")).empty());
-  EXPECT_NE(readFile(dir.file("index.html")).find(link("a/b")), std::string::npos);
+  EXPECT_NE(readFile(dir.file("index.html")).find("<DIR></DIR>a/b<DIR></DIR>"), std::string::npos);
 }
 
 TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
@@ -557,7 +557,48 @@ TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
     // The index is still the index, and lists the class.
     const std::string index = readFile(dir.file("index.html"));
     EXPECT_NE(index.find("<P CLASS=\"t\">Hierarquia:</P>"), std::string::npos);
-    EXPECT_NE(index.find(link(name)), std::string::npos);
+    EXPECT_NE(index.find(written ? link(name) : "<DIR></DIR>" + name + "<DIR>"), std::string::npos);
+  }
+}
+
+TEST(ToolTest, ClassesWithoutAPageAreNamedWithoutALink) {
+  ScopedTempDir dir;
+  writeFile(dir.file("n.h"), header("Base") + header("index : public Base") +
+                                 header("a/b : public index") + header("Leaf : public a/b"));
+  RunResult run = runTool(dir.path(), {"n.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(listFolder(dir.path()), (Names{"Base.html", "Leaf.html", "index.html", "n.h"}));
+  const std::string index = readFile(dir.file("index.html"));
+  EXPECT_NE(index.find("Hierarquia:</P><DIR><DIR></DIR>" + link("Base") + "<DIR>index<DIR>a/b<DIR>" +
+                       link("Leaf") + "</DIR></DIR></DIR></DIR>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<DIR>" + link("Base") + "<DIR></DIR>" + link("Leaf") +
+                       "<DIR></DIR>a/b<DIR></DIR>index<DIR></DIR></DIR>"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir.file("Leaf.html")).find("<DIR>\xE9 a/b, index, " + link("Base") + "<DIR>"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir.file("Base.html")).find("Veja tamb\xE9m: index</P>"), std::string::npos);
+}
+
+TEST(ToolTest, IncludeLinesShowUtf8FileNamesAsTheirText) {
+  KALIPTO_SKIP_WITHOUT_POSIX("UTF-8 file names");
+  struct Case {
+    std::string file;
+    std::string shown;
+  } cases[] = {
+      {"cole\xC3\xA7\xC3\xA3o.h", "cole\xE7\xE3o.h"},  // UTF-8: its ISO-8859-1 bytes
+      {"\xE2\x82\xAC.h", "&#8364;.h"},                  // a character ISO-8859-1 lacks
+      {"caf\xE9.h", "caf\xE9.h"},                        // not UTF-8: as it is
+      {"plain.h", "plain.h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedTempDir dir;
+    writeFile(dir.file(c.file), header("A"));
+    RunResult run = runTool(dir.path(), {c.file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({c.file}) + report(2));  // the console keeps the name's bytes
+    EXPECT_NE(readFile(dir.file("A.html")).find(include(c.shown)), std::string::npos);
   }
 }
 

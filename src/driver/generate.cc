@@ -8,6 +8,7 @@
 #include "html/class_page.h"
 #include "html/html_page.h"
 #include "html/index_page.h"
+#include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -18,7 +19,7 @@ namespace {
 // Writes the page of |doc| at |prefix| and its name. Returns false when it
 // failed or its name would put it outside the output directory.
 bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
-  if (!isSafePageName(doc.name)) return false;
+  if (!hasOwnPage(doc.name)) return false;
   HtmlPage page(doc.name, prefix + doc.name);
   write(page, doc, ancestry);
   page.link("\xCDndice", "index");
@@ -37,10 +38,6 @@ std::vector<ClassDoc*> classesOf(const DocSet& docs) {
 }
 
 }  // namespace
-
-bool isSafePageName(const std::string& name) {
-  return name.find_first_of("/\\") == std::string::npos && platform::canHoldPageName(name);
-}
 
 bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
