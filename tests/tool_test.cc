@@ -271,6 +271,62 @@ TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), "/**\n * B.\n*/\nclass Same {\n};\n"
+                             "/**\nA.\n*/\nclass LIB_EXPORT Exception : public std::exception {\n"
+                             "};  // class Exception\n");
+  writeFile(dir.file("b.h"), header("Same") + header("a/b"));
+  writeFile(dir.file("ok.h"), header("Ok"));
+  ASSERT_TRUE(makeDirectory(dir.file("sub")));
+  RunResult run = runTool(dir.path(), {"--check", "*.h", "sub", "gone.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out,
+            "a.h:2: aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
+            "linhas sem o *\r\n"
+            "a.h:9: aviso: le a classe como LIB_EXPORT; o nome parece ser Exception\r\n"
+            "a.h:9: aviso: o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
+            "o termina\r\n"
+            "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
+            "continua depois dela; escreva o comentario em outra linha\r\n"
+            "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4\r\n"
+            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++; escreva class, "
+            "um espaco e o nome, com brancos em volta de : e <\r\n"
+            "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
+            "iria para fora da pasta); as outras paginas a citam sem link\r\n"
+            "7 aviso(s) em 3 arquivo(s)\r\n");
+  EXPECT_EQ(run.err, "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
+  EXPECT_EQ(listFolder(dir.path()), (Names{"a.h", "b.h", "ok.h", "sub"}));
+}
+
+TEST(ToolTest, CheckIsAnOptionFirstOnlyAndWantsPatterns) {
+  ScopedTempDir dir;
+  writeFile(dir.file("ok.h"), header("Ok"));
+  RunResult alone = runTool(dir.path(), {"--check"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(alone.out, "");
+  expectUsage(alone.err);
+
+  RunResult clean = runTool(dir.path(), {"--check", "ok.h", "*.hpp"});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "0 aviso(s) em 1 arquivo(s)\r\n");
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(listFolder(dir.path()), Names{"ok.h"});
+
+  // Anywhere else it is a name like any other, and names nothing.
+  RunResult later = runTool(dir.path(), {"ok.h", "--check"});
+  EXPECT_EQ(later.status, 2);
+  EXPECT_EQ(later.out, loading({"ok.h"}) + "Carregando --check " + report(2));
+}
+
+TEST(ToolTest, CheckFindsNothingInTheExamples) {
+  ScopedTempDir dir;
+  RunResult run = runTool(dir.path(), {"--check", sourcePath("examples") + "/*.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "0 aviso(s) em 4 arquivo(s)\r\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(ToolTest, DocumentsAHeader) {
   ScopedTempDir dir;
   writeFile(dir.file("solids.h"), kSolids);

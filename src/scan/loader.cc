@@ -56,4 +56,10 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
   return true;
 }
 
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text) {
+  if (!platform::readTextFile(path, text, nullptr)) return false;
+  loadHeaderText(docs, text, name, Detail::Outline);
+  return true;
+}
+
 }  // namespace kalipto

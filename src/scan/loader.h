@@ -29,6 +29,13 @@ enum class Detail {
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
               platform::FileStamp* stamp, std::string* room);
 
+/// Reads the file at |path| as loadFile does and appends the outlines of its
+/// classes, also where the file could not be read again alike; |*text| is
+/// then the text they were read from (decoded, if the file was UTF-8), line
+/// for line. For a caller that looks at the text itself. Returns false,
+/// loading nothing, when the file cannot be opened or read to its end.
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text);
+
 /// Appends the classes documented at file level in |*text|, the contents of
 /// the header |name| as read from its file: a header saved as UTF-8 is
 /// decoded first, in |*text|, and its records settled. Whole classes view
