@@ -300,11 +300,25 @@ class HeaderWalk {
         const std::string_view word = text.substr(wordBegin, wordEnd(text, keyword) - wordBegin);
         add(headLine, FindingKind::UnlinkedBase, "le " + quoted(base) + " como classe base, por achar public dentro de " +
                           quoted(word));
-      } else if (!isName(base)) {
+      } else if (!isName(base) && !isWholeTemplateId(base)) {
         add(headLine, FindingKind::UnlinkedBase, "le a classe base como " + quoted(base) + ", que nao e um nome" +
                           baseAdvice(base));
       }
     }
+  }
+
+  // "Name<...>" with its brackets balanced: the word reads as written, and
+  // no way of writing it would link it otherwise.
+  static bool isWholeTemplateId(std::string_view base) {
+    const std::size_t open = base.find('<');
+    if (open == std::string_view::npos || base.back() != '>' || !isName(base.substr(0, open)))
+      return false;
+    int depth = 0;
+    for (char c : base.substr(open)) {
+      if (c == '<') ++depth;
+      if (c == '>' && --depth < 0) return false;
+    }
+    return depth == 0;
   }
 
   static std::string baseAdvice(std::string_view base) {
@@ -312,7 +326,7 @@ class HeaderWalk {
     if (base.find(',') != std::string_view::npos)
       return "; ponha um espaco depois de cada virgula";
     if (base.find('<') != std::string_view::npos)
-      return "; uma base com argumentos de modelo nao se liga a classe alguma";
+      return "; escreva os argumentos do modelo sem brancos nem virgulas soltas";
     if (base.empty()) return "; escreva o nome da base logo depois de public";
     return "";
   }

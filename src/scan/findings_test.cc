@@ -96,7 +96,8 @@ TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
       "};\n"
       "/**\n*/\nclass FOO final {\n};\n"
       "/**\n*/\nstruct Point {\npublic:\n/**\n*/\nint x;\n};\n"
-      "/**\n*/\nclass Q : private Impl, virtual public ns::Base {\n};\n";
+      "/**\n*/\nclass Q : private Impl, virtual public ns::Base {\n};\n"
+      "/**\n*/\nclass R : public std::enable_shared_from_this<R> {\n};\n";
   EXPECT_EQ(flagged(findInHeader(rules)), Flagged{});
   for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"}) {
     SCOPED_TRACE(name);
