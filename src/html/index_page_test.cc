@@ -130,7 +130,7 @@ TEST(IndexPageTest, HierarchyTree) {
        linked({{"X", {"Y"}}, {"Y", {"X"}}, {"R", {}}, {"K", {"X"}}}),
        "<DIR>" + sep + link("R") + "</DIR>"},
       {"names are written raw", linked({{"a<b&c\"", {}}}),
-       "<DIR>" + sep + link("a<b&c\"") + "</DIR>"},
+       "<DIR>" + sep + classReference("a<b&c\"") + "</DIR>"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
