@@ -23,6 +23,7 @@ namespace kalipto {
 namespace {
 
 using kalipto::testing::bodyOf;
+using kalipto::testing::classReference;
 using kalipto::testing::link;
 using kalipto::testing::readFile;
 using kalipto::testing::readGolden;

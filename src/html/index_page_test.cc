@@ -19,6 +19,7 @@ namespace {
 
 using kalipto::testing::bodyOf;
 using kalipto::testing::fileExists;
+using kalipto::testing::classReference;
 using kalipto::testing::link;
 using kalipto::testing::readFile;
 using kalipto::testing::readGolden;
