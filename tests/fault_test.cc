@@ -206,6 +206,24 @@ TEST(PageFaultTest, NameLongerThanTheFileSystemAllows) {
   EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
 }
 
+TEST(PageFaultTest, PathLongerThanMaxPath) {
+  // A page whose full path is longer than the 260 characters of Windows's
+  // old limit: the longest name a file can have, in a folder of its own.
+  ScopedTempDir dir;
+  const std::string name(250, 'L');
+  ASSERT_GT(dir.path().size() + 1 + name.size() + 5, 260u);
+  writeFile(dir.file("long.h"), documented("class " + name) + documented("class Zeta"));
+
+  RunResult run = runTool(dir.path(), {"long.h"}, limited());
+
+  expectRun(run, announce("long.h", true) + report(3), "", 0);
+  EXPECT_EQ(sorted({name + ".html", "Zeta.html", "index.html", "long.h"}), listFolder(dir.path()));
+  // The test's own file calls on Windows stop at the old limit.
+  if (thisBuild() == Build::Posix) {
+    EXPECT_TRUE(isCompletePage(dir.file(name) + ".html", name));
+  }
+}
+
 TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
   KALIPTO_SKIP_WITHOUT_POSIX("File-size limits");
   // Beta's page is big and the others small, so that a file-size limit

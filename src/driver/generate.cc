@@ -17,9 +17,10 @@ namespace {
 
 // Writes the page of |doc| at |prefix| and its name. Returns false when it
 // failed or its name would put it outside the output directory.
-bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
+bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix,
+                    platform::PageFolder* folder) {
   if (!isSafePageName(doc.name)) return false;
-  HtmlPage page(doc.name, prefix + doc.name);
+  HtmlPage page(doc.name, prefix + doc.name, folder);
   write(page, doc, ancestry);
   page.link("\xCDndice", "index");
   return page.close();
@@ -56,8 +57,9 @@ bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console&
   // header's details are held at a time. Each page stands alone, and of two
   // classes with the same name the later one still writes last.
   std::unordered_set<const ClassDoc*> failed;
+  platform::PageFolder folder;
   shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-    if (!writeClassPage(doc, ancestry, prefix) || !complete) failed.insert(&doc);
+    if (!writeClassPage(doc, ancestry, prefix, &folder) || !complete) failed.insert(&doc);
   });
 
   // Failures are reported at the end in page order: the index, then the

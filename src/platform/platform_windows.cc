@@ -1,14 +1,17 @@
 // The platform layer on Windows: the system's own directory search and
 // wildcards, headers read as raw bytes with the tool's text rules applied
-// here, and the C runtime's text mode for the console and the pages, which
-// stores each LF written as CR LF.
+// here, the C runtime's text mode for the console, which stores each LF
+// written as CR LF, and the raw operations beneath the page files.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
 
@@ -182,41 +185,111 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   std::fflush(console);
 }
 
-struct TextFile::Impl {
-  std::FILE* file = nullptr;
-  bool failed = false;
-  bool closed = false;
-};
+// ---------------------------------------------------------------------------
+// Page files.
 
-TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  impl_->file = std::fopen(path.c_str(), "w");
-  impl_->failed = impl_->file == nullptr;
-  if (impl_->file) std::setvbuf(impl_->file, nullptr, _IOFBF, kBlockSize);
+namespace {
+
+// |path| in the form that opens it whatever its length: a full path over
+// MAX_PATH characters is opened through its \\?\ form, which no length
+// limit holds.
+std::wstring extendedPath(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0 || size <= MAX_PATH) return path;  // |size| counts the ending zero
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
-TextFile::~TextFile() { close(); }
-
-// The C library buffers and translates here: every piece goes to it.
-void TextFile::writeOutOfLine(const char* data, std::size_t size) {
-  if (impl_->failed || impl_->closed) return;
-  if (std::fwrite(data, 1, size, impl_->file) != size) impl_->failed = true;
+// The page path |path| as the system's wide name: each byte of the tool's
+// ISO-8859-1 text is its own character, so that a page bears its class's
+// name whatever the code page.
+std::wstring widePageName(const std::string& path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return extendedPath(wide);
 }
 
-bool TextFile::close() {
-  if (!impl_->closed) {
-    impl_->closed = true;
-    if (impl_->file) {
-      // A runtime may report success from fclose when its last flush failed:
-      // the flush is checked on its own first.
-      if (std::fflush(impl_->file) != 0 || std::ferror(impl_->file)) impl_->failed = true;
-      if (std::fclose(impl_->file) != 0) impl_->failed = true;
-      impl_->file = nullptr;
-    }
+HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
+  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+// Whether |file| is an existing regular file that can be compared and
+// rewritten in place; its size then goes to |size|.
+bool isFileOnDisk(HANDLE file, std::uint64_t* size) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)) return false;
+  *size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+  return true;
+}
+
+}  // namespace
+
+namespace page_file {
+
+bool open(const std::string& path, Opened* opened) {
+  const std::wstring name = widePageName(path);
+  HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) {
+    // What cannot be read (a device that only takes bytes) is written as it
+    // comes, from its start.
+    file = openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
+    if (file == INVALID_HANDLE_VALUE) return false;
+  } else {
+    opened->inPlace = isFileOnDisk(file, &opened->oldSize);
   }
-  return !impl_->failed;
+  opened->handle = reinterpret_cast<Handle>(file);
+  return true;
 }
 
-bool TextFile::good() const { return !impl_->failed && !impl_->closed; }
+std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool seek(Handle handle, std::uint64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+}
+
+std::size_t write(Handle handle, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  return done;
+}
+
+bool cut(Handle handle, std::uint64_t size) {
+  return seek(handle, size) && SetEndOfFile(handleOf(handle)) != 0;
+}
+
+bool close(Handle handle) { return CloseHandle(handleOf(handle)) != 0; }
+
+}  // namespace page_file
 
 }  // namespace platform
 }  // namespace kalipto
