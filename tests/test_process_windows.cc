@@ -181,6 +181,10 @@ bool makeFifo(const std::string&) { return false; }
 
 bool makeSymlink(const std::string&, const std::string&) { return false; }
 
+bool makeHardLink(const std::string& target, const std::string& path) {
+  return CreateHardLinkA(path.c_str(), target.c_str(), nullptr) != 0;
+}
+
 bool isSymlinkOrFifo(const std::string&) { return false; }
 
 // The moment that setOldModificationTime gives a file: 2001-09-09, in the

@@ -57,7 +57,7 @@ bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console&
   // header's details are held at a time. Each page stands alone, and of two
   // classes with the same name the later one still writes last.
   std::unordered_set<const ClassDoc*> failed;
-  platform::PageFolder folder;
+  platform::PageFolder folder(dir);
   shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
     if (!writeClassPage(doc, ancestry, prefix, &folder) || !complete) failed.insert(&doc);
   });

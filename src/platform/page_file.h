@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace kalipto {
 namespace platform {
@@ -29,10 +30,35 @@ struct Opened {
   std::uint64_t oldSize = 0;  ///< in place: the file's size when opened
 };
 
+/// What the listing of the output folder tells of the entry under a page's
+/// name. It may have changed since: every kind is only where opening starts.
+enum class Entry : unsigned char {
+  Unknown,  ///< none, or one of a type the listing does not tell
+  File,     ///< a regular file
+  Link,     ///< a symbolic link
+  Other,    ///< a folder, FIFO, device or socket
+};
+
+/// The entries of one folder, by the names they are stored under.
+using Listing = std::unordered_map<std::string, Entry>;
+
+/// Fills |listing| with the entries of |directory|. Returns false, with
+/// |listing| empty, where the folder cannot be listed or the system's
+/// listing does not tell the kinds apart.
+bool list(const std::string& directory, Listing* listing);
+
+/// The name under which the page file named |name| (the tool's bytes, no
+/// folder) is stored, as list() gives it.
+std::string storedName(const std::string& name);
+
 /// Opens the page file |path| (the tool's bytes) for writing, creating it
-/// if it is missing. Returns false, with nothing open, when the system
-/// refuses it. Retries an interrupted call.
-bool open(const std::string& path, Opened* opened);
+/// if it is missing; |entry| is what the listing told of it. A symbolic
+/// link, a reparse point or a regular file with a second name in the
+/// page's place is removed and the page created as a new file: the page is
+/// never written through a link. Returns false, with nothing open, when the
+/// system refuses it, a folder stands in its place, or a new file cannot be
+/// made where a link was. Retries an interrupted call.
+bool open(const std::string& path, Entry entry, Opened* opened);
 
 /// Reads up to |size| bytes at |offset| into |out|; returns how many it
 /// got, fewer at the end of the file or on a read error.

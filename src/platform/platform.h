@@ -22,6 +22,10 @@
 namespace kalipto {
 namespace platform {
 
+namespace page_file {
+enum class Entry : unsigned char;
+}
+
 /// Makes the process safe to run with whatever standard streams it was
 /// given: a closed standard stream is reopened on the null device (so that
 /// no page file is ever opened under its number), and a console that went
@@ -88,17 +92,29 @@ enum class ConsoleStream { Output, Error };
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
 
 /// The output folder of a run while its pages are written, owned by the
-/// run: it lends each page file in turn the room that the file is buffered
-/// in, so that the many small pages of a run share one.
+/// run. It lists the folder once, when it is made, so that each page file
+/// opens with the fewest calls, and it lends each page file in turn the room
+/// that the file is buffered in, so that the many small pages of a run
+/// share one.
 class PageFolder {
  public:
-  PageFolder();
+  /// REQUIRES: |directory| is where the pages given this folder go.
+  explicit PageFolder(const std::string& directory);
   ~PageFolder();
   PageFolder(const PageFolder&) = delete;
   PageFolder& operator=(const PageFolder&) = delete;
 
  private:
   friend class TextFile;
+  struct Listing;
+
+  // What the listing told of the page file |path|, and in |name| the name
+  // it is stored under, empty when the folder was not listed.
+  page_file::Entry entryOf(const std::string& path, std::string* name) const;
+  void noteWritten(std::string name);
+
+  std::string prefix_;               // the directory and a separator
+  std::unique_ptr<Listing> listing_;  // what the folder held, by stored name
   std::unique_ptr<char[]> scratch_;
 };
 

@@ -137,10 +137,11 @@ FileStamp stampOf(const struct stat& info) {
 // being there but out of reach).
 bool isAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// Appends the names in |directory| to |names|, in the system's order.
-// Returns false, with |names| left empty, when the directory is there but
-// cannot be opened or read to its end; an absent directory lists as empty.
-bool listDirectory(const std::string& directory, std::vector<std::string>* names) {
+// Hands each entry of |directory| to |take|, in the system's order.
+// Returns false when the directory is there but cannot be opened or read to
+// its end; an absent directory lists as empty.
+template <typename Take>
+bool forEachEntry(const std::string& directory, Take take) {
   int fd = retryInterrupted(
       [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return isAbsence(errno);
@@ -159,13 +160,22 @@ bool listDirectory(const std::string& directory, std::vector<std::string>* names
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry != nullptr) {
-      names->emplace_back(entry->d_name);
+      take(*entry);
     } else if (errno != EINTR) {
       complete = errno == 0;
       break;
     }
   }
   ::closedir(dir);
+  return complete;
+}
+
+// Appends the names in |directory| to |names|, in the system's order.
+// Returns false, with |names| left empty, when the directory is there but
+// cannot be opened or read to its end; an absent directory lists as empty.
+bool listDirectory(const std::string& directory, std::vector<std::string>* names) {
+  const bool complete =
+      forEachEntry(directory, [&](const dirent& entry) { names->emplace_back(entry.d_name); });
   if (!complete) names->clear();
   return complete;
 }
@@ -254,40 +264,84 @@ namespace {
 // links to it. The folder part is taken as given.
 std::string utf8FileName(const std::string& path) {
   const std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
-  std::string converted(path, 0, nameStart);
-  for (std::size_t i = nameStart; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (byte < 0x80) {
-      converted += path[i];
-    } else {
-      converted += static_cast<char>(0xC0 | byte >> 6);
-      converted += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return converted;
+  return path.substr(0, nameStart) + page_file::storedName(path.substr(nameStart));
 }
+
+page_file::Entry entryOfType(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return page_file::Entry::File;
+    case DT_LNK:
+      return page_file::Entry::Link;
+    case DT_UNKNOWN:
+      return page_file::Entry::Unknown;
+    default:
+      return page_file::Entry::Other;
+  }
+}
+
+// Left non-blocking: that changes nothing for a regular file, keeps a FIFO
+// without a reader from stopping the run, and writeAll waits where needed.
+// Never through a link, and never making a device the controlling terminal.
+constexpr int kPageFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 int openPageFile(const char* fileName, int flags) {
-  return retryInterrupted([&] { return ::open(fileName, flags, 0666); });
+  return retryInterrupted([&] { return ::open(fileName, flags | kPageFlags, 0666); });
 }
 
-// Opens the file at |fileName| for rewriting in place if it is a regular
-// file. Returns false, with nothing open, when it is something else (a
-// link to nowhere, a FIFO, a device) or cannot be read and written.
-bool openInPlace(const char* fileName, page_file::Opened* opened) {
+int createPageFile(const char* fileName) {
+  return openPageFile(fileName, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+// Puts a new file in the place of the link at |fileName|, whose target, or
+// whose other names, keep their bytes.
+int replaceLink(const char* fileName) {
+  if (retryInterrupted([&] { return ::unlink(fileName); }) != 0 && errno != ENOENT) return -1;
+  return createPageFile(fileName);
+}
+
+bool isLink(const struct stat& info) {
+  return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
+}
+
+// Opens what stands at |fileName| and is not a plain file: a link is
+// replaced, a folder refused, anything else (a FIFO, a device, a file that
+// cannot be read) opened for writing only and emptied.
+int openOther(const char* fileName) {
   struct stat info;
-  if (retryInterrupted([&] { return ::stat(fileName, &info); }) != 0 || !S_ISREG(info.st_mode))
-    return false;
-  const int fd = openPageFile(fileName, O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
+  if (retryInterrupted([&] { return ::lstat(fileName, &info); }) != 0)
+    return errno == ENOENT ? createPageFile(fileName) : -1;
+  if (isLink(info)) return replaceLink(fileName);
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  return openPageFile(fileName, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+// Opens the page file at |fileName|, which exists, for rewriting in place
+// when it is a regular file of one name.
+bool openExisting(const char* fileName, page_file::Opened* opened) {
+  int fd = openPageFile(fileName, O_RDWR);
+  if (fd < 0 && errno == ENOENT) return false;
+  if (fd < 0) {
+    fd = errno == ELOOP ? replaceLink(fileName) : openOther(fileName);
+  } else {
+    struct stat info;
+    if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
+      ::close(fd);
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
+      opened->inPlace = true;
+      opened->oldSize = static_cast<std::uint64_t>(info.st_size);
+    } else {
+      ::close(fd);
+      fd = isLink(info) ? replaceLink(fileName) : openOther(fileName);
+    }
   }
   opened->handle = fd;
-  opened->inPlace = true;
-  opened->oldSize = static_cast<std::uint64_t>(info.st_size);
-  return true;
+  return fd >= 0;
 }
 
 int fdOf(page_file::Handle handle) { return static_cast<int>(handle); }
@@ -296,19 +350,51 @@ int fdOf(page_file::Handle handle) { return static_cast<int>(handle); }
 
 namespace page_file {
 
-bool open(const std::string& path, Opened* opened) {
+// The folder's entry types tell links and regular files apart, so that
+// each page takes the fewest calls: a new one is created in one call, an
+// existing one opened for rewriting in one, and a link replaced at once.
+bool list(const std::string& directory, Listing* listing) {
+  const bool complete = forEachEntry(directory, [&](const dirent& entry) {
+    listing->emplace(entry.d_name, entryOfType(entry.d_type));
+  });
+  if (!complete) listing->clear();
+  return complete;
+}
+
+std::string storedName(const std::string& name) {
+  std::string converted;
+  converted.reserve(name.size());
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      converted += c;
+    } else {
+      converted += static_cast<char>(0xC0 | byte >> 6);
+      converted += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return converted;
+}
+
+bool open(const std::string& path, Entry entry, Opened* opened) {
   const std::string stored = utf8FileName(path);
   const char* fileName = stored.c_str();
-  // Left non-blocking: that changes nothing for a regular file, keeps a
-  // FIFO without a reader from stopping the run, and writeAll waits where
-  // needed. A new file is made in one call; only a name that is already
-  // taken is looked at more closely.
-  const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
-  int fd = openPageFile(fileName, flags | O_EXCL);
-  if (fd < 0 && errno == EEXIST) {
-    if (openInPlace(fileName, opened)) return true;
-    fd = openPageFile(fileName, flags | O_TRUNC);
+  switch (entry) {
+    case Entry::File:
+      // Gone since the folder was listed, it is made anew.
+      if (openExisting(fileName, opened) || errno != ENOENT) return opened->handle >= 0;
+      break;
+    case Entry::Link:
+      opened->handle = replaceLink(fileName);
+      return opened->handle >= 0;
+    case Entry::Other:
+      opened->handle = openOther(fileName);
+      return opened->handle >= 0;
+    case Entry::Unknown:
+      break;
   }
+  const int fd = createPageFile(fileName);
+  if (fd < 0 && errno == EEXIST) return openExisting(fileName, opened);
   opened->handle = fd;
   return fd >= 0;
 }

@@ -219,35 +219,72 @@ HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(hand
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// A reparse point (a symbolic link, a junction) is opened as itself, never
+// followed.
 HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
-  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// Whether |file| is an existing regular file that can be compared and
-// rewritten in place; its size then goes to |size|.
-bool isFileOnDisk(HANDLE file, std::uint64_t* size) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)) return false;
-  *size = joined(info.nFileSizeHigh, info.nFileSizeLow);
-  return true;
+bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1;
+}
+
+// Puts a new file in the place of the link |name|, whose target, or whose
+// other names, keep their bytes.
+HANDLE replaceLink(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!(folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str())) &&
+      GetLastError() != ERROR_FILE_NOT_FOUND)
+    return INVALID_HANDLE_VALUE;
+  return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
+}
+
+// Opens what stands at |name| and could not be opened for reading and
+// writing: a link to a folder is replaced, a folder refused, anything else
+// (a file that cannot be read) opened for writing only and emptied.
+HANDLE openOther(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return replaceLink(name);
+  return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
 }
 
 }  // namespace
 
 namespace page_file {
 
-bool open(const std::string& path, Opened* opened) {
+// Pages look for themselves: a listing from the ANSI search would not tell
+// reparse points apart or spell the names as the pages are stored.
+bool list(const std::string&, Listing* listing) {
+  listing->clear();
+  return false;
+}
+
+std::string storedName(const std::string& name) { return name; }
+
+bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) {
-    // What cannot be read (a device that only takes bytes) is written as it
-    // comes, from its start.
-    file = openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
-    if (file == INVALID_HANDLE_VALUE) return false;
-  } else {
-    opened->inPlace = isFileOnDisk(file, &opened->oldSize);
+    file = openOther(name);
+  } else if (GetFileType(file) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+      CloseHandle(file);
+      return false;
+    }
+    if (isLink(info)) {
+      CloseHandle(file);
+      file = replaceLink(name);
+    } else {
+      opened->inPlace = true;
+      opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
+    }
   }
+  if (file == INVALID_HANDLE_VALUE) return false;
   opened->handle = reinterpret_cast<Handle>(file);
   return true;
 }

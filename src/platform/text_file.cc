@@ -29,16 +29,42 @@ constexpr std::size_t kRoomSize = kOldAt + 2 * kBlockSize;
 
 }  // namespace
 
-PageFolder::PageFolder() : scratch_(new char[kRoomSize]) {}
+struct PageFolder::Listing {
+  bool listed = false;
+  page_file::Listing entries;
+};
+
+PageFolder::PageFolder(const std::string& directory)
+    : prefix_(directory + kPathSeparator), listing_(new Listing), scratch_(new char[kRoomSize]) {
+  listing_->listed = page_file::list(directory, &listing_->entries);
+}
 
 PageFolder::~PageFolder() = default;
 
+page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name) const {
+  name->clear();
+  if (!listing_->listed || path.compare(0, prefix_.size(), prefix_) != 0 ||
+      path.find(kPathSeparator, prefix_.size()) != std::string::npos)
+    return page_file::Entry::Unknown;
+  *name = page_file::storedName(path.substr(prefix_.size()));
+  const auto found = listing_->entries.find(*name);
+  return found == listing_->entries.end() ? page_file::Entry::Unknown : found->second;
+}
+
+// A page that two classes share is found the second time as a file.
+void PageFolder::noteWritten(std::string name) {
+  if (!name.empty()) listing_->entries[std::move(name)] = page_file::Entry::File;
+}
+
 TextFile::TextFile(const std::string& path, PageFolder* folder) {
+  std::string name;
+  const page_file::Entry entry = folder ? folder->entryOf(path, &name) : page_file::Entry::Unknown;
   page_file::Opened opened;
-  if (!page_file::open(path, &opened)) {
+  if (!page_file::open(path, entry, &opened)) {
     failed_ = true;
     return;
   }
+  if (folder != nullptr && entry != page_file::Entry::File) folder->noteWritten(std::move(name));
   if (folder == nullptr) ownRoom_.reset(new char[kRoomSize]);
   buf_ = folder ? folder->scratch_.get() : ownRoom_.get();
   capacity_ = kBlockSize;
