@@ -111,11 +111,11 @@ class PageFolder {
   // What the listing told of the page file |path|, and in |name| the name
   // it is stored under, empty when the folder was not listed.
   page_file::Entry entryOf(const std::string& path, std::string* name) const;
-  void noteWritten(std::string name);
+  void noteWritten(std::string name) noexcept;
 
   std::string prefix_;               // the directory and a separator
-  std::unique_ptr<Listing> listing_;  // what the folder held, by stored name
-  std::unique_ptr<char[]> scratch_;
+  std::unique_ptr<Listing> listing_;  // what the folder held, by stored name; null without memory
+  std::unique_ptr<char[]> scratch_;   // null without memory
 };
 
 /// A page file being written as text, each line feed stored as CR LF. Once

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/page_file.h"
 #include "platform/platform.h"
@@ -34,16 +35,26 @@ struct PageFolder::Listing {
   page_file::Listing entries;
 };
 
+// What does not fit in memory is done without: unlisted, each page looks
+// for itself; without the shared room, each takes its own.
 PageFolder::PageFolder(const std::string& directory)
-    : prefix_(directory + kPathSeparator), listing_(new Listing), scratch_(new char[kRoomSize]) {
-  listing_->listed = page_file::list(directory, &listing_->entries);
+    : prefix_(directory + kPathSeparator),
+      listing_(new (std::nothrow) Listing),
+      scratch_(new (std::nothrow) char[kRoomSize]) {
+  if (!listing_) return;
+  try {
+    listing_->listed = page_file::list(directory, &listing_->entries);
+  } catch (const std::bad_alloc&) {
+    listing_->entries.clear();
+    listing_->listed = false;
+  }
 }
 
 PageFolder::~PageFolder() = default;
 
 page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name) const {
   name->clear();
-  if (!listing_->listed || path.compare(0, prefix_.size(), prefix_) != 0 ||
+  if (!listing_ || !listing_->listed || path.compare(0, prefix_.size(), prefix_) != 0 ||
       path.find(kPathSeparator, prefix_.size()) != std::string::npos)
     return page_file::Entry::Unknown;
   *name = page_file::storedName(path.substr(prefix_.size()));
@@ -52,21 +63,33 @@ page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name)
 }
 
 // A page that two classes share is found the second time as a file.
-void PageFolder::noteWritten(std::string name) {
-  if (!name.empty()) listing_->entries[std::move(name)] = page_file::Entry::File;
+void PageFolder::noteWritten(std::string name) noexcept {
+  if (name.empty()) return;
+  try {
+    listing_->entries[std::move(name)] = page_file::Entry::File;
+  } catch (const std::bad_alloc&) {
+    // Unnoted, the page's second turn only takes a call more.
+  }
 }
 
+// Whatever may fail for want of memory is done before the file is opened,
+// so that an open file is never left behind by a constructor that throws.
 TextFile::TextFile(const std::string& path, PageFolder* folder) {
+  buf_ = folder ? folder->scratch_.get() : nullptr;
+  if (buf_ == nullptr) {
+    ownRoom_.reset(new char[kRoomSize]);
+    buf_ = ownRoom_.get();
+  }
   std::string name;
   const page_file::Entry entry = folder ? folder->entryOf(path, &name) : page_file::Entry::Unknown;
   page_file::Opened opened;
   if (!page_file::open(path, entry, &opened)) {
     failed_ = true;
+    buf_ = nullptr;
+    ownRoom_.reset();
     return;
   }
   if (folder != nullptr && entry != page_file::Entry::File) folder->noteWritten(std::move(name));
-  if (folder == nullptr) ownRoom_.reset(new char[kRoomSize]);
-  buf_ = folder ? folder->scratch_.get() : ownRoom_.get();
   capacity_ = kBlockSize;
   handle_ = opened.handle;
   open_ = true;
