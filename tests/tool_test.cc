@@ -355,7 +355,6 @@ TEST(ToolTest, DocumentsAHeader) {
 }
 
 TEST(ToolTest, RerunsRewriteOnlyThePagesThatChanged) {
-  KALIPTO_SKIP_WITHOUT_POSIX("Pages rewritten in place");
   ScopedTempDir dir;
   ScopedTempDir fresh;
   writeFile(dir.file("solids.h"), kSolids);
