@@ -184,12 +184,13 @@ void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
   while (!pending.empty()) {
     ClassDoc* doc = pending.back();
     pending.pop_back();
-    for (auto& member : doc->members) {
-      if (ClassDoc* nested = member->asClass()) {
+    doc->members.noteDecodedReferences();
+    for (const MemberList::Entry entry : doc->members) {
+      if (ClassDoc* nested = entry.nestedClass()) {
         settleClassFields(*nested, true, text);
         pending.push_back(nested);
       } else {
-        settleComment(member->comment, text);  // the declaration keeps its marks
+        settleComment(entry.member().comment, text);  // the declaration keeps its marks
       }
     }
   }

@@ -5,13 +5,13 @@
 // header (ISO-8859-1, plain ASCII, anything that is not valid UTF-8) is
 // scanned byte for byte as it is.
 //
-// A member declaration is written to its page with its own "&", "<" and ">"
-// escaped, while a reference that decoding made must reach the page as
-// markup. So decoding writes such a reference with kReferenceMark in place of
-// its "&", the records are read from that text, and settleReferences then
+// A member declaration is code, written to its page with its own "&", "<"
+// and ">" escaped, while a character that decoding turned into a reference
+// is not. So decoding writes such a reference with kReferenceMark in place
+// of its "&", the records are read from that text, and settleReferences then
 // gives every field but the declarations its "&" back. A declaration keeps
-// the mark until its page is written, which tells its own "&" from the
-// references.
+// the mark inside its record, which hands such characters out apart from
+// the code (MemberDoc::forEachDeclarationPiece): no reader sees the mark.
 
 #ifndef KALIPTO_SCAN_HEADER_ENCODING_H_
 #define KALIPTO_SCAN_HEADER_ENCODING_H_
