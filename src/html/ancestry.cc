@@ -1,15 +1,24 @@
 #include "html/ancestry.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "html/html_page.h"
 
 namespace kalipto {
 
+// The lines are read from a compact table made once after linking: a large
+// run's records lie scattered over tens of megabytes, and following the lines
+// through them cost a cache and address-translation miss for every class on
+// every line; the table keeps the walks within a couple of megabytes. Its
+// entries are ordered by the records' addresses (std::less, which orders any
+// two pointers), so that a class's place is found by a binary search and the
+// entries lie in about the order the records were made, the order their pages
+// are written in.
 Ancestry::Ancestry(const DocSet& docs) {
   classes_.reserve(docs.classes.size());
   for (const auto& doc : docs.classes) classes_.push_back(doc.get());
-  std::sort(classes_.begin(), classes_.end());
+  std::sort(classes_.begin(), classes_.end(), std::less<const ClassDoc*>());
 
   std::size_t nameBytes = 0;
   for (const ClassDoc* doc : classes_) nameBytes += doc->name.size();
@@ -23,7 +32,8 @@ Ancestry::Ancestry(const DocSet& docs) {
 }
 
 Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
-  const auto found = std::lower_bound(classes_.begin(), classes_.end(), doc);
+  const auto found =
+      std::lower_bound(classes_.begin(), classes_.end(), doc, std::less<const ClassDoc*>());
   if (found == classes_.end() || *found != doc) return kNone;
   return static_cast<Index>(found - classes_.begin());
 }

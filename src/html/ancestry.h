@@ -1,12 +1,9 @@
 // The ancestry of a class on its page: for each of its parents, the line of
 // first parents from that parent up to a class without parents.
 //
-// The lines are read from a compact table of a run's classes, made once
-// after linking: each class's name and the place of its first parent, in a
-// few blocks. A large run's records lie scattered over tens of megabytes, and
-// following the lines through them cost a cache and address-translation miss
-// for every class on every line; the table keeps the walks within a couple
-// of megabytes and leaves the records untouched.
+// An Ancestry is a table of a run's classes, each class's name and the place
+// of its first parent, made once after linking; it leaves the records
+// untouched and does not see later changes to them.
 
 #ifndef KALIPTO_HTML_ANCESTRY_H_
 #define KALIPTO_HTML_ANCESTRY_H_
@@ -53,9 +50,7 @@ class Ancestry {
   std::size_t lineLength(Index first) const;
   void writeLine(HtmlPage& page, Index first) const;
 
-  // The classes by address, which orders |entries_| too: a class's place is
-  // found by a binary search, and the entries lie in about the order the
-  // records were made, which is the order their pages are written in.
+  // The classes by address (std::less), which orders |entries_| too.
   std::vector<const ClassDoc*> classes_;
   std::vector<Entry> entries_;
   std::string names_;

@@ -78,9 +78,6 @@ class LineReader {
   bool atEnd_ = false;
 };
 
-/// |line| without leading and trailing whitespace.
-std::string_view trimLine(std::string_view line);
-
 }  // namespace kalipto
 
 #endif  // KALIPTO_SCAN_LINE_READER_H_

@@ -40,14 +40,14 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 }
 
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
-              Detail detail, platform::FileStamp* stamp, std::string* room) {
+              Detail detail, platform::FileStamp* stamp, std::string* scratch) {
   console.out("Carregando ");
   console.out(path);
   console.out(" ");
   console.flushOut();
 
-  std::string ownRoom;
-  std::string* text = room ? room : &ownRoom;
+  std::string ownScratch;
+  std::string* text = scratch ? scratch : &ownScratch;
   platform::FileStamp read;
   if (!platform::readTextFile(path, text, &read)) {
     console.err("Falha na abertura do arquivo\n");

@@ -25,12 +25,13 @@ enum class Detail {
 /// classes are outlines if |detail| asks for them and the file can be read
 /// again alike (its stamp is valid); else they are whole, and |docs| keeps
 /// the file's text. Returns false, after reporting it, when the file cannot
-/// be opened. The file is read into |*room| if given, a string the caller
-/// keeps from one load to the next: an outline load leaves its room there,
-/// to be read over by the next, and a whole load takes it into |docs|.
+/// be opened. The file is read into |*scratch| if given, a string the
+/// caller keeps from one load to the next: an outline load leaves the text
+/// there, to be read over by the next load, and a whole load takes the
+/// string's bytes into |docs|, leaving it empty.
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
               Detail detail = Detail::Whole, platform::FileStamp* stamp = nullptr,
-              std::string* room = nullptr);
+              std::string* scratch = nullptr);
 
 /// Appends the classes documented at file level in |*text|, the contents of
 /// the header |name| as read from its file: a header saved as UTF-8 is
