@@ -1,5 +1,6 @@
 #include "driver/add_files.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +23,29 @@ void reportUnlistedPattern(const std::string& pattern, Console& console) {
   console.err("Falha na abertura do arquivo\n");
 }
 
+// Loads |entry| as loadFile does. A header whose records do not fit in
+// memory is a header that could not be read: whatever it added is taken
+// back, and it is reported so.
+bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, Console& console,
+                      platform::FileStamp* stamp, std::string* room) {
+  const std::size_t first = docs.classes.size(), texts = docs.texts.size();
+  try {
+    return loadFile(docs, entry.path, entry.name, console, Detail::Outline, stamp, room);
+  } catch (const std::bad_alloc&) {
+  }
+  docs.classes.resize(first);
+  docs.texts.resize(texts);
+  if (room) std::string().swap(*room);
+  console.err("Falha na abertura do arquivo\n");
+  return false;
+}
+
 // Loads the outlines of one header's classes and sets their details aside.
 bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Console& console,
              std::string* room) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadFile(docs, entry.path, entry.name, console, Detail::Outline, &stamp, room)) return false;
+  if (!loadWithinMemory(docs, entry, console, &stamp, room)) return false;
   std::vector<ClassDoc*> loaded;
   loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());

@@ -3,6 +3,7 @@
 // the current directory. `--help` or `--version` as the only argument prints
 // that text instead of running.
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -40,17 +41,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  kalipto::DocSet docs;
-  kalipto::Shelf shelf;
-  bool allOpened = true;
-  {
-    // Every header is loaded over the last one's bytes; the room is let go
-    // before the pages are written.
-    std::string room;
-    for (int i = 1; i < argc; ++i) {
-      if (!kalipto::addFiles(docs, shelf, argv[i], console, &room)) allOpened = false;
+  // Each header and each page that runs out of memory fails alone and is
+  // reported; memory that runs out elsewhere still ends the run as failed.
+  try {
+    kalipto::DocSet docs;
+    kalipto::Shelf shelf;
+    bool allOpened = true;
+    {
+      // Every header is loaded over the last one's bytes; the room is let go
+      // before the pages are written.
+      std::string room;
+      for (int i = 1; i < argc; ++i) {
+        if (!kalipto::addFiles(docs, shelf, argv[i], console, &room)) allOpened = false;
+      }
     }
+    bool allWritten = kalipto::generate(docs, shelf, ".", console);
+    return allOpened && allWritten ? 0 : kExitSomeFailed;
+  } catch (const std::bad_alloc&) {
+    return kExitSomeFailed;
   }
-  bool allWritten = kalipto::generate(docs, shelf, ".", console);
-  return allOpened && allWritten ? 0 : kExitSomeFailed;
 }
