@@ -45,14 +45,21 @@ class Ancestry {
     std::size_t nameEnd;
   };
 
+  // A class's place in load order, found by hashing its address.
+  struct Slot {
+    const ClassDoc* doc;  // null for a free slot
+    Index at;
+  };
+
+  std::size_t slotOf(const ClassDoc* doc) const;
   Index indexOf(const ClassDoc* doc) const;
   std::string_view nameOf(Index at) const;
   std::size_t lineLength(Index first) const;
   void writeLine(HtmlPage& page, Index first) const;
 
-  // The classes by address (std::less), which orders |entries_| too.
-  std::vector<const ClassDoc*> classes_;
-  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;  // at most half taken
+  unsigned shift_ = 0;       // 64 less the bits of a slot's number
+  std::vector<Entry> entries_;  // in load order
   std::string names_;
 };
 

@@ -62,6 +62,8 @@ void MemberList::swap(MemberList& other) noexcept {
   std::swap(baseSize_, other.baseSize_);
   std::swap(size_, other.size_);
   blocks_.swap(other.blocks_);
+  std::swap(next_, other.next_);
+  std::swap(limit_, other.limit_);
   extras_.swap(other.extras_);
 }
 
@@ -83,14 +85,15 @@ bool MemberList::placeOf(std::string_view view, std::uint32_t* offset) const {
 }
 
 MemberList::Item& MemberList::append() {
-  std::size_t block = 0, slot = size_;
-  while (slot >= blockCapacity(block)) slot -= blockCapacity(block++);
-  if (block == blocks_.size()) {
+  if (next_ == limit_) {
+    const std::size_t capacity = blockCapacity(blocks_.size());
     if (blocks_.capacity() == 0) blocks_.reserve(4);
-    blocks_.emplace_back(new Item[blockCapacity(block)]);
+    blocks_.emplace_back(new Item[capacity]);
+    next_ = blocks_.back().get();
+    limit_ = next_ + capacity;
   }
   ++size_;
-  return blocks_[block][slot];
+  return *next_++;
 }
 
 void MemberList::appendIndexed(Kind kind, Access level, std::size_t index) {

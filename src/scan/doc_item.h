@@ -170,6 +170,8 @@ class MemberList {
   std::size_t baseSize_ = 0;
   std::size_t size_ = 0;
   std::vector<std::unique_ptr<Item[]>> blocks_;
+  Item* next_ = nullptr;  // the free part of the last block
+  Item* limit_ = nullptr;
   std::unique_ptr<Extras> extras_;
 };
 
