@@ -100,6 +100,8 @@ void waitForOutput(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::filesystem::path fileSystemPath(const std::string& path) { return path; }
+
 Build thisBuild() { return Build::Posix; }
 
 ScopedTempDir::ScopedTempDir() {

@@ -16,7 +16,7 @@ namespace {
 // reported like a file that cannot be opened.
 void reportUnlistedPattern(const std::string& pattern, Console& console) {
   console.out("Carregando ");
-  console.out(pattern);
+  console.out(platform::consoleName(pattern));
   console.out(" ");
   console.flushOut();
   console.err("Falha na abertura do arquivo\n");

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/add_files.h"
 #include "driver/generate.h"
@@ -18,24 +19,27 @@ namespace {
 constexpr int kExitUsage = 1;
 constexpr int kExitSomeFailed = 2;
 
-std::string_view programName(int argc, char** argv) { return argc > 0 && argv[0] ? argv[0] : ""; }
+std::string programName(const std::vector<std::string>& args) {
+  return args.empty() ? "" : kalipto::platform::consoleName(args[0]);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kalipto::platform::prepareProcess();
+  const std::vector<std::string> args = kalipto::platform::commandLineArguments(argc, argv);
   kalipto::SystemConsole console;
-  if (argc < 2) {
-    console.err(kalipto::usageText(programName(argc, argv)));
+  if (args.size() < 2) {
+    console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
   // Only alone are these two options; with other arguments they are
   // patterns like any other.
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    console.out(kalipto::usageText(programName(argc, argv)));
+  if (args.size() == 2 && args[1] == "--help") {
+    console.out(kalipto::usageText(programName(args)));
     return 0;
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+  if (args.size() == 2 && args[1] == "--version") {
     console.out(kalipto::versionText());
     return 0;
   }
@@ -47,8 +51,8 @@ int main(int argc, char** argv) {
     // Every header is loaded over the last one's bytes; the room is let go
     // before the pages are written.
     std::string room;
-    for (int i = 1; i < argc; ++i) {
-      if (!kalipto::addFiles(docs, shelf, argv[i], console, &room)) allOpened = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (!kalipto::addFiles(docs, shelf, args[i], console, &room)) allOpened = false;
     }
   }
   bool allWritten = kalipto::generate(docs, shelf, ".", console);

@@ -42,7 +42,7 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
               Detail detail, platform::FileStamp* stamp, std::string* room) {
   console.out("Carregando ");
-  console.out(path);
+  console.out(platform::consoleName(path));
   console.out(" ");
   console.flushOut();
 
