@@ -39,8 +39,8 @@ std::wstring wide(const std::string& name) {
 }
 
 std::string narrow(const wchar_t* units) {
-  return platform::utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units),
-                                                   std::wcslen(units)));
+  return platform::utf16ToUtf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(units), std::wcslen(units)));
 }
 
 // |path| as the system is to be given it: a full path past the usual
@@ -72,8 +72,8 @@ class InheritedHandle {
  public:
   InheritedHandle(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    handle_ = CreateFileW(systemName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ = CreateFileW(systemName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   ~InheritedHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);

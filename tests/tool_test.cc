@@ -426,11 +426,7 @@ TEST(ToolTest, DotEntriesAreNeverMatched) {
     std::string pattern;
     Names loaded;
   } cases[] = {
-      {"*", onThisBuild("*")},
-      {"*.*", onThisBuild("*.*")},
-      {".*", {".b.h"}},
-      {".?", {}},
-      {"?", {}},
+      {"*", onThisBuild("*")}, {"*.*", onThisBuild("*.*")}, {".*", {".b.h"}}, {".?", {}}, {"?", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -509,8 +505,8 @@ TEST(ToolTest, NamesAreOpenedAsTyped) {
 }
 
 TEST(ToolTest, HeadersNamedLikeADeviceAreNeverOpened) {
-  const Names devices = {"COM1", "aux.h", "Con.txt", "lpt\xC2\xB9.h", "CONOUT$", "nul .h",
-                         "sub/PRN"};
+  const Names devices = {"COM1",    "aux.h",  "Con.txt", "lpt\xC2\xB9.h",
+                         "CONOUT$", "nul .h", "sub/PRN"};
   const std::string superscriptShown = "lpt\xB9.h";  // as Windows shows it
   const bool windows = thisBuild() == Build::Windows;
   ScopedTempDir dir;

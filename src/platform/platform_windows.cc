@@ -10,8 +10,8 @@
 
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -187,8 +187,8 @@ bool isDeviceName(std::u32string_view name) {
   const char32_t digit = stem[3];
   const bool portDigit = (digit >= U'1' && digit <= U'9') || digit == U'\u00B9' ||
                          digit == U'\u00B2' || digit == U'\u00B3';
-  return portDigit &&
-         (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+  return portDigit && (equalsIgnoringCase(stem.substr(0, 3), "COM") ||
+                       equalsIgnoringCase(stem.substr(0, 3), "LPT"));
 }
 
 // Whether the last component of the UTF-8 |path| names a device.
@@ -392,9 +392,10 @@ SearchResult findEntries(const std::string& pattern) {
     result.failed = true;
     return result;
   }
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [&](const std::string& name) { return !matchesPattern(wanted, name); }),
-              names.end());
+  names.erase(
+      std::remove_if(names.begin(), names.end(),
+                     [&](const std::string& name) { return !matchesPattern(wanted, name); }),
+      names.end());
   std::sort(names.begin(), names.end());  // by their UTF-8 bytes, as on every platform
   result.entries.reserve(names.size());
   for (std::string& name : names) result.entries.push_back({prefix + name, std::move(name)});

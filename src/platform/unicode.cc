@@ -78,8 +78,9 @@ std::string utf16ToUtf8(std::u16string_view units) {
   utf8.reserve(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t unit = units[i];
-    const bool pairs = unit >= kFirstSurrogate && unit < kFirstLowSurrogate && i + 1 < units.size() &&
-                       units[i + 1] >= kFirstLowSurrogate && units[i + 1] <= kLastSurrogate;
+    const bool pairs = unit >= kFirstSurrogate && unit < kFirstLowSurrogate &&
+                       i + 1 < units.size() && units[i + 1] >= kFirstLowSurrogate &&
+                       units[i + 1] <= kLastSurrogate;
     if (pairs) {
       unit = 0x10000 + ((unit - kFirstSurrogate) << 10) + (units[++i] - kFirstLowSurrogate);
     }

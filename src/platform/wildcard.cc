@@ -20,8 +20,7 @@ bool matches(std::basic_string_view<Char> pattern, std::basic_string_view<Char> 
     if (p < pattern.size() && pattern[p] == star) {
       starAt = p++;
       resumeAt = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == question || same(pattern[p], name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == question || same(pattern[p], name[n]))) {
       ++p;
       ++n;
     } else if (starAt != View::npos) {

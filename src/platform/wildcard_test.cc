@@ -40,11 +40,16 @@ TEST(WildcardTest, CharactersCompareAsToldAndDotsAreCharacters) {
     std::u32string name;
     bool matches;
   } cases[] = {
-      {U"*.H", U"a.h", true},         {U"?.h", U"\u4E2D.h", true},  // one character, not one byte
-      {U"?.h", U"\U0001F4D0.h", true}, {U"*", U".hidden", true},    // a leading dot is a character
-      {U"*", U".", false},            {U"*", U"..", false},
-      {U".*", U"..", false},          {U"*.hpp", U"a.hpp~", false},
-      {U"a<", U"ab", false},          {U"a<", U"a<", true},          // only '*' and '?' are wildcards
+      {U"*.H", U"a.h", true},
+      {U"?.h", U"\u4E2D.h", true},  // one character, not one byte
+      {U"?.h", U"\U0001F4D0.h", true},
+      {U"*", U".hidden", true},  // a leading dot is a character
+      {U"*", U".", false},
+      {U"*", U"..", false},
+      {U".*", U"..", false},
+      {U"*.hpp", U"a.hpp~", false},
+      {U"a<", U"ab", false},
+      {U"a<", U"a<", true},  // only '*' and '?' are wildcards
       {U"*.", U"a", false},
   };
   for (const Case& c : cases)
