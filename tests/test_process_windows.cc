@@ -7,7 +7,9 @@
 // Windows too. Names come back from the system as UTF-8, as the tool's
 // own layer gives them.
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
 #include <windows.h>

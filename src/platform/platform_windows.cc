@@ -8,12 +8,18 @@
 // raw bytes with the tool's text rules applied here; the console gets the
 // tool's bytes, or their characters where it is a real console.
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -353,6 +359,27 @@ void writeToFile(HANDLE file, const char* data, std::size_t size) {
   writeAllTo(file, text.data(), text.size());
 }
 
+// Creates or empties the page file at |path| and gives it as a C stream in
+// text mode. Page paths are spelt in the tool's ISO-8859-1, so each byte is
+// the character of that value.
+std::FILE* createPageStream(const std::string& path) {
+  std::wstring wide;
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  HANDLE file =
+      callCreateFile(extendedPath(wide), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_TEXT);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "w");
+  if (stream == nullptr) _close(descriptor);
+  return stream;
+}
+
 }  // namespace
 
 // A drive without a medium fails its calls instead of asking the user.
@@ -457,7 +484,7 @@ struct TextFile::Impl {
 };
 
 TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  impl_->file = std::fopen(path.c_str(), "w");
+  impl_->file = createPageStream(path);
   impl_->failed = impl_->file == nullptr;
   if (impl_->file) std::setvbuf(impl_->file, nullptr, _IOFBF, kBlockSize);
 }
