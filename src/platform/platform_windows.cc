@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fault_seam.h"
 #include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -190,6 +191,58 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
 
 namespace {
 
+// The raw calls of the page files, each offered first to the test build's
+// fault seam, which may fail it with an error of its choice instead (see
+// fault_seam.h).
+namespace sys {
+
+bool faulted(const char* call) {
+  const int error = fault::injected(call);
+  if (error != 0) SetLastError(static_cast<DWORD>(error));
+  return error != 0;
+}
+
+HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                   DWORD disposition, DWORD flags, HANDLE model) {
+  return faulted("CreateFileW")
+             ? INVALID_HANDLE_VALUE
+             : ::CreateFileW(name, access, share, security, disposition, flags, model);
+}
+BOOL ReadFile(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
+  return faulted("ReadFile") ? FALSE : ::ReadFile(file, out, size, got, at);
+}
+BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, OVERLAPPED* at) {
+  return faulted("WriteFile") ? FALSE : ::WriteFile(file, data, size, written, at);
+}
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER to, LARGE_INTEGER* now, DWORD from) {
+  return faulted("SetFilePointerEx") ? FALSE : ::SetFilePointerEx(file, to, now, from);
+}
+BOOL SetEndOfFile(HANDLE file) { return faulted("SetEndOfFile") ? FALSE : ::SetEndOfFile(file); }
+// A handle whose closing fails is let go all the same.
+BOOL CloseHandle(HANDLE file) {
+  if (!faulted("CloseHandle")) return ::CloseHandle(file);
+  const DWORD error = GetLastError();
+  ::CloseHandle(file);
+  SetLastError(error);
+  return FALSE;
+}
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+  return faulted("GetFileInformationByHandle") ? FALSE : ::GetFileInformationByHandle(file, info);
+}
+DWORD GetFileAttributesW(const wchar_t* name) {
+  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(name);
+}
+BOOL DeleteFileW(const wchar_t* name) { return faulted("DeleteFileW") ? FALSE : ::DeleteFileW(name); }
+BOOL RemoveDirectoryW(const wchar_t* name) {
+  return faulted("RemoveDirectoryW") ? FALSE : ::RemoveDirectoryW(name);
+}
+DWORD GetFileType(HANDLE file) {
+  return faulted("GetFileType") ? FILE_TYPE_UNKNOWN : ::GetFileType(file);
+}
+
+}  // namespace sys
+
+
 // |path| in the form that opens it whatever its length: a full path over
 // MAX_PATH characters is opened through its \\?\ form, which no length
 // limit holds.
@@ -222,7 +275,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // A reparse point (a symbolic link, a junction) is opened as itself, never
 // followed.
 HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
-  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
+  return sys::CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
@@ -233,10 +286,10 @@ bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
 // Puts a new file in the place of the link |name|, whose target, or whose
 // other names, keep their bytes.
 HANDLE replaceLink(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = sys::GetFileAttributesW(name.c_str());
   const bool folder =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (!(folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str())) &&
+  if (!(folder ? sys::RemoveDirectoryW(name.c_str()) : sys::DeleteFileW(name.c_str())) &&
       GetLastError() != ERROR_FILE_NOT_FOUND)
     return INVALID_HANDLE_VALUE;
   return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
@@ -246,7 +299,7 @@ HANDLE replaceLink(const std::wstring& name) {
 // writing: a link to a folder is replaced, a folder refused, anything else
 // (a file that cannot be read) opened for writing only and emptied.
 HANDLE openOther(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = sys::GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return replaceLink(name);
   return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
@@ -268,16 +321,20 @@ std::string storedName(const std::string& name) { return name; }
 bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : sys::GetFileType(file);
   if (file == INVALID_HANDLE_VALUE) {
     file = openOther(name);
-  } else if (GetFileType(file) == FILE_TYPE_DISK) {
+  } else if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    sys::CloseHandle(file);
+    return false;
+  } else if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
-      CloseHandle(file);
+    if (!sys::GetFileInformationByHandle(file, &info)) {
+      sys::CloseHandle(file);
       return false;
     }
     if (isLink(info)) {
-      CloseHandle(file);
+      sys::CloseHandle(file);
       file = replaceLink(name);
     } else {
       opened->inPlace = true;
@@ -297,7 +354,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
     at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    if (!sys::ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
     done += got;
   }
   return done;
@@ -306,7 +363,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
 bool seek(Handle handle, std::uint64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+  return sys::SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
@@ -314,17 +371,17 @@ std::size_t write(Handle handle, const char* data, std::size_t size) {
   while (done < size) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    if (!sys::WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
     done += written;
   }
   return done;
 }
 
 bool cut(Handle handle, std::uint64_t size) {
-  return seek(handle, size) && SetEndOfFile(handleOf(handle)) != 0;
+  return seek(handle, size) && sys::SetEndOfFile(handleOf(handle)) != 0;
 }
 
-bool close(Handle handle) { return CloseHandle(handleOf(handle)) != 0; }
+bool close(Handle handle) { return sys::CloseHandle(handleOf(handle)) != 0; }
 
 }  // namespace page_file
 
