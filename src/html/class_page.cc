@@ -6,10 +6,14 @@
 #include "html/class_page.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "html/index_page.h"
+#include "html/page_name.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -34,8 +38,7 @@ std::string_view accessLabel(Access level) {
 
 // What stands for |c| in a declaration, or null for |c| itself.
 // Declarations are C++ code, not markup: keep a browser from eating
-// template arguments and the like. A reference that decoding a UTF-8 header
-// made is markup, and gets its "&" back unescaped.
+// template arguments and the like.
 const char* codeEscape(char c) {
   switch (c) {
     case '&':
@@ -44,28 +47,36 @@ const char* codeEscape(char c) {
       return "&lt;";
     case '>':
       return "&gt;";
-    case kReferenceMark:
-      return "&";
     default:
       return nullptr;
   }
 }
 
-// Which bytes codeEscape replaces, looked up by byte value.
-struct EscapedBytes {
-  bool table[256] = {};
-  EscapedBytes() {
-    for (int c = 0; c < 256; ++c) table[c] = codeEscape(static_cast<char>(c)) != nullptr;
+// Whether any of the eight bytes of |word| is |c|: a byte of the
+// difference is zero only where |c| stands.
+bool holdsByte(std::uint64_t word, char c) {
+  constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t x = word ^ (kLow * static_cast<unsigned char>(c));
+  return ((x - kLow) & ~x & kHigh) != 0;
+}
+
+// Where the first byte that codeEscape replaces stands in |code| from
+// |from| on, or its size. Eight bytes at a time, as few declarations hold
+// one.
+std::size_t nextEscaped(std::string_view code, std::size_t from) {
+  for (; code.size() - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, code.data() + from, 8);
+    if (holdsByte(word, '&') || holdsByte(word, '<') || holdsByte(word, '>')) break;
   }
-  bool operator[](char c) const { return table[static_cast<unsigned char>(c)]; }
-};
+  while (from < code.size() && codeEscape(code[from]) == nullptr) ++from;
+  return from;
+}
 
 // Writes |code| escaped, in runs between the bytes that need it.
 void writeCode(HtmlPage& page, std::string_view code) {
-  static const EscapedBytes kEscaped;
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (!kEscaped[code[i]]) continue;
+  for (std::size_t i = nextEscaped(code, 0); i < code.size(); i = nextEscaped(code, i + 1)) {
     page.text(code.substr(runStart, i - runStart));
     page.text(codeEscape(code[i]));
     runStart = i + 1;
@@ -73,7 +84,18 @@ void writeCode(HtmlPage& page, std::string_view code) {
   page.text(code.substr(runStart));
 }
 
-void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) {
+// A character that the page's ISO-8859-1 has no byte for, as a numeric
+// character reference.
+void writeCharacter(HtmlPage& page, std::uint32_t codePoint) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, codePoint).ptr;
+  page.text("&#");
+  page.text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  page.text(";");
+}
+
+// |topLevel|: the class's header is a file name, not its enclosing class's.
+void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   if (doc.children.size() > 1)
     std::stable_sort(doc.children.begin(), doc.children.end(),
                      [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
@@ -83,7 +105,10 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) 
   page.closeList();
   page.openBoldPara();
   page.text("#include \"");
-  page.text(doc.header);
+  if (topLevel)
+    page.text(decodeFileName(doc.header));
+  else
+    page.text(doc.header);
   page.text("\"");
   page.closeBoldPara();
   page.para(doc.comment, false);
@@ -95,7 +120,7 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
   page.text("Veja tamb\xE9m: ");
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     if (i > 0) page.text(", ");
-    page.link(doc.children[i]->name, doc.children[i]->name);
+    writeClassName(page, doc.children[i]->name);
   }
   page.closePara();
 }
@@ -104,7 +129,8 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
 // comment below it.
 void write(HtmlPage& page, const MemberDoc& member) {
   page.openBoldPara();
-  writeCode(page, member.declaration);
+  member.forEachDeclarationPiece([&page](std::string_view code) { writeCode(page, code); },
+                                 [&page](std::uint32_t c) { writeCharacter(page, c); });
   page.closeBoldPara();
   page.openList();
   page.para(member.comment, false);
@@ -124,14 +150,14 @@ class DescriptionWriter {
  private:
   struct Frame {
     ClassDoc* doc;
-    std::size_t section;  // index into kSectionOrder being written
-    std::size_t next;     // next member to look at in this section
-    bool sectionOpen;     // caption and list already written
+    std::size_t section;         // index into kSectionOrder being written
+    MemberList::Iterator next;   // next member to look at in this section
+    bool sectionOpen;            // caption and list already written
   };
 
   void startClass(ClassDoc& doc) {
-    writeIntroduction(page_, doc, ancestry_);
-    stack_.push_back({&doc, 0, 0, false});
+    writeIntroduction(page_, doc, ancestry_, stack_.empty());
+    stack_.push_back({&doc, 0, doc.members.begin(), false});
   }
 
   // Writes the next piece of the innermost class being written.
@@ -143,12 +169,12 @@ class DescriptionWriter {
       return;
     }
     const Access level = kSectionOrder[frame.section];
-    const auto& members = frame.doc->members;
-    while (frame.next < members.size() && members[frame.next]->access != level) ++frame.next;
-    if (frame.next == members.size()) {
+    const MemberList& members = frame.doc->members;
+    while (frame.next != members.end() && frame.next.access() != level) ++frame.next;
+    if (frame.next == members.end()) {
       if (frame.sectionOpen) page_.closeList();
       ++frame.section;
-      frame.next = 0;
+      frame.next = members.begin();
       frame.sectionOpen = false;
       return;
     }
@@ -161,11 +187,12 @@ class DescriptionWriter {
       page_.openList();
       frame.sectionOpen = true;
     }
-    DocItem* item = members[frame.next++].get();
-    if (ClassDoc* nested = item->asClass())
+    const MemberList::Entry entry = *frame.next;
+    ++frame.next;
+    if (ClassDoc* nested = entry.nestedClass())
       startClass(*nested);  // |frame| is not used after this
     else
-      write(page_, *item->asMember());
+      write(page_, entry.member());
   }
 
   HtmlPage& page_;
