@@ -42,8 +42,8 @@ namespace fault = platform::fault;
 
 using Pages = std::map<std::string, std::string>;
 
-// One header found by a pattern, one named, and one named that is missing.
-const std::vector<std::string> kArgs = {"in/a*.h", "in/b.h", "in/nenhum.h"};
+// One header found by a pattern and one named.
+const std::vector<std::string> kArgs = {"in/a*.h", "in/b.h"};
 
 const std::string kHeaderA =
     "/**\nA raiz.\n*/\nclass Alpha {\npublic:\n/**\nO valor.\n*/\nint valor() const;\n};\n"

@@ -75,6 +75,10 @@ off_t lseek(int fd, off_t offset, int whence) {
 }
 int ftruncate(int fd, off_t size) { return faulted("ftruncate") ? -1 : ::ftruncate(fd, size); }
 int unlink(const char* path) { return faulted("unlink") ? -1 : ::unlink(path); }
+int fstatat(int dirFd, const char* name, struct stat* info, int flags) {
+  return faulted("fstatat") ? -1 : ::fstatat(dirFd, name, info, flags);
+}
+int flock(int fd, int operation) { return faulted("flock") ? -1 : ::flock(fd, operation); }
 int poll(pollfd* fds, nfds_t count, int timeout) {
   return faulted("poll") ? -1 : ::poll(fds, count, timeout);
 }
@@ -343,7 +347,7 @@ std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& st
 void flagIfStamped(int dirFd, const char* name, const std::multimap<FileId, std::size_t>& files,
                    std::vector<bool>* same) {
   struct stat info;
-  if (retryInterrupted([&] { return ::fstatat(dirFd, name, &info, 0); }) != 0) return;
+  if (retryInterrupted([&] { return sys::fstatat(dirFd, name, &info, 0); }) != 0) return;
   const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
   for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
 }
@@ -356,23 +360,23 @@ void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::st
   std::unordered_set<unsigned long long> numbers;
   for (const auto& file : files) numbers.insert(file.first.second);
   int fd = retryInterrupted(
-      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+      [&] { return sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
+  DIR* dir = sys::fdopendir(fd);
   if (dir == nullptr) {
-    ::close(fd);
+    sys::close(fd);
     return;
   }
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
+    const dirent* entry = sys::readdir(dir);
     if (entry == nullptr && errno == EINTR) continue;
     if (entry == nullptr) break;
     if (names.count(entry->d_name) == 0) continue;
     const bool mayBeStamped = entry->d_type != DT_REG || numbers.count(entry->d_ino) > 0;
     if (mayBeStamped) flagIfStamped(::dirfd(dir), entry->d_name, files, same);
   }
-  ::closedir(dir);
+  sys::closedir(dir);
 }
 
 }  // namespace
@@ -401,17 +405,17 @@ struct FolderLock::Impl {
 
 FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
   int fd = retryInterrupted(
-      [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+      [&] { return sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return;
-  if (retryInterrupted([&] { return ::flock(fd, LOCK_EX); }) != 0) {
-    ::close(fd);
+  if (retryInterrupted([&] { return sys::flock(fd, LOCK_EX); }) != 0) {
+    sys::close(fd);
     return;
   }
   impl_->fd = fd;
 }
 
 FolderLock::~FolderLock() {
-  if (impl_->fd >= 0) ::close(impl_->fd);
+  if (impl_->fd >= 0) sys::close(impl_->fd);
 }
 
 // Every name is a file of its own here but the index page's.
