@@ -305,7 +305,10 @@ void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::st
   int fd = retryInterrupted(
       [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
+  DIR* dir;
+  do {
+    dir = ::fdopendir(fd);
+  } while (dir == nullptr && errno == EINTR);
   if (dir == nullptr) {
     ::close(fd);
     return;
@@ -336,7 +339,8 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
     const std::string folder = slash == std::string::npos ? "." : stored.substr(0, slash + 1);
     namesByFolder[folder].insert(stored.substr(slash + 1));  // npos + 1 is 0
   }
-  for (const auto& folder : namesByFolder) flagSameFilesIn(folder.first, folder.second, files, &same);
+  for (const auto& folder : namesByFolder)
+    flagSameFilesIn(folder.first, folder.second, files, &same);
   return same;
 }
 

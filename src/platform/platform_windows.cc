@@ -185,9 +185,9 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
-    const auto found = files.equal_range(std::make_pair(
-        static_cast<unsigned long long>(info.dwVolumeSerialNumber),
-        joined(info.nFileIndexHigh, info.nFileIndexLow)));
+    const auto found =
+        files.equal_range(std::make_pair(static_cast<unsigned long long>(info.dwVolumeSerialNumber),
+                                         joined(info.nFileIndexHigh, info.nFileIndexLow)));
     for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
   }
   return same;
