@@ -101,11 +101,12 @@ constexpr auto kRunTimeLimit = std::chrono::seconds(30);
 // ---------------------------------------------------------------------------
 // The inputs: the example headers behind one pattern, and a small generated
 // corpus behind a second pattern and plain names, with links between the
-// two, a page long enough to take several writes, a missing plain name and
-// a pattern in a missing folder.
+// two, a page long enough to take several writes, and a pattern in a
+// missing folder. (A missing plain name is a failure of its own, so no clean
+// run has one.)
 
-const std::vector<std::string> kArgs = {"../in/*.h",       "../gen/d*.h",      "../gen/base.h",
-                                        "../gen/grande.h", "../gen/ausente.h", "../nenhuma/*.h"};
+const std::vector<std::string> kArgs = {"../in/*.h", "../gen/d*.h", "../gen/base.h",
+                                        "../gen/grande.h", "../nenhuma/*.h"};
 
 std::string documented(const std::string& head, const std::string& comment,
                        const std::string& body = "") {

@@ -674,10 +674,12 @@ TEST(InputFaultTest, HierarchyMillionLevelsDeep) {
   ASSERT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
   const std::string index = readRange(dir.file("index.html"), 0,
                                       static_cast<std::size_t>(fileSize(dir.file("index.html"))));
-  // Each chain class once in the tree and once in the alphabetical list.
-  EXPECT_EQ(2u * depth, countIn(index, "<A class=\"normal\" href=\"L/"));
+  // Each chain class once in the tree and once in the alphabetical list,
+  // by its name alone, as it has no page.
+  EXPECT_EQ(2u * depth, countIn(index, "L/"));
+  EXPECT_EQ(std::string::npos, index.find("href=\"L/"));
   // The deepest class closes every level of the tree, down from the top.
-  const std::string deepest = chainName(depth - 1) + "</A>";
+  const std::string deepest = chainName(depth - 1);
   std::size_t at = index.find(deepest);
   ASSERT_NE(std::string::npos, at);
   at += deepest.size();

@@ -10,6 +10,7 @@
 #include "html/class_page.h"
 #include "html/html_page.h"
 #include "html/index_page.h"
+#include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -21,7 +22,7 @@ namespace {
 // failed, did not fit in memory, or its name would put it outside the
 // output directory.
 bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
-  if (!isSafePageName(doc.name)) return false;
+  if (!hasOwnPage(doc.name)) return false;
   try {
     HtmlPage page(doc.name, prefix + doc.name);
     write(page, doc, ancestry);
@@ -65,7 +66,7 @@ std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix
   std::vector<std::string> paths{prefix + "index.html"};
   paths.reserve(docs.classes.size() + 1);
   for (const auto& doc : docs.classes)
-    if (isSafePageName(doc->name)) paths.push_back(prefix + doc->name + ".html");
+    if (hasOwnPage(doc->name)) paths.push_back(prefix + doc->name + ".html");
   return paths;
 }
 
@@ -77,10 +78,6 @@ std::vector<ClassDoc*> classesOf(const DocSet& docs) {
 }
 
 }  // namespace
-
-bool isSafePageName(const std::string& name) {
-  return name.find_first_of("/\\") == std::string::npos && platform::canHoldPageName(name);
-}
 
 bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;

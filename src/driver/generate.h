@@ -20,11 +20,6 @@ class Console;
 /// every page was written.
 bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console);
 
-/// Whether a page named after the class |name| would stay inside the
-/// output directory as a file of its own: the name holds no path separator
-/// of any platform, and the file system can hold it beside the index.
-bool isSafePageName(const std::string& name);
-
 }  // namespace kalipto
 
 #endif  // KALIPTO_DRIVER_GENERATE_H_

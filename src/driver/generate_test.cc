@@ -167,8 +167,11 @@ TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
   EXPECT_TRUE(listFolder(out + "/a").empty());
   EXPECT_EQ(listFolder(root.path()), std::vector<std::string>{"out"});
   const std::string index = readFile(out + "/index.html");
-  for (const std::string name : {"a/b", "c\\d", "../escape"})
-    EXPECT_NE(index.find(link(name) + "<DIR></DIR>"), std::string::npos) << name;
+  // Listed by name alone: no link leads to a page that is not there.
+  for (const std::string name : {"a/b", "c\\d", "../escape"}) {
+    EXPECT_NE(index.find("<DIR></DIR>" + name + "<DIR></DIR>"), std::string::npos) << name;
+    EXPECT_EQ(index.find(link(name)), std::string::npos) << name;
+  }
 }
 
 TEST(GenerateTest, PageBlockedByADirectoryIsReportedAndTheRunGoesOn) {

@@ -1,13 +1,15 @@
 // kalipto: HTML documentation pages from the documentation comments of C++
 // header files. Every argument is a file pattern; the pages are written into
 // the current directory. `--help` or `--version` as the only argument prints
-// that text instead of running.
+// that text instead of running; `--check` first checks the headers instead.
 
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/add_files.h"
+#include "driver/check.h"
 #include "driver/generate.h"
 #include "driver/shelf.h"
 #include "driver/usage.h"
@@ -40,10 +42,18 @@ int main(int argc, char** argv) {
     console.out(kalipto::versionText());
     return 0;
   }
+  // "--check" is an option only as the first argument, and wants patterns.
+  const bool check = std::string_view(argv[1]) == "--check";
+  if (check && argc == 2) {
+    console.err(kalipto::usageText(programName(argc, argv)));
+    return kExitUsage;
+  }
+  const std::vector<std::string> patterns(argv + (check ? 2 : 1), argv + argc);
 
   // Each header and each page that runs out of memory fails alone and is
   // reported; memory that runs out elsewhere still ends the run as failed.
   try {
+    if (check) return kalipto::checkHeaders(patterns, console) ? 0 : kExitSomeFailed;
     kalipto::DocSet docs;
     kalipto::Shelf shelf;
     bool allOpened = true;
@@ -51,8 +61,8 @@ int main(int argc, char** argv) {
       // Every header is loaded over the last one's bytes; the room is let go
       // before the pages are written.
       std::string room;
-      for (int i = 1; i < argc; ++i) {
-        if (!kalipto::addFiles(docs, shelf, argv[i], console, &room)) allOpened = false;
+      for (const std::string& pattern : patterns) {
+        if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
       }
     }
     bool allWritten = kalipto::generate(docs, shelf, ".", console);

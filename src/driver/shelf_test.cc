@@ -119,7 +119,8 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    ASSERT_TRUE(addFiles(docs, shelf, path, console));
+    std::string room;
+    ASSERT_TRUE(addFiles(docs, shelf, path, console, &room));
     if (change == 0)
       writeFile(path, "/**\nOther.\n*/\nclass Other {\n};\n");
     else
@@ -156,7 +157,8 @@ TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console));
+  std::string room;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
   writeFile(dir.file("h.h"), "changed");
   EXPECT_FALSE(generate(docs, shelf, dir.path(), console));
   EXPECT_EQ(console.errors(), "Falha na gravacao do arquivo " + dir.file("A.html") +
