@@ -102,8 +102,9 @@ TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console));
-    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console));
+    std::string room;
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room));
     std::vector<ClassDoc*> classes;
     for (std::size_t at : c.order) classes.push_back(docs.classes[at].get());
     EXPECT_EQ(writeAll(shelf, classes), c.seen);
@@ -139,7 +140,8 @@ TEST(ShelfTest, SameClassesWithOtherBasesRestoreNothing) {
   DocSet docs;
   Shelf loading;
   RecordingConsole console;
-  ASSERT_TRUE(addFiles(docs, loading, path, console));
+  std::string room;
+  ASSERT_TRUE(addFiles(docs, loading, path, console, &room));
   std::string rewritten = kHeader;
   rewritten.replace(rewritten.find("public A"), 8, "public Z");
   writeFile(path, rewritten);
