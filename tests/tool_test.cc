@@ -355,7 +355,6 @@ TEST(ToolTest, DocumentsAHeader) {
 }
 
 TEST(ToolTest, RerunsRewriteOnlyThePagesThatChanged) {
-  KALIPTO_SKIP_WITHOUT_POSIX("Pages rewritten in place");
   ScopedTempDir dir;
   ScopedTempDir fresh;
   writeFile(dir.file("solids.h"), kSolids);
@@ -417,19 +416,18 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   ScopedTempDir dir;
   writeFile(dir.file("ok.h"), header("Ok"));
   ASSERT_TRUE(makeDirectory(dir.file("sub")));
-  // A dangling link is found but does not open; only POSIX systems have
-  // one to offer, the directory stands for it elsewhere.
-  const bool linked = thisBuild() == Build::Posix;
-  if (linked) {
+  // A dangling link is found but does not open; where there is none to
+  // offer, the name names nothing, which is reported the same way.
+  if (thisBuild() == Build::Posix) {
     ASSERT_TRUE(makeSymlink("nowhere.h", dir.file("gone.h")));
   }
   const Names args{"missing.h", "gone.h", "sub", "ok.h"};
-  const std::string gone = linked ? "Carregando gone.h " : "";
 
   RunResult run = runTool(dir.path(), args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "Carregando missing.h " + gone + "Carregando sub " + loading({"ok.h"}) + report(2));
-  EXPECT_EQ(run.err, kOpenFailure + (linked ? kOpenFailure : "") + kOpenFailure);
+  EXPECT_EQ(run.out, "Carregando missing.h Carregando gone.h Carregando sub " + loading({"ok.h"}) +
+                         report(2));
+  EXPECT_EQ(run.err, kOpenFailure + kOpenFailure + kOpenFailure);
   EXPECT_TRUE(fileExists(dir.file("Ok.html")));
 
   // Both streams on one file: each message follows its announcement.
@@ -437,7 +435,7 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   merged.errorIntoOutput = true;
   RunResult both = runTool(dir.path(), args, merged);
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.out, "Carregando missing.h " + kOpenFailure + (linked ? gone + kOpenFailure : "") +
+  EXPECT_EQ(both.out, "Carregando missing.h " + kOpenFailure + "Carregando gone.h " + kOpenFailure +
                           "Carregando sub " + kOpenFailure + loading({"ok.h"}) + report(2));
 }
 

@@ -1,17 +1,19 @@
 // The platform layer on Windows: the system's own directory search and
 // wildcards, headers read as raw bytes with the tool's text rules applied
-// here, and the C runtime's text mode for the console and the pages, which
-// stores each LF written as CR LF.
+// here, the C runtime's text mode for the console, which stores each LF
+// written as CR LF, and the raw operations beneath the page files.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
 
@@ -246,41 +248,148 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   std::fflush(console);
 }
 
-struct TextFile::Impl {
-  std::FILE* file = nullptr;
-  bool failed = false;
-  bool closed = false;
-};
+// ---------------------------------------------------------------------------
+// Page files.
 
-TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  impl_->file = std::fopen(path.c_str(), "w");
-  impl_->failed = impl_->file == nullptr;
-  if (impl_->file) std::setvbuf(impl_->file, nullptr, _IOFBF, kBlockSize);
+namespace {
+
+// |path| in the form that opens it whatever its length: a full path over
+// MAX_PATH characters is opened through its \\?\ form, which no length
+// limit holds.
+std::wstring extendedPath(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0 || size <= MAX_PATH) return path;  // |size| counts the ending zero
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
-TextFile::~TextFile() { close(); }
-
-// The C library buffers and translates here: every piece goes to it.
-void TextFile::writeOutOfLine(const char* data, std::size_t size) {
-  if (impl_->failed || impl_->closed) return;
-  if (std::fwrite(data, 1, size, impl_->file) != size) impl_->failed = true;
+// The page path |path| as the system's wide name: each byte of the tool's
+// ISO-8859-1 text is its own character, so that a page bears its class's
+// name whatever the code page.
+std::wstring widePageName(const std::string& path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return extendedPath(wide);
 }
 
-bool TextFile::close() {
-  if (!impl_->closed) {
-    impl_->closed = true;
-    if (impl_->file) {
-      // A runtime may report success from fclose when its last flush failed:
-      // the flush is checked on its own first.
-      if (std::fflush(impl_->file) != 0 || std::ferror(impl_->file)) impl_->failed = true;
-      if (std::fclose(impl_->file) != 0) impl_->failed = true;
-      impl_->file = nullptr;
+HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A reparse point (a symbolic link, a junction) is opened as itself, never
+// followed.
+HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
+  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1;
+}
+
+// Puts a new file in the place of the link |name|, whose target, or whose
+// other names, keep their bytes.
+HANDLE replaceLink(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!(folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str())) &&
+      GetLastError() != ERROR_FILE_NOT_FOUND)
+    return INVALID_HANDLE_VALUE;
+  return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
+}
+
+// Opens what stands at |name| and could not be opened for reading and
+// writing: a link to a folder is replaced, a folder refused, anything else
+// (a file that cannot be read) opened for writing only and emptied.
+HANDLE openOther(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return replaceLink(name);
+  return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
+}
+
+}  // namespace
+
+namespace page_file {
+
+// Pages look for themselves: a listing from the ANSI search would not tell
+// reparse points apart or spell the names as the pages are stored.
+bool list(const std::string&, Listing* listing) {
+  listing->clear();
+  return false;
+}
+
+std::string storedName(const std::string& name) { return name; }
+
+bool open(const std::string& path, Entry, Opened* opened) {
+  const std::wstring name = widePageName(path);
+  HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) {
+    file = openOther(name);
+  } else if (GetFileType(file) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+      CloseHandle(file);
+      return false;
+    }
+    if (isLink(info)) {
+      CloseHandle(file);
+      file = replaceLink(name);
+    } else {
+      opened->inPlace = true;
+      opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
     }
   }
-  return !impl_->failed;
+  if (file == INVALID_HANDLE_VALUE) return false;
+  opened->handle = reinterpret_cast<Handle>(file);
+  return true;
 }
 
-bool TextFile::good() const { return !impl_->failed && !impl_->closed; }
+std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool seek(Handle handle, std::uint64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+}
+
+std::size_t write(Handle handle, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  return done;
+}
+
+bool cut(Handle handle, std::uint64_t size) {
+  return seek(handle, size) && SetEndOfFile(handleOf(handle)) != 0;
+}
+
+bool close(Handle handle) { return CloseHandle(handleOf(handle)) != 0; }
+
+}  // namespace page_file
 
 }  // namespace platform
 }  // namespace kalipto
