@@ -370,7 +370,10 @@ void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::st
   int fd = retryInterrupted(
       [&] { return sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return;
-  DIR* dir = sys::fdopendir(fd);
+  DIR* dir;
+  do {
+    dir = sys::fdopendir(fd);
+  } while (dir == nullptr && errno == EINTR);
   if (dir == nullptr) {
     sys::close(fd);
     return;
@@ -401,7 +404,8 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
     const std::string folder = slash == std::string::npos ? "." : stored.substr(0, slash + 1);
     namesByFolder[folder].insert(stored.substr(slash + 1));  // npos + 1 is 0
   }
-  for (const auto& folder : namesByFolder) flagSameFilesIn(folder.first, folder.second, files, &same);
+  for (const auto& folder : namesByFolder)
+    flagSameFilesIn(folder.first, folder.second, files, &same);
   return same;
 }
 
