@@ -327,6 +327,45 @@ TEST(ToolTest, CheckFindsNothingInTheExamples) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(ToolTest, ResponseFilesStandForTheirPatterns) {
+  // As many headers as a build tool might list, more than a command line
+  // holds on some systems.
+  const int count = 2000;
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("inc")));
+  std::string list = "\xEF\xBB\xBF";
+  std::string announced;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "inc" + std::string(1, platform::kPathSeparator) + "h" +
+                             std::to_string(i) + ".h";
+    writeFile(dir.file(name), header("C" + std::to_string(i)));
+    list += name + (i % 2 ? "\r\n" : "\n\n");
+    announced += loading({name});
+  }
+  writeFile(dir.file("headers.txt"), list);
+
+  RunResult run = runTool(dir.path(), {"@headers.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, announced + report(count + 1));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fileExists(dir.file("C1999.html")));
+
+  RunResult check = runTool(dir.path(), {"--check", "@headers.txt"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "0 aviso(s) em " + std::to_string(count) + " arquivo(s)\r\n");
+
+  // A response file that cannot be read is reported like a header.
+  const std::string first = "inc" + std::string(1, platform::kPathSeparator) + "h0.h";
+  RunResult missing = runTool(dir.path(), {"@gone.txt", first});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "Carregando @gone.txt " + loading({first}) + report(2));
+  EXPECT_EQ(missing.err, kOpenFailure);
+  RunResult checkMissing = runTool(dir.path(), {"--check", "@gone.txt"});
+  EXPECT_EQ(checkMissing.status, 2);
+  EXPECT_EQ(checkMissing.out, "0 aviso(s) em 0 arquivo(s)\r\n");
+  EXPECT_EQ(checkMissing.err, "@gone.txt: " + kOpenFailure);
+}
+
 TEST(ToolTest, DocumentsAHeader) {
   ScopedTempDir dir;
   writeFile(dir.file("solids.h"), kSolids);

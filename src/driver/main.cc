@@ -10,6 +10,7 @@
 #include "driver/add_files.h"
 #include "driver/check.h"
 #include "driver/generate.h"
+#include "driver/response_file.h"
 #include "driver/shelf.h"
 #include "driver/usage.h"
 #include "platform/console.h"
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
     console.err(kalipto::usageText(programName(argc, argv)));
     return kExitUsage;
   }
-  const std::vector<std::string> patterns(argv + (check ? 2 : 1), argv + argc);
-  if (check) return kalipto::checkHeaders(patterns, console) ? 0 : kExitSomeFailed;
+  const std::vector<std::string> arguments(argv + (check ? 2 : 1), argv + argc);
+  if (check) return kalipto::checkHeaders(arguments, console) ? 0 : kExitSomeFailed;
 
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
@@ -57,9 +58,11 @@ int main(int argc, char** argv) {
     // Every header is loaded over the last one's bytes; the room is let go
     // before the pages are written.
     std::string room;
-    for (const std::string& pattern : patterns) {
+    auto addPattern = [&](const std::string& pattern) {
       if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
-    }
+    };
+    if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced, addPattern))
+      allOpened = false;
   }
   bool allWritten = kalipto::generate(docs, shelf, ".", console);
   return allOpened && allWritten ? 0 : kExitSomeFailed;
