@@ -208,6 +208,24 @@ void expectUsage(const std::string& text) {
   EXPECT_EQ(text.substr(firstLine.size()), rest);
 }
 
+// Checks |text| is the help: the usage text, then lines on the arguments,
+// the options and the manual.
+void expectHelp(const std::string& text) {
+  const std::string usageEnd = "diretorio local.\r\n";
+  const std::size_t at = text.find(usageEnd);
+  ASSERT_NE(at, std::string::npos) << text;
+  expectUsage(text.substr(0, at + usageEnd.size()));
+  const std::string more = text.substr(at + usageEnd.size());
+  for (const char* mentioned : {"\r\n\r\n", "@lista", "--check", "--version", "--help",
+                                "man kalipto", "README"})
+    EXPECT_NE(more.find(mentioned), std::string::npos) << mentioned;
+  EXPECT_EQ(more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+            std::string::npos)
+      << "plain ASCII";
+  EXPECT_EQ(more.substr(more.size() - 2), "\r\n");
+}
+
 TEST(ToolTest, WithoutArgumentsPrintsUsage) {
   ScopedTempDir dir;
   RunResult run = runTool(dir.path(), {});
@@ -227,6 +245,7 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     int status;
     bool indexKept;
   } cases[] = {
+      {{"--help"}, "", "", 0, true},
       {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
       {{"--help", "--version"}, "Carregando --help Carregando --version " + report(1),
        notThere + notThere, 2, false},
@@ -241,7 +260,11 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     RunResult run = runTool(dir.path(), c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.out, c.out);
+    if (c.out.empty()) {
+      expectHelp(run.out);
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
     EXPECT_EQ(readFile(dir.file("index.html")) == oldIndex, c.indexKept);
     EXPECT_EQ(fileExists(dir.file("A.html")), c.args.size() > 1 && c.args[1] == "a.h");
   }

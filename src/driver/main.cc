@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   // Only alone are these two options; with other arguments they are
   // patterns like any other.
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    console.out(kalipto::usageText(programName(argc, argv)));
+    console.out(kalipto::helpText(programName(argc, argv)));
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
