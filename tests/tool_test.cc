@@ -480,18 +480,17 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   writeFile(dir.file("ok.h"), header("Ok"));
   ASSERT_TRUE(makeDirectory(dir.file("sub")));
   // A dangling link is found but does not open; only POSIX systems have
-  // one to offer, the directory stands for it elsewhere.
-  const bool linked = thisBuild() == Build::Posix;
-  if (linked) {
+  // one to offer, and elsewhere the name is missing, which fails alike.
+  if (thisBuild() == Build::Posix) {
     ASSERT_TRUE(makeSymlink("nowhere.h", dir.file("gone.h")));
   }
   const Names args{"missing.h", "gone.h", "sub", "ok.h"};
-  const std::string gone = linked ? "Carregando gone.h " : "";
 
   RunResult run = runTool(dir.path(), args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "Carregando missing.h " + gone + "Carregando sub " + loading({"ok.h"}) + report(2));
-  EXPECT_EQ(run.err, kOpenFailure + (linked ? kOpenFailure : "") + kOpenFailure);
+  EXPECT_EQ(run.out, "Carregando missing.h Carregando gone.h Carregando sub " + loading({"ok.h"}) +
+                         report(2));
+  EXPECT_EQ(run.err, kOpenFailure + kOpenFailure + kOpenFailure);
   EXPECT_TRUE(fileExists(dir.file("Ok.html")));
 
   // Both streams on one file: each message follows its announcement.
@@ -499,7 +498,7 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   merged.errorIntoOutput = true;
   RunResult both = runTool(dir.path(), args, merged);
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.out, "Carregando missing.h " + kOpenFailure + (linked ? gone + kOpenFailure : "") +
+  EXPECT_EQ(both.out, "Carregando missing.h " + kOpenFailure + "Carregando gone.h " + kOpenFailure +
                           "Carregando sub " + kOpenFailure + loading({"ok.h"}) + report(2));
 }
 
