@@ -287,7 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kalipto::DocSet plain;
     for (int i = 0; i < 2; ++i) kalipto::loadHeaderText(plain, &texts[i], names[i]);
     QuietConsole quiet;
-    kalipto::generate(plain, kalipto::Shelf(), folders.plainPages, quiet);
+    kalipto::Shelf noShelf;
+    kalipto::generate(plain, noShelf, folders.plainPages, quiet);
   }
   if (Scratch::pageNames(folders.plainPages) != written)
     fail("page files differ when not set aside");

@@ -18,9 +18,11 @@
 //   - a page the run does not write keeps its earlier bytes;
 //   - a plain run after it, over what it left, makes the clean run's pages.
 //
-// Memory calls (mmap, munmap, brk, mprotect) are not swept: an allocation
-// that fails ends the run by an uncaught std::bad_alloc, and the tool has no
-// other answer to it. Calls the tool does not make in a clean run (poll,
+// Memory calls (mmap, munmap, brk, mprotect) are not swept: the allocator
+// falls back from one to another, so a single failed call tells little.
+// Memory that runs out is tested whole, under an address-space limit
+// (fault_test.cc): a header too large to hold is reported like one that
+// cannot be read, a page like one that cannot be written. Calls the tool does not make in a clean run (poll,
 // which only follows a write that could not be made at once) are not
 // reached by failing a single call.
 //

@@ -1,5 +1,6 @@
 #include "driver/add_files.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,11 +12,27 @@ namespace kalipto {
 
 namespace {
 
+// Loads |entry| as loadFile does. A header whose records do not fit in
+// memory is a header that could not be read: whatever it added is taken
+// back.
+bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform::FileStamp* stamp,
+                      std::string* room) {
+  const std::size_t first = docs.classes.size(), texts = docs.texts.size();
+  try {
+    return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, room);
+  } catch (const std::bad_alloc&) {
+  }
+  docs.classes.resize(first);
+  docs.texts.resize(texts);
+  if (room) std::string().swap(*room);
+  return false;
+}
+
 // Loads the outlines of one header's classes and sets their details aside.
 bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std::string* room) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadFile(docs, entry.path, entry.name, Detail::Outline, &stamp, room)) return false;
+  if (!loadWithinMemory(docs, entry, &stamp, room)) return false;
   std::vector<ClassDoc*> loaded;
   loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());

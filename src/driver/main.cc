@@ -3,6 +3,7 @@
 // the current directory. `--help` or `--version` as the only argument prints
 // that text instead of running; `--check` first checks the headers instead.
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,21 +50,28 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const std::vector<std::string> arguments(argv + (check ? 2 : 1), argv + argc);
-  if (check) return kalipto::checkHeaders(arguments, console) ? 0 : kExitSomeFailed;
 
-  kalipto::DocSet docs;
-  kalipto::Shelf shelf;
-  bool allOpened = true;
-  {
-    // Every header is loaded over the last one's bytes; the room is let go
-    // before the pages are written.
-    std::string room;
-    auto addPattern = [&](const std::string& pattern) {
-      if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
-    };
-    if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced, addPattern))
-      allOpened = false;
+  // Each header and each page that runs out of memory fails alone and is
+  // reported; memory that runs out elsewhere still ends the run as failed.
+  try {
+    if (check) return kalipto::checkHeaders(arguments, console) ? 0 : kExitSomeFailed;
+    kalipto::DocSet docs;
+    kalipto::Shelf shelf;
+    bool allOpened = true;
+    {
+      // Every header is loaded over the last one's bytes; the room is let go
+      // before the pages are written.
+      std::string room;
+      auto addPattern = [&](const std::string& pattern) {
+        if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
+      };
+      if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced,
+                                   addPattern))
+        allOpened = false;
+    }
+    bool allWritten = kalipto::generate(docs, shelf, ".", console);
+    return allOpened && allWritten ? 0 : kExitSomeFailed;
+  } catch (const std::bad_alloc&) {
+    return kExitSomeFailed;
   }
-  bool allWritten = kalipto::generate(docs, shelf, ".", console);
-  return allOpened && allWritten ? 0 : kExitSomeFailed;
 }
