@@ -66,5 +66,6 @@ install(EXPORT kaliptoTargets NAMESPACE kalipto:: DESTINATION ${KALIPTO_INSTALL_
 install(FILES
   cmake/kaliptoConfig.cmake
   cmake/kaliptoAddDocs.cmake
+  cmake/kaliptoRun.cmake
   ${PROJECT_BINARY_DIR}/kaliptoConfigVersion.cmake
   DESTINATION ${KALIPTO_INSTALL_CMAKEDIR})

@@ -23,6 +23,7 @@ cat >"$scratch/expected" <<'FILES'
 ./share/cmake/kalipto/kaliptoAddDocs.cmake
 ./share/cmake/kalipto/kaliptoConfig.cmake
 ./share/cmake/kalipto/kaliptoConfigVersion.cmake
+./share/cmake/kalipto/kaliptoRun.cmake
 ./share/cmake/kalipto/kaliptoTargets-CONFIG.cmake
 ./share/cmake/kalipto/kaliptoTargets.cmake
 ./share/doc/kalipto/LICENSE

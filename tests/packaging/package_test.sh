@@ -32,6 +32,7 @@ drwxr-xr-x root/root ./usr/share/cmake/kalipto/
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoAddDocs.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoConfig.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoConfigVersion.cmake
+-rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoRun.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoTargets-CONFIG.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoTargets.cmake
 drwxr-xr-x root/root ./usr/share/doc/
