@@ -313,8 +313,7 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
             "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
             "continua depois dela; escreva o comentario em outra linha\r\n"
             "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4\r\n"
-            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++; escreva class, "
-            "um espaco e o nome, com brancos em volta de : e <\r\n"
+            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++\r\n"
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
             "iria para fora da pasta); as outras paginas a citam sem link\r\n"
             "7 aviso(s) em 3 arquivo(s)\r\n");
@@ -387,6 +386,38 @@ TEST(ToolTest, ResponseFilesStandForTheirPatterns) {
   EXPECT_EQ(checkMissing.status, 2);
   EXPECT_EQ(checkMissing.out, "0 aviso(s) em 0 arquivo(s)\r\n");
   EXPECT_EQ(checkMissing.err, "@gone.txt: " + kOpenFailure);
+}
+
+// |text| with its CR LF line ends written as LF, as the README shows them.
+std::string withLineFeeds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
+
+TEST(ToolTest, TheReadmeShowsWhatTheCheckSaysOfItsHeader) {
+  // On Windows the template's name holds a character no file name may, so
+  // its check has one line more than the README's run shows.
+  if (thisBuild() == Build::Windows) GTEST_SKIP() << "the README shows a POSIX run";
+  const std::string readme = readFile(sourcePath("README.md"));
+  ScopedTempDir dir;
+  for (const std::string name : {"formas.h", "formas_reescrito.h"}) {
+    const std::string text = readFile(sourcePath("tests/readme/" + name));
+    EXPECT_NE(readme.find("```cpp\n" + text + "```\n"), std::string::npos) << name;
+    writeFile(dir.file(name), text);
+  }
+  const std::string command = "$ kalipto --check formas.h\n";
+  const std::size_t shown = readme.find(command);
+  ASSERT_NE(shown, std::string::npos);
+  const std::size_t from = shown + command.size();
+  const std::string expected = readme.substr(from, readme.find("```", from) - from);
+
+  RunResult run = runTool(dir.path(), {"--check", "formas.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(withLineFeeds(run.out), expected);
+  RunResult rewritten = runTool(dir.path(), {"--check", "formas_reescrito.h"});
+  EXPECT_EQ(rewritten.status, 0);
+  EXPECT_EQ(rewritten.out, "0 aviso(s) em 1 arquivo(s)\r\n");
 }
 
 TEST(ToolTest, DocumentsAHeader) {

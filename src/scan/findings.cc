@@ -244,12 +244,18 @@ class HeaderWalk {
     const std::string_view text = head;
     const std::string_view firstWord = text.substr(0, wordEnd(text, 0));
     *publicByDefault = firstWord == "struct" || firstWord == "union";
-    if (topLevel && firstWord != "class" && !*publicByDefault)
-      add(headLine, FindingKind::NotAClassHead, "o comentario de documentacao nao vem antes de uma classe (a linha " +
-                        (firstWord.empty() ? std::string("esta em branco")
-                                           : "comeca com " + quoted(firstWord)) +
-                        "), mas a ferramenta le ali uma classe; ponha o comentario logo antes "
-                        "de class, struct ou union, ou escreva-o com /* em vez de /**");
+    if (topLevel && firstWord != "class" && !*publicByDefault) {
+      const std::string advice =
+          firstWord == "template"
+              ? "escreva a linha template antes do comentario, e class logo depois dele"
+              : "ponha o comentario logo antes de class, struct ou union, ou escreva-o com /* "
+                "em vez de /**";
+      add(headLine, FindingKind::NotAClassHead,
+          "o comentario de documentacao nao vem antes de uma classe (a linha " +
+              (firstWord.empty() ? std::string("esta em branco")
+                                 : "comeca com " + quoted(firstWord)) +
+              "), mas a ferramenta le ali uma classe; " + advice);
+    }
     checkNameAndBases(text, headLine);
     *headText = std::move(head);
     return headLine;
@@ -263,9 +269,10 @@ class HeaderWalk {
       add(headLine, FindingKind::NotAName, "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
                     "cabecalho; escreva class e o nome na linha depois do comentario");
     } else if (!isName(name)) {
-      add(headLine, FindingKind::NotAName, "le o nome da classe como " + quoted(name) +
-                        ", que nao e um nome C++; escreva class, um espaco e o nome, com "
-                        "brancos em volta de : e <");
+      const bool colon = endsWith(name, ":") && !endsWith(name, "::");
+      add(headLine, FindingKind::NotAName,
+          "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
+              (colon ? "; escreva um branco antes do :" : ""));
     } else if (looksLikeMacro(name)) {
       checkMacro(text, name, nameEnd, headLine);
     }
