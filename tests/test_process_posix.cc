@@ -104,6 +104,8 @@ void waitForOutput(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::filesystem::path fileSystemPath(const std::string& path) { return path; }
+
 Build thisBuild() { return Build::Posix; }
 
 // AddressSanitizer reserves terabytes of address space for its shadow
@@ -179,6 +181,10 @@ bool makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 
 
 bool makeSymlink(const std::string& target, const std::string& path) {
   return ::symlink(target.c_str(), path.c_str()) == 0;
+}
+
+bool makeHardLink(const std::string& target, const std::string& path) {
+  return ::link(target.c_str(), path.c_str()) == 0;
 }
 
 bool isSymlinkOrFifo(const std::string& path) {

@@ -23,7 +23,7 @@ namespace kalipto {
 namespace {
 
 using kalipto::testing::bodyOf;
-using kalipto::testing::classRef;
+using kalipto::testing::classReference;
 using kalipto::testing::link;
 using kalipto::testing::readFile;
 using kalipto::testing::readGolden;
@@ -71,24 +71,16 @@ std::unique_ptr<ClassDoc> makeClass(const std::string& name, const std::string& 
   return doc;
 }
 
-MemberDoc* addMember(ClassDoc& owner, Access access, std::string_view declaration,
-                     std::string_view comment) {
-  auto member = std::make_unique<MemberDoc>();
-  member->access = access;
-  member->declaration = declaration;
-  member->comment = comment;
-  MemberDoc* added = member.get();
-  owner.members.push_back(std::move(member));
-  return added;
+void addMember(ClassDoc& owner, Access access, std::string_view declaration,
+               std::string_view comment) {
+  owner.members.addMember(access, comment, declaration, std::string_view());
 }
 
 ClassDoc* addNested(ClassDoc& owner, Access access, const std::string& name,
                     std::string_view comment) {
   auto nested = makeClass(name, owner.name, comment);
   nested->access = access;
-  ClassDoc* added = nested.get();
-  owner.members.push_back(std::move(nested));
-  return added;
+  return owner.members.addNestedClass(std::move(nested));
 }
 
 // A linked set of top-level classes, given as (name, base names) in load
@@ -192,12 +184,12 @@ TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
   parent.header = "";
   parent.comment = "";
   EXPECT_EQ(render(parent, h.docs), "<H1 CLASS=\"h1\">P<&></H1><DIR></DIR>" + include("") +
-                                        para("") + para("Veja tamb\xE9m: " + classRef("K&\"")));
+                                        para("") + para("Veja tamb\xE9m: " + classReference("K&\"")));
 
   ClassDoc& child = h["K&\""];
   child.header = "a<b>&.h";
   child.comment = "* Usa <B>markup</B> & \"aspas\".\n\n* Fim.\n";
-  EXPECT_EQ(render(child, h.docs), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + classRef("P<&>") +
+  EXPECT_EQ(render(child, h.docs), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + classReference("P<&>") +
                                        "<DIR></DIR></DIR>" + include("a<b>&.h") +
                                        para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
 }
