@@ -87,7 +87,12 @@ std::size_t skipSpace(std::string_view text, std::size_t from) {
   return from;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// |text| between quotes, cut to a length that reads on one console line.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kMostShown = 60;
+  if (text.size() <= kMostShown) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, kMostShown)) + "...'";
+}
 
 // The header's lines as the line reader gives them (trimmed, cut at a zero
 // byte, one line of push-back, empty lines once the text has ended), each
@@ -256,12 +261,14 @@ class HeaderWalk {
                                  : "comeca com " + quoted(firstWord)) +
               "), mas a ferramenta le ali uma classe; " + advice);
     }
-    checkNameAndBases(text, headLine);
+    // What follows a head that is no class head is no base list.
+    const bool classHead = firstWord == "class" || *publicByDefault;
+    checkNameAndBases(text, headLine, classHead);
     *headText = std::move(head);
     return headLine;
   }
 
-  void checkNameAndBases(std::string_view text, std::size_t headLine) {
+  void checkNameAndBases(std::string_view text, std::size_t headLine, bool classHead) {
     const std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
     const std::size_t nameEnd = wordEnd(text, nameBegin);
     const std::string_view name = text.substr(nameBegin, nameEnd - nameBegin);
@@ -273,9 +280,10 @@ class HeaderWalk {
       add(headLine, FindingKind::NotAName,
           "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
               (colon ? "; escreva um branco antes do :" : ""));
-    } else if (looksLikeMacro(name)) {
+    } else if (classHead && looksLikeMacro(name)) {
       checkMacro(text, name, nameEnd, headLine);
     }
+    if (!classHead) return;
     checkPublicBases(text, nameEnd, headLine);
     checkBasesWithoutAccess(text, nameBegin, headLine);
   }
