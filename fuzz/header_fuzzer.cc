@@ -37,6 +37,7 @@
 #include "driver/generate.h"
 #include "driver/shelf.h"
 #include "hierarchy/link_hierarchy.h"
+#include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
@@ -207,7 +208,7 @@ std::string pageFileName(const std::string& name) {
 // Whether a page file named after |name| can exist: no separator, and short
 // enough with its ".html".
 bool takenByFileSystem(const std::string& name) {
-  return kalipto::isSafePageName(name) && pageFileName(name).size() <= kNameMax;
+  return kalipto::hasOwnPage(name) && pageFileName(name).size() <= kNameMax;
 }
 
 const char kFoot[] = "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";
@@ -257,8 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietConsole console;
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
+  std::string room;
   for (int i = 0; i < 2; ++i) {
-    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console))
+    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &room))
       fail("cannot load", folders.headers[i]);
   }
   std::unordered_set<std::string> expectedPages{"index.html"};
@@ -285,7 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kalipto::DocSet plain;
     for (int i = 0; i < 2; ++i) kalipto::loadHeaderText(plain, &texts[i], names[i]);
     QuietConsole quiet;
-    kalipto::generate(plain, kalipto::Shelf(), folders.plainPages, quiet);
+    kalipto::Shelf noShelf;
+    kalipto::generate(plain, noShelf, folders.plainPages, quiet);
   }
   if (Scratch::pageNames(folders.plainPages) != written)
     fail("page files differ when not set aside");

@@ -18,9 +18,11 @@
 //   - a page the run does not write keeps its earlier bytes;
 //   - a plain run after it, over what it left, makes the clean run's pages.
 //
-// Memory calls (mmap, munmap, brk, mprotect) are not swept: an allocation
-// that fails ends the run by an uncaught std::bad_alloc, and the tool has no
-// other answer to it. Calls the tool does not make in a clean run (poll,
+// Memory calls (mmap, munmap, brk, mprotect) are not swept: the allocator
+// falls back from one to another, so a single failed call tells little.
+// Memory that runs out is tested whole, under an address-space limit
+// (fault_test.cc): a header too large to hold is reported like one that
+// cannot be read, a page like one that cannot be written. Calls the tool does not make in a clean run (poll,
 // which only follows a write that could not be made at once) are not
 // reached by failing a single call.
 //
@@ -93,11 +95,12 @@ constexpr auto kRunTimeLimit = std::chrono::seconds(30);
 // ---------------------------------------------------------------------------
 // The inputs: the example headers behind one pattern, and a small generated
 // corpus behind a second pattern and plain names, with links between the
-// two, a page long enough to take several writes, a missing plain name and
-// a pattern in a missing folder.
+// two, a page long enough to take several writes, and a pattern in a
+// missing folder. (A missing plain name is a failure of its own, so no clean
+// run has one.)
 
-const std::vector<std::string> kArgs = {"../in/*.h",       "../gen/d*.h",      "../gen/base.h",
-                                        "../gen/grande.h", "../gen/ausente.h", "../nenhuma/*.h"};
+const std::vector<std::string> kArgs = {"../in/*.h", "../gen/d*.h", "../gen/base.h",
+                                        "../gen/grande.h", "../nenhuma/*.h"};
 
 std::string documented(const std::string& head, const std::string& comment,
                        const std::string& body = "") {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,35 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
   for (const InputCase& c : cases) runInputCase(c);
 }
 
+TEST(InputFaultTest, HeadersTooLargeForMemory) {
+  // Under a limit on its address space the tool cannot hold an endless
+  // device, nor a sparse file of several gigabytes: each is reported like a
+  // header that cannot be read, and the headers around them are documented.
+  KALIPTO_SKIP_WITHOUT_POSIX("Address-space limits");
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "this build reserves address space past any limit";
+  if (!fileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), documented("class Alpha", "Primeira.\n"));
+  ASSERT_TRUE(makeSparseFile(dir.file("huge.h"), std::uint64_t{6} << 30));
+  writeFile(dir.file("z.h"), documented("class Zeta : public Alpha", "\xDAltima.\n"));
+  RunOptions options = limited(std::uint64_t{1} << 30, 20);
+  options.addressSpaceLimit = std::uint64_t{256} << 20;
+
+  RunResult run = runTool(dir.path(), {"a.h", "/dev/zero", "huge.h", "z.h"}, options);
+
+  expectRun(run,
+            announce("a.h", true) + announce("/dev/zero", false) + announce("huge.h", false) +
+                announce("z.h", true) + report(3),
+            kOpenFailure + kOpenFailure, 2);
+  EXPECT_EQ(sorted({"Alpha.html", "Zeta.html", "a.h", "huge.h", "index.html", "z.h"}),
+            listFolder(dir.path()));
+  EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  EXPECT_TRUE(isCompletePage(dir.file("Alpha.html"), "Alpha"));
+  EXPECT_TRUE(isCompletePage(dir.file("Zeta.html"), "Zeta"));
+  EXPECT_NE(std::string::npos, readFile(dir.file("Alpha.html")).find("Primeira."));
+  EXPECT_NE(std::string::npos, readFile(dir.file("Zeta.html")).find("\xDAltima."));
+}
+
 TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
   KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
   // Class pages are written from the headers as loaded. When a header is
@@ -454,12 +484,20 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
        [](const std::string& path) {
          writeFile(path, documented("class Alpha", "Outra.\n") + documented("class Beta"));
        }},
+      // As sync tools and "touch -r" leave it: only the change time, which
+      // no program can set, shows the rewrite.
+      {"rewritten at the same size, its modification time put back",
+       [](const std::string& path) {
+         writeFile(path, documented("class Alpha", "Outra....\n") + documented("class Beta"));
+         ASSERT_TRUE(setOldModificationTime(path));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScopedTempDir dir;
     const std::string changed = dir.file("changed.h");
     writeFile(changed, documented("class Alpha", "Primeira.\n") + documented("class Beta"));
+    ASSERT_TRUE(setOldModificationTime(changed));
     writeFile(dir.file("kept.h"), documented("class Gamma", "Terceira.\n"));
     ASSERT_TRUE(makeFifo(dir.file("wait.h")));
     // The tool's read of the FIFO waits until the header has changed: by
@@ -487,6 +525,37 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
     EXPECT_EQ(std::string::npos, alpha.find("Primeira."));
     EXPECT_EQ(std::string::npos, alpha.find("Outra."));
     EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+  }
+}
+
+TEST(InputFaultTest, HeadersThatArePagesOfTheRun) {
+  // Each header here is a file that a page of the run replaces: by its own
+  // name (a class zz beside the header zz.html, the header index.html) or
+  // through a link. Their classes' details are read before any page is
+  // written, and their pages are whole.
+  struct Case {
+    const char* label;
+    bool linked;  // the header zz.html is named through the link alias.h
+  };
+  for (const Case& c : {Case{"by name", false}, Case{"through a link", true}}) {
+    SCOPED_TRACE(c.label);
+    if (c.linked && thisBuild() != Build::Posix) continue;  // a POSIX fixture
+    ScopedTempDir dir;
+    writeFile(dir.file("zz.html"), documented("class zz", "Coment\xE1rio de zz.\n"));
+    writeFile(dir.file("index.html"), documented("class Outra : public zz", "De index.\n"));
+    if (c.linked) {
+      ASSERT_TRUE(makeSymlink("zz.html", dir.file("alias.h")));
+    }
+    const std::string zz = c.linked ? "alias.h" : "zz.html";
+
+    RunResult run = runTool(dir.path(), {zz, "index.html"}, limited());
+
+    expectRun(run, announce(zz, true) + announce("index.html", true) + report(3), "", 0);
+    EXPECT_TRUE(isCompletePage(dir.file("zz.html"), "zz"));
+    EXPECT_TRUE(isCompletePage(dir.file("Outra.html"), "Outra"));
+    EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
+    EXPECT_NE(std::string::npos, readFile(dir.file("zz.html")).find("Coment\xE1rio de zz."));
+    EXPECT_NE(std::string::npos, readFile(dir.file("Outra.html")).find("De index."));
   }
 }
 
@@ -605,10 +674,12 @@ TEST(InputFaultTest, HierarchyMillionLevelsDeep) {
   ASSERT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
   const std::string index = readRange(dir.file("index.html"), 0,
                                       static_cast<std::size_t>(fileSize(dir.file("index.html"))));
-  // Each chain class once in the tree and once in the alphabetical list.
-  EXPECT_EQ(2u * depth, countIn(index, "<A class=\"normal\" href=\"L/"));
+  // Each chain class once in the tree and once in the alphabetical list,
+  // by its name alone, as it has no page.
+  EXPECT_EQ(2u * depth, countIn(index, "L/"));
+  EXPECT_EQ(std::string::npos, index.find("href=\"L/"));
   // The deepest class closes every level of the tree, down from the top.
-  const std::string deepest = chainName(depth - 1) + "</A>";
+  const std::string deepest = chainName(depth - 1);
   std::size_t at = index.find(deepest);
   ASSERT_NE(std::string::npos, at);
   at += deepest.size();
@@ -672,6 +743,91 @@ TEST(InputFaultTest, StackedDiamondsEndAtTheFileSizeLimit) {
             writeFailure(inWorkFolder("index.html")), 2);
   EXPECT_EQ(fileSize(dir.file("index.html")), 64 << 20);
   for (const std::string& page : pages) EXPECT_TRUE(isCompletePage(dir.file(page + ".html"), page));
+}
+
+// ---------------------------------------------------------------------------
+// Runs into one folder at once.
+
+using Files = std::map<std::string, std::string>;
+
+Files filesIn(const std::string& dir) {
+  Files files;
+  for (const std::string& name : listFolder(dir))
+    files[name] = readFile(dir + platform::kPathSeparator + name);
+  return files;
+}
+
+// The folder that holds |first|, once |second| is written into it.
+Files oneAfterTheOther(const Files& first, const Files& second) {
+  Files folder = first;
+  for (const auto& file : second) folder[file.first] = file.second;
+  return folder;
+}
+
+// A header of |count| classes named as those of every other such header,
+// with comments of their own, and one class of its own, |own|.
+std::string sharedNames(int count, const std::string& comment, const std::string& own) {
+  std::string text = documented("class " + own, comment);
+  for (int i = 0; i < count; ++i)
+    text += documented("class Comum" + std::to_string(i) + " : public " + own, comment);
+  return text;
+}
+
+TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
+  // Two runs with different headers, started at once into one empty folder,
+  // leave it as one run after the other would: every page that of one run,
+  // the index and the pages it links to from the same one. The runs' pages
+  // share their names and differ in their bytes, so that pages written
+  // through each other would show.
+  constexpr int kTrials = 10;
+  ScopedTempDir root;
+  ASSERT_TRUE(makeDirectory(root.file("in")));
+  writeFile(root.file("in") + platform::kPathSeparator + "a.h",
+            sharedNames(300, "Da primeira execu\xE7\xE3o.\n", "SoPrimeira"));
+  writeFile(root.file("in") + platform::kPathSeparator + "b.h",
+            sharedNames(300, "Da segunda, com um coment\xE1rio mais longo que o da primeira.\n",
+                        "SoSegunda"));
+  const std::vector<std::vector<std::string>> runs = {{"../in/a.h"}, {"../in/b.h"}};
+  std::vector<RunResult> alone;
+  std::vector<Files> pages;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string folder = root.file("alone" + std::to_string(i));
+    ASSERT_TRUE(makeDirectory(folder));
+    alone.push_back(runTool(folder, runs[i], limited()));
+    ASSERT_EQ(0, alone.back().status) << alone.back().err;
+    pages.push_back(filesIn(folder));
+  }
+  const Files firstThenSecond = oneAfterTheOther(pages[0], pages[1]);
+  const Files secondThenFirst = oneAfterTheOther(pages[1], pages[0]);
+
+  int endedFirstThenSecond = 0, endedSecondThenFirst = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const std::string folder = root.file("together" + std::to_string(trial));
+    ASSERT_TRUE(makeDirectory(folder));
+
+    const std::vector<RunResult> together = runToolsTogether(folder, runs, limited());
+
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(0, together[i].status) << together[i].err;
+      EXPECT_EQ(alone[i].out, together[i].out);
+    }
+    const Files left = filesIn(folder);
+    if (left == firstThenSecond) {
+      ++endedFirstThenSecond;
+    } else if (left == secondThenFirst) {
+      ++endedSecondThenFirst;
+    } else {
+      std::size_t mixed = 0;
+      for (const auto& file : left)
+        if (file.second != pages[0][file.first] && file.second != pages[1][file.first]) ++mixed;
+      ADD_FAILURE() << "the folder is as neither run after the other left it: " << left.size()
+                    << " files, " << mixed << " of them pages of neither run";
+    }
+  }
+  std::printf("%d trials: %d ended as the second run after the first, %d as the first after the "
+              "second\n",
+              kTrials, endedFirstThenSecond, endedSecondThenFirst);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "html/page_name.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -27,6 +28,10 @@ const char kIndexLink[] = "<A class=\"normal\" href=\"index.html\">\xCDndice</A>
 
 std::string link(const std::string& name) {
   return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
+}
+
+std::string classReference(const std::string& name) {
+  return hasOwnPage(name) ? link(name) : name;
 }
 
 std::string pageHead(const std::string& title) { return kHeadOpening + title + kHeadClosing; }

@@ -17,6 +17,9 @@ namespace testing {
 
 /// A link to the page of the class |name|, labelled with the name.
 std::string link(const std::string& name);
+/// How the pages name the class |name|: link(name) where this platform gives
+/// it a page of its own, else the name alone.
+std::string classReference(const std::string& name);
 
 /// The link back to the index that ends every class page.
 extern const char kIndexLink[];

@@ -72,6 +72,10 @@ void applyLimits(const RunOptions& options) {
     rlimit size = {options.fileSizeLimit, options.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
+  if (options.addressSpaceLimit > 0) {
+    rlimit space = {options.addressSpaceLimit, options.addressSpaceLimit};
+    ::setrlimit(RLIMIT_AS, &space);
+  }
 }
 
 void tamperWithStreams(const RunOptions& options) {
@@ -103,6 +107,25 @@ void waitForOutput(const std::string& path, const std::string& text) {
 std::filesystem::path fileSystemPath(const std::string& path) { return path; }
 
 Build thisBuild() { return Build::Posix; }
+
+// AddressSanitizer reserves terabytes of address space for its shadow
+// memory: a process of that build does not start under a limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALIPTO_TEST_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
+#define KALIPTO_TEST_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
+bool canLimitAddressSpace() {
+#ifdef KALIPTO_TEST_RESERVES_ADDRESS_SPACE
+  return false;
+#else
+  return true;
+#endif
+}
 
 ScopedTempDir::ScopedTempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -165,6 +188,13 @@ bool isSymlinkOrFifo(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && (S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode));
 }
 
+bool makeSparseFile(const std::string& path, std::uint64_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool made = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return ::close(fd) == 0 && made;
+}
+
 // The moment that setOldModificationTime gives a file: 2001-09-09.
 constexpr time_t kOldTime = 1000000000;
 
@@ -196,23 +226,17 @@ FilledPipe::~FilledPipe() {
 
 std::string hostPath(const std::string& buildPath) { return buildPath; }
 
-RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
-                  const RunOptions& options) {
-  RunResult result;
-  ScopedTempDir capture;
-  const std::string outPath = capture.file("out");
-  const std::string errPath = capture.file("err");
+namespace {
+
+// Starts the tool in |dir| with |args|, its console streams into the files
+// |outPath| and |errPath|.
+pid_t startTool(const std::string& dir, const std::vector<std::string>& args,
+                const RunOptions& options, const std::string& outPath, const std::string& errPath) {
   std::vector<std::string> words{toolPath()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
-  int fifoWriter = -1;
-  if (!options.heldFifo.empty()) {
-    fifoWriter = ::open(options.heldFifo.c_str(), O_RDWR | O_CLOEXEC);
-    if (fifoWriter < 0) ADD_FAILURE() << "cannot hold " << options.heldFifo;
-  }
-
   pid_t child = ::fork();
   if (child == 0) {
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -227,11 +251,12 @@ RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  if (fifoWriter >= 0) {
-    waitForOutput(outPath, options.releaseAfter);
-    if (options.beforeRelease) options.beforeRelease();
-    ::close(fifoWriter);
-  }
+  return child;
+}
+
+// Waits for the tool started as |child| to end, and takes what it left.
+RunResult finishTool(pid_t child, const std::string& outPath, const std::string& errPath) {
+  RunResult result;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -240,6 +265,46 @@ RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
   result.out = readCapture(outPath);
   result.err = readCapture(errPath);
   return result;
+}
+
+}  // namespace
+
+RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
+                  const RunOptions& options) {
+  ScopedTempDir capture;
+  const std::string outPath = capture.file("out");
+  const std::string errPath = capture.file("err");
+  int fifoWriter = -1;
+  if (!options.heldFifo.empty()) {
+    fifoWriter = ::open(options.heldFifo.c_str(), O_RDWR | O_CLOEXEC);
+    if (fifoWriter < 0) ADD_FAILURE() << "cannot hold " << options.heldFifo;
+  }
+  const pid_t child = startTool(dir, args, options, outPath, errPath);
+  if (fifoWriter >= 0) {
+    waitForOutput(outPath, options.releaseAfter);
+    if (options.beforeRelease) options.beforeRelease();
+    ::close(fifoWriter);
+  }
+  return finishTool(child, outPath, errPath);
+}
+
+std::vector<RunResult> runToolsTogether(const std::string& dir,
+                                        const std::vector<std::vector<std::string>>& runs,
+                                        const RunOptions& options) {
+  ScopedTempDir capture;
+  std::vector<pid_t> children;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string number = std::to_string(i);
+    children.push_back(
+        startTool(dir, runs[i], options, capture.file("out" + number), capture.file("err" + number)));
+  }
+  std::vector<RunResult> results;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string number = std::to_string(i);
+    results.push_back(
+        finishTool(children[i], capture.file("out" + number), capture.file("err" + number)));
+  }
+  return results;
 }
 
 }  // namespace testing

@@ -153,6 +153,8 @@ Build thisBuild() { return Build::Windows; }
 
 std::filesystem::path fileSystemPath(const std::string& path) { return systemName(path); }
 
+bool canLimitAddressSpace() { return false; }
+
 ScopedTempDir::ScopedTempDir() {
   static unsigned counter = 0;
   wchar_t base[MAX_PATH + 1];
@@ -224,6 +226,8 @@ bool makeSymlink(const std::string&, const std::string&) { return false; }
 
 bool isSymlinkOrFifo(const std::string&) { return false; }
 
+bool makeSparseFile(const std::string&, std::uint64_t) { return false; }
+
 bool setOldModificationTime(const std::string&) { return false; }
 
 bool hasOldModificationTime(const std::string&) { return false; }
@@ -247,40 +251,79 @@ std::string hostPath(const std::string& buildPath) {
   return path;
 }
 
-RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
-                  const RunOptions& options) {
-  refuseWithoutPosix(options);
-  RunResult result;
-  ScopedTempDir capture;
-  const std::string outPath = capture.file("out");
-  const std::string errPath = capture.file("err");
-  {
-    InheritedHandle in("NUL", GENERIC_READ, OPEN_EXISTING);
-    InheritedHandle out(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-    InheritedHandle err(errPath, GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in.get();
-    startup.hStdOutput = out.get();
-    startup.hStdError = options.errorIntoOutput ? out.get() : err.get();
-    const std::string program = toolPath();
-    std::wstring line = wide(commandLine(program, args));
-    PROCESS_INFORMATION process;
-    // No error dialog may wait for a click when the tool crashes.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    if (!CreateProcessW(wide(program).c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                        wide(dir).c_str(), &startup, &process)) {
-      ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
-      return result;
-    }
-    CloseHandle(process.hThread);
-    awaitExit(process.hProcess, options.cpuSeconds, &result);
-    CloseHandle(process.hProcess);
+namespace {
+
+// Starts the tool in |dir| with |args|, its console streams into the files
+// |outPath| and |errPath|. Returns the process, or null when it could not
+// be started.
+HANDLE startTool(const std::string& dir, const std::vector<std::string>& args,
+                 const RunOptions& options, const std::string& outPath,
+                 const std::string& errPath) {
+  InheritedHandle in("NUL", GENERIC_READ, OPEN_EXISTING);
+  InheritedHandle out(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  InheritedHandle err(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in.get();
+  startup.hStdOutput = out.get();
+  startup.hStdError = options.errorIntoOutput ? out.get() : err.get();
+  const std::string program = toolPath();
+  std::wstring line = wide(commandLine(program, args));
+  PROCESS_INFORMATION process;
+  // No error dialog may wait for a click when the tool crashes.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  if (!CreateProcessW(wide(program).c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                      wide(dir).c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
+    return nullptr;
   }
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// Waits for |process| (null for one that did not start) to end, and takes
+// what it left.
+RunResult finishTool(HANDLE process, const RunOptions& options, const std::string& outPath,
+                     const std::string& errPath) {
+  RunResult result;
+  if (process == nullptr) return result;
+  awaitExit(process, options.cpuSeconds, &result);
+  CloseHandle(process);
   result.out = readCapture(outPath);
   result.err = readCapture(errPath);
   return result;
+}
+
+}  // namespace
+
+RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
+                  const RunOptions& options) {
+  refuseWithoutPosix(options);
+  ScopedTempDir capture;
+  const std::string outPath = capture.file("out");
+  const std::string errPath = capture.file("err");
+  return finishTool(startTool(dir, args, options, outPath, errPath), options, outPath, errPath);
+}
+
+std::vector<RunResult> runToolsTogether(const std::string& dir,
+                                        const std::vector<std::vector<std::string>>& runs,
+                                        const RunOptions& options) {
+  refuseWithoutPosix(options);
+  ScopedTempDir capture;
+  std::vector<HANDLE> processes;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string number = std::to_string(i);
+    processes.push_back(startTool(dir, runs[i], options, capture.file("out" + number),
+                                  capture.file("err" + number)));
+  }
+  std::vector<RunResult> results;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string number = std::to_string(i);
+    results.push_back(finishTool(processes[i], options, capture.file("out" + number),
+                                 capture.file("err" + number)));
+  }
+  return results;
 }
 
 }  // namespace testing

@@ -77,6 +77,9 @@ bool makeFifo(const std::string& path);
 bool makeSymlink(const std::string& target, const std::string& path);
 /// Whether |path| itself, not followed, is a symbolic link or a FIFO.
 bool isSymlinkOrFifo(const std::string& path);
+/// Makes |path| a file of |size| bytes that holds no data (all of it a
+/// hole), so that it takes no room on the disk.
+bool makeSparseFile(const std::string& path, std::uint64_t size);
 /// Sets the file's modification time to a fixed moment long past.
 bool setOldModificationTime(const std::string& path);
 /// Whether the file's modification time is still that moment.
@@ -110,6 +113,9 @@ struct RunOptions {
   bool errorIntoOutput = false;
   /// Bytes a file may grow to, 0 for no limit; a write past it fails. POSIX.
   std::uint64_t fileSizeLimit = 0;
+  /// Bytes of address space the process may take, 0 for no limit; an
+  /// allocation past it fails. Needs canLimitAddressSpace().
+  std::uint64_t addressSpaceLimit = 0;
   std::vector<int> closedStreams;  ///< standard streams (0, 1, 2) closed. POSIX.
   std::vector<int> fullStreams;    ///< standard streams on a full device. POSIX.
   /// Standard streams on a pipe whose reading end is closed. POSIX.
@@ -121,6 +127,10 @@ struct RunOptions {
   std::string releaseAfter;
   std::function<void()> beforeRelease;
 };
+
+/// Whether runs can be given an address-space limit: a POSIX system, and a
+/// build without the sanitizer runtime that reserves vast address space.
+bool canLimitAddressSpace();
 
 /// What one run of the tool left behind.
 struct RunResult {
@@ -134,6 +144,13 @@ struct RunResult {
 /// (no shell expands them).
 RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
                   const RunOptions& options = RunOptions());
+
+/// Starts the tool in |dir| once for each of |runs|, an argument list, all
+/// at once, and waits for them all. The results are in the order of |runs|.
+/// |options| as for runTool, but for the FIFO, which is not held.
+std::vector<RunResult> runToolsTogether(const std::string& dir,
+                                        const std::vector<std::vector<std::string>>& runs,
+                                        const RunOptions& options = RunOptions());
 
 /// The path of the kalipto executable under test.
 std::string toolPath();

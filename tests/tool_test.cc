@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/wildcard.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -237,19 +238,19 @@ TEST(ToolTest, WithoutArgumentsPrintsUsage) {
 
 TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
   const std::string oldIndex = "uma p\xE1gina anterior";
+  const std::string notThere = "Falha na abertura do arquivo\r\n";
   struct Case {
     Names args;
     std::string out;  // empty: the usage text
+    std::string err;
     int status;
     bool indexKept;
   } cases[] = {
-      {{"--help"}, "", 0, true},
-      {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", 0, true},
-      {{"--help", "--version"}, report(1), 0, false},
-      {{"--version", "a.h"}, loading({"a.h"}) + report(2), 0, false},
-      {{"-h"}, report(1), 0, false},
-      {{"--HELP"}, report(1), 0, false},
-      {{"--help="}, report(1), 0, false},
+      {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
+      {{"--help", "--version"}, "Carregando --help Carregando --version " + report(1),
+       notThere + notThere, 2, false},
+      {{"--version", "a.h"}, "Carregando --version " + loading({"a.h"}) + report(2), notThere, 2,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " (" + std::to_string(c.args.size()) + " arguments)");
@@ -258,15 +259,91 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     writeFile(dir.file("a.h"), header("A"));
     RunResult run = runTool(dir.path(), c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, "");
-    if (c.out.empty()) {
-      expectUsage(run.out);
-    } else {
-      EXPECT_EQ(run.out, c.out);
-    }
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(readFile(dir.file("index.html")) == oldIndex, c.indexKept);
     EXPECT_EQ(fileExists(dir.file("A.html")), c.args.size() > 1 && c.args[1] == "a.h");
   }
+}
+
+TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
+  // Misspelt options and names are never a silent success: each is
+  // announced and reported like a file that cannot be opened, and the old
+  // index is still replaced as in every run.
+  for (const std::string name : {"-h", "--HELP", "--help=", "--hlep", "formas.hh", "", "sub/x.h",
+                                 "nosuch/x.h"}) {
+    SCOPED_TRACE("[" + name + "]");
+    ScopedTempDir dir;
+    ASSERT_TRUE(makeDirectory(dir.file("sub")));
+    writeFile(dir.file("a.h"), header("A"));
+    RunResult run = runTool(dir.path(), {name, "a.h"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "Carregando " + name + " " + loading({"a.h"}) + report(2));
+    EXPECT_EQ(run.err, kOpenFailure);
+  }
+  // Wildcards that match nothing stay silent, in a folder that is there or not.
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), header("A"));
+  RunResult run = runTool(dir.path(), {"*.hpp", "nosuch/*.h", "a.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, loading({"a.h"}) + report(2));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
+  ScopedTempDir dir;
+  writeFile(dir.file("a.h"), "/**\n * B.\n*/\nclass Same {\n};\n"
+                             "/**\nA.\n*/\nclass LIB_EXPORT Exception : public std::exception {\n"
+                             "};  // class Exception\n");
+  writeFile(dir.file("b.h"), header("Same") + header("a/b"));
+  writeFile(dir.file("ok.h"), header("Ok"));
+  ASSERT_TRUE(makeDirectory(dir.file("sub")));
+  RunResult run = runTool(dir.path(), {"--check", "*.h", "sub", "gone.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out,
+            "a.h:2: aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
+            "linhas sem o *\r\n"
+            "a.h:9: aviso: le a classe como LIB_EXPORT; o nome parece ser Exception\r\n"
+            "a.h:9: aviso: o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
+            "o termina\r\n"
+            "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
+            "continua depois dela; escreva o comentario em outra linha\r\n"
+            "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4\r\n"
+            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++; escreva class, "
+            "um espaco e o nome, com brancos em volta de : e <\r\n"
+            "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
+            "iria para fora da pasta); as outras paginas a citam sem link\r\n"
+            "7 aviso(s) em 3 arquivo(s)\r\n");
+  EXPECT_EQ(run.err, "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
+  EXPECT_EQ(listFolder(dir.path()), (Names{"a.h", "b.h", "ok.h", "sub"}));
+}
+
+TEST(ToolTest, CheckIsAnOptionFirstOnlyAndWantsPatterns) {
+  ScopedTempDir dir;
+  writeFile(dir.file("ok.h"), header("Ok"));
+  RunResult alone = runTool(dir.path(), {"--check"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(alone.out, "");
+  expectUsage(alone.err);
+
+  RunResult clean = runTool(dir.path(), {"--check", "ok.h", "*.hpp"});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "0 aviso(s) em 1 arquivo(s)\r\n");
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(listFolder(dir.path()), Names{"ok.h"});
+
+  // Anywhere else it is a name like any other, and names nothing.
+  RunResult later = runTool(dir.path(), {"ok.h", "--check"});
+  EXPECT_EQ(later.status, 2);
+  EXPECT_EQ(later.out, loading({"ok.h"}) + "Carregando --check " + report(2));
+}
+
+TEST(ToolTest, CheckFindsNothingInTheExamples) {
+  ScopedTempDir dir;
+  RunResult run = runTool(dir.path(), {"--check", sourcePath("examples") + "/*.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "0 aviso(s) em 4 arquivo(s)\r\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(ToolTest, DocumentsAHeader) {
@@ -359,19 +436,18 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   ScopedTempDir dir;
   writeFile(dir.file("ok.h"), header("Ok"));
   ASSERT_TRUE(makeDirectory(dir.file("sub")));
-  // A dangling link is found but does not open; only POSIX systems have
-  // one to offer, the directory stands for it elsewhere.
-  const bool linked = thisBuild() == Build::Posix;
-  if (linked) {
+  // A dangling link is found but does not open; where there is none to
+  // offer, the name names nothing, which is reported the same way.
+  if (thisBuild() == Build::Posix) {
     ASSERT_TRUE(makeSymlink("nowhere.h", dir.file("gone.h")));
   }
   const Names args{"missing.h", "gone.h", "sub", "ok.h"};
-  const std::string gone = linked ? "Carregando gone.h " : "";
 
   RunResult run = runTool(dir.path(), args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, gone + "Carregando sub " + loading({"ok.h"}) + report(2));
-  EXPECT_EQ(run.err, (linked ? kOpenFailure : "") + kOpenFailure);
+  EXPECT_EQ(run.out, "Carregando missing.h Carregando gone.h Carregando sub " + loading({"ok.h"}) +
+                         report(2));
+  EXPECT_EQ(run.err, kOpenFailure + kOpenFailure + kOpenFailure);
   EXPECT_TRUE(fileExists(dir.file("Ok.html")));
 
   // Both streams on one file: each message follows its announcement.
@@ -379,8 +455,8 @@ TEST(ToolTest, EntriesThatCannotBeOpenedAreReported) {
   merged.errorIntoOutput = true;
   RunResult both = runTool(dir.path(), args, merged);
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.out, (linked ? gone + kOpenFailure : "") + "Carregando sub " + kOpenFailure +
-                          loading({"ok.h"}) + report(2));
+  EXPECT_EQ(both.out, "Carregando missing.h " + kOpenFailure + "Carregando gone.h " + kOpenFailure +
+                          "Carregando sub " + kOpenFailure + loading({"ok.h"}) + report(2));
 }
 
 TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
@@ -415,9 +491,11 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, loading(c.loaded) + report(1));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    // A name without wildcards that finds nothing is reported.
+    const bool missing = c.loaded.empty() && !platform::hasWildcard(c.pattern);
+    EXPECT_EQ(run.out, (missing ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
+    EXPECT_EQ(run.err, missing ? kOpenFailure : "");
+    EXPECT_EQ(run.status, missing ? 2 : 0);
   }
 }
 
@@ -446,7 +524,7 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
   for (const std::string name : {"a.hpp", "a.hpp~", "x.hppx", "LongFileName.hpp", "noext"})
     writeFile(dir.file(name), "");
   // The tool's wildcards alone: no short name is matched ("LONGFI~1.HPP"),
-  // and '<', '>' and '"' are plain characters.
+  // and '<', '>' and '"' are plain characters, with wildcards or without.
   struct Case {
     std::string pattern;
     Names loaded;
@@ -454,17 +532,20 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
       {"*.hpp", {"LongFileName.hpp", "a.hpp"}},
       {"*~", {"a.hpp~"}},
       {"LONGFI~?.*", {}},
-      {"a.hp<", {}},
-      {"a\"hpp", {}},
+      {"*.hp<", {}},
+      {"a\"hp?", {}},
       {"*.hp>", {}},
       {"*.", {}},
+      {"a.hp<", {"a.hp<"}},  // a name typed: not there, so reported
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
+    const bool named = !platform::hasWildcard(c.pattern);
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, loading(c.loaded) + report(1));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              (named ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
+    EXPECT_EQ(run.err, named ? kOpenFailure : "");
+    EXPECT_EQ(run.status, named ? 2 : 0);
   }
 }
 
@@ -572,7 +653,7 @@ TEST(ToolTest, EntryFoundInADirectoryIsOpenedThere) {
 
 TEST(ToolTest, NothingMatchedStillWritesTheIndex) {
   ScopedTempDir dir;
-  RunResult run = runTool(dir.path(), {"*.h", "missing.h", "nosuch/x.h", ""});
+  RunResult run = runTool(dir.path(), {"*.h", "nosuch/*.h", "*.hpp"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, report(1));
   EXPECT_EQ(run.err, "");
@@ -635,7 +716,7 @@ TEST(ToolTest, PagesThatCannotBeWrittenAreReported) {
                          "\r\nFalha na gravacao do arquivo " + inWorkFolder("a/b.html") + "\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"Busy.html", "Fine.html", "a", "index.html", "w.h"}));
   EXPECT_TRUE(listFolder(dir.file("a")).empty());
-  EXPECT_NE(readFile(dir.file("index.html")).find(link("a/b")), std::string::npos);
+  EXPECT_NE(readFile(dir.file("index.html")).find("<DIR></DIR>a/b<DIR></DIR>"), std::string::npos);
 }
 
 TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
@@ -658,7 +739,48 @@ TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
     // The index is still the index, and lists the class.
     const std::string index = readFile(dir.file("index.html"));
     EXPECT_NE(index.find("<P CLASS=\"t\">Hierarquia:</P>"), std::string::npos);
-    EXPECT_NE(index.find(link(name)), std::string::npos);
+    EXPECT_NE(index.find(written ? link(name) : "<DIR></DIR>" + name + "<DIR>"), std::string::npos);
+  }
+}
+
+TEST(ToolTest, ClassesWithoutAPageAreNamedWithoutALink) {
+  ScopedTempDir dir;
+  writeFile(dir.file("n.h"), header("Base") + header("index : public Base") +
+                                 header("a/b : public index") + header("Leaf : public a/b"));
+  RunResult run = runTool(dir.path(), {"n.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(listFolder(dir.path()), (Names{"Base.html", "Leaf.html", "index.html", "n.h"}));
+  const std::string index = readFile(dir.file("index.html"));
+  EXPECT_NE(index.find("Hierarquia:</P><DIR><DIR></DIR>" + link("Base") + "<DIR>index<DIR>a/b<DIR>" +
+                       link("Leaf") + "</DIR></DIR></DIR></DIR>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<DIR>" + link("Base") + "<DIR></DIR>" + link("Leaf") +
+                       "<DIR></DIR>a/b<DIR></DIR>index<DIR></DIR></DIR>"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir.file("Leaf.html")).find("<DIR>\xE9 a/b, index, " + link("Base") + "<DIR>"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir.file("Base.html")).find("Veja tamb\xE9m: index</P>"), std::string::npos);
+}
+
+TEST(ToolTest, IncludeLinesShowUtf8FileNamesAsTheirText) {
+  KALIPTO_SKIP_WITHOUT_POSIX("UTF-8 file names");
+  struct Case {
+    std::string file;
+    std::string shown;
+  } cases[] = {
+      {"cole\xC3\xA7\xC3\xA3o.h", "cole\xE7\xE3o.h"},  // UTF-8: its ISO-8859-1 bytes
+      {"\xE2\x82\xAC.h", "&#8364;.h"},                  // a character ISO-8859-1 lacks
+      {"caf\xE9.h", "caf\xE9.h"},                        // not UTF-8: as it is
+      {"plain.h", "plain.h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedTempDir dir;
+    writeFile(dir.file(c.file), header("A"));
+    RunResult run = runTool(dir.path(), {c.file});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({c.file}) + report(2));  // the console keeps the name's bytes
+    EXPECT_NE(readFile(dir.file("A.html")).find(include(c.shown)), std::string::npos);
   }
 }
 

@@ -1,33 +1,38 @@
 #include "driver/add_files.h"
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/platform.h"
+#include "platform/wildcard.h"
 #include "scan/loader.h"
 
 namespace kalipto {
 
 namespace {
 
-// A pattern whose folder could not be listed is announced as typed and
-// reported like a file that cannot be opened.
-void reportUnlistedPattern(const std::string& pattern, Console& console) {
-  console.out("Carregando ");
-  console.out(platform::consoleName(pattern));
-  console.out(" ");
-  console.flushOut();
-  console.err("Falha na abertura do arquivo\n");
+// Loads |entry| as loadFile does. A header whose records do not fit in
+// memory is a header that could not be read: whatever it added is taken
+// back.
+bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform::FileStamp* stamp,
+                      std::string* room) {
+  const std::size_t first = docs.classes.size(), texts = docs.texts.size();
+  try {
+    return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, room);
+  } catch (const std::bad_alloc&) {
+  }
+  docs.classes.resize(first);
+  docs.texts.resize(texts);
+  if (room) std::string().swap(*room);
+  return false;
 }
 
 // Loads the outlines of one header's classes and sets their details aside.
-bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Console& console,
-             std::string* room) {
+bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std::string* room) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadFile(docs, entry.path, entry.name, console, Detail::Outline, &stamp, room)) return false;
+  if (!loadWithinMemory(docs, entry, &stamp, room)) return false;
   std::vector<ClassDoc*> loaded;
   loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
@@ -37,18 +42,27 @@ bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, Cons
 
 }  // namespace
 
+bool expandPattern(const std::string& pattern, Console& console, LoadReporting reporting,
+                   const std::function<bool(const platform::FoundEntry&)>& load) {
+  const platform::SearchResult found = platform::findEntries(pattern);
+  // A name typed without wildcards is meant to be there: when it is not,
+  // that is said, as for a file that cannot be opened.
+  if (found.failed || (found.entries.empty() && !platform::hasWildcard(pattern)))
+    return reportFailedLoad(console, reporting, pattern);
+  bool allLoaded = true;
+  for (const platform::FoundEntry& entry : found.entries) {
+    if (!reportLoad(console, reporting, entry.path, [&] { return load(entry); }))
+      allLoaded = false;
+  }
+  return allLoaded;
+}
+
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
               std::string* room) {
-  const platform::SearchResult found = platform::findEntries(pattern);
-  if (found.failed) {
-    reportUnlistedPattern(pattern, console);
-    return false;
-  }
-  bool allOpened = true;
-  for (const platform::FoundEntry& entry : found.entries) {
-    if (!addFile(docs, shelf, entry, console, room)) allOpened = false;
-  }
-  return allOpened;
+  return expandPattern(pattern, console, LoadReporting::Announced,
+                       [&](const platform::FoundEntry& entry) {
+                         return addFile(docs, shelf, entry, room);
+                       });
 }
 
 }  // namespace kalipto

@@ -3,25 +3,35 @@
 #ifndef KALIPTO_DRIVER_ADD_FILES_H_
 #define KALIPTO_DRIVER_ADD_FILES_H_
 
+#include <functional>
 #include <string>
 
+#include "driver/load_report.h"
 #include "driver/shelf.h"
+#include "platform/platform.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
 
 class Console;
 
-/// Loads every entry that matches |pattern| into |docs|, in the order the
-/// directory search gives them, and sets the details of each header's
-/// classes aside on |shelf|. A pattern without matches is skipped
-/// silently; one whose folder could not be listed loads nothing and is
-/// reported like a file that cannot be opened. Returns false when a match
-/// could not be opened or the folder could not be listed. Each header is
-/// read into |*room| if given (see loadFile), which a caller loading many
-/// patterns keeps from one call to the next.
+/// Calls |load| for every entry that matches |pattern|, in load order, each
+/// load told on the console as |reporting| says (driver/load_report.h). A
+/// pattern with wildcards and no matches is skipped silently; a name
+/// without wildcards that names nothing (the empty one included), and a
+/// pattern whose folder could not be listed, are reported as loads that
+/// failed, under the pattern as typed. Returns false when something was
+/// reported so.
+bool expandPattern(const std::string& pattern, Console& console, LoadReporting reporting,
+                   const std::function<bool(const platform::FoundEntry&)>& load);
+
+/// Loads every entry that matches |pattern| into |docs|, announced, as
+/// expandPattern does, and sets the details of each header's classes aside
+/// on |shelf|. Each header is read into |*room| (see loadFile), which a
+/// caller loading many patterns keeps from one call to the next. Returns
+/// false when something could not be loaded.
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* room = nullptr);
+              std::string* room);
 
 }  // namespace kalipto
 

@@ -1,5 +1,7 @@
 #include "driver/generate.h"
 
+#include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "html/class_page.h"
 #include "html/html_page.h"
 #include "html/index_page.h"
+#include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -16,17 +19,55 @@ namespace kalipto {
 namespace {
 
 // Writes the page of |doc| at |prefix| and its name. Returns false when it
-// failed or its name would put it outside the output directory.
+// failed, did not fit in memory, or its name would put it outside the
+// output directory.
 bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
-  if (!isSafePageName(doc.name)) return false;
-  HtmlPage page(doc.name, prefix + doc.name);
-  write(page, doc, ancestry);
-  page.link("\xCDndice", "index");
-  return page.close();
+  if (!hasOwnPage(doc.name)) return false;
+  try {
+    HtmlPage page(doc.name, prefix + doc.name);
+    write(page, doc, ancestry);
+    page.link("\xCDndice", "index");
+    return page.close();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool writeIndexPage(DocSet& docs, const std::string& prefix) {
+  try {
+    return writeIndex(docs, prefix + "index");
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Links |docs| and takes their ancestry lines; null when that does not fit
+// in memory.
+std::unique_ptr<const Ancestry> linked(DocSet& docs) {
+  try {
+    linkHierarchy(docs);
+    return std::make_unique<const Ancestry>(docs);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 void reportFailure(const std::string& pagePath, Console& console) {
   console.err("Falha na gravacao do arquivo " + pagePath + ".html\n");
+}
+
+void reportCount(const DocSet& docs, Console& console) {
+  console.out(std::to_string(docs.classes.size() + 1));
+  console.out(" paginas.\nPara ver o resultado abra index.html");
+}
+
+// The page files of the run: the index and each class's page.
+std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix) {
+  std::vector<std::string> paths{prefix + "index.html"};
+  paths.reserve(docs.classes.size() + 1);
+  for (const auto& doc : docs.classes)
+    if (hasOwnPage(doc->name)) paths.push_back(prefix + doc->name + ".html");
+  return paths;
 }
 
 std::vector<ClassDoc*> classesOf(const DocSet& docs) {
@@ -38,27 +79,36 @@ std::vector<ClassDoc*> classesOf(const DocSet& docs) {
 
 }  // namespace
 
-bool isSafePageName(const std::string& name) {
-  return name.find_first_of("/\\") == std::string::npos && platform::canHoldPageName(name);
-}
-
-bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console& console) {
+bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
-  linkHierarchy(docs);
-  const Ancestry ancestry(docs);
+  const std::unique_ptr<const Ancestry> ancestry = linked(docs);
   console.out("Gerando...");
   console.flushOut();
+  if (!ancestry) {
+    // Without the links no page can be right: none is written.
+    reportFailure(prefix + "index", console);
+    for (const auto& doc : docs.classes) reportFailure(prefix + doc->name, console);
+    reportCount(docs, console);
+    return false;
+  }
 
   const std::vector<ClassDoc*> loadOrder = classesOf(docs);
-  const bool indexWritten = writeIndex(docs, prefix + "index");
-
-  // Class pages go out header by header in load order, so that only one
-  // header's details are held at a time. Each page stands alone, and of two
-  // classes with the same name the later one still writes last.
+  bool indexWritten;
   std::unordered_set<const ClassDoc*> failed;
-  shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-    if (!writeClassPage(doc, ancestry, prefix) || !complete) failed.insert(&doc);
-  });
+  {
+    // Another run into this folder writes its pages before or after these,
+    // never between them.
+    const platform::FolderLock lock(dir);
+    shelf.holdHeadersAmong(pageFiles(docs, prefix));
+    indexWritten = writeIndexPage(docs, prefix);
+
+    // Class pages go out header by header in load order, so that only one
+    // header's details are held at a time. Each page stands alone, and of
+    // two classes with the same name the later one still writes last.
+    shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
+      if (!writeClassPage(doc, *ancestry, prefix) || !complete) failed.insert(&doc);
+    });
+  }
 
   // Failures are reported at the end in page order: the index, then the
   // classes by name, the order the set is now in.
@@ -67,8 +117,7 @@ bool generate(DocSet& docs, const Shelf& shelf, const std::string& dir, Console&
     for (const auto& doc : docs.classes)
       if (failed.count(doc.get()) != 0) reportFailure(prefix + doc->name, console);
   }
-  console.out(std::to_string(docs.classes.size() + 1));
-  console.out(" paginas.\nPara ver o resultado abra index.html");
+  reportCount(docs, console);
   return indexWritten && failed.empty();
 }
 

@@ -56,6 +56,12 @@ DocSet loaded(const std::vector<NewClass>& classes) {
   return docs;
 }
 
+// The run over classes that no shelf took.
+bool generateAlone(DocSet& docs, const std::string& dir, RecordingConsole& console) {
+  Shelf shelf;
+  return generate(docs, shelf, dir, console);
+}
+
 std::vector<std::string> namesOf(const DocSet& docs) {
   std::vector<std::string> names;
   for (const auto& doc : docs.classes) names.push_back(doc->name);
@@ -68,7 +74,7 @@ TEST(GenerateTest, WritesIndexAndOnePagePerClassInNameOrder) {
   DocSet docs =
       loaded({{"Gamma", {}, ""}, {"Alpha", {}, ""}, {"Beta", {"Alpha"}, ""}, {"", {}, ""}});
   RecordingConsole console;
-  EXPECT_TRUE(generate(docs, Shelf(), dir.path(), console));
+  EXPECT_TRUE(generateAlone(docs, dir.path(), console));
 
   // Only "Gerando..." is flushed; the report waits for the end of the run.
   EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."}}));
@@ -104,7 +110,7 @@ TEST(GenerateTest, EmptySetWritesTheIndexAlone) {
   ScopedTempDir dir;
   DocSet docs;
   RecordingConsole console;
-  EXPECT_TRUE(generate(docs, Shelf(), dir.path(), console));
+  EXPECT_TRUE(generateAlone(docs, dir.path(), console));
   console.flushOut();
   EXPECT_EQ(console.emitted,
             (Emitted{{ConsoleStream::Output, "Gerando..."}, {ConsoleStream::Output, report(1)}}));
@@ -121,7 +127,7 @@ TEST(GenerateTest, ClassesOfTheSameNameKeepTheirLoadOrder) {
   DocSet docs = loaded(classes);
   ScopedTempDir dir;
   RecordingConsole console;
-  EXPECT_TRUE(generate(docs, Shelf(), dir.path(), console));
+  EXPECT_TRUE(generateAlone(docs, dir.path(), console));
   console.flushOut();
   EXPECT_EQ(console.emitted.back(), std::make_pair(ConsoleStream::Output, report(23)));
   EXPECT_EQ(listFolder(dir.path()),
@@ -149,7 +155,7 @@ TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
   ASSERT_TRUE(makeDirectory(out + "/a"));  // a page could go in here
   DocSet docs = loaded({{"a/b", {}, ""}, {"Ok", {}, ""}, {"c\\d", {}, ""}, {"../escape", {}, ""}});
   RecordingConsole console;
-  EXPECT_FALSE(generate(docs, Shelf(), out, console));
+  EXPECT_FALSE(generateAlone(docs, out, console));
   console.flushOut();
   EXPECT_EQ(console.emitted,
             (Emitted{{ConsoleStream::Output, "Gerando..."},
@@ -161,8 +167,11 @@ TEST(GenerateTest, NamesWithPathSeparatorsGetNoPage) {
   EXPECT_TRUE(listFolder(out + "/a").empty());
   EXPECT_EQ(listFolder(root.path()), std::vector<std::string>{"out"});
   const std::string index = readFile(out + "/index.html");
-  for (const std::string name : {"a/b", "c\\d", "../escape"})
-    EXPECT_NE(index.find(link(name) + "<DIR></DIR>"), std::string::npos) << name;
+  // Listed by name alone: no link leads to a page that is not there.
+  for (const std::string name : {"a/b", "c\\d", "../escape"}) {
+    EXPECT_NE(index.find("<DIR></DIR>" + name + "<DIR></DIR>"), std::string::npos) << name;
+    EXPECT_EQ(index.find(link(name)), std::string::npos) << name;
+  }
 }
 
 TEST(GenerateTest, PageBlockedByADirectoryIsReportedAndTheRunGoesOn) {
@@ -171,7 +180,7 @@ TEST(GenerateTest, PageBlockedByADirectoryIsReportedAndTheRunGoesOn) {
   ASSERT_TRUE(makeDirectory(dir.file("Busy.html")));
   DocSet docs = loaded({{"Free", {}, ""}, {"Busy", {}, ""}});
   RecordingConsole console;
-  EXPECT_FALSE(generate(docs, Shelf(), dir.path(), console));
+  EXPECT_FALSE(generateAlone(docs, dir.path(), console));
   console.flushOut();
   EXPECT_EQ(console.emitted, (Emitted{{ConsoleStream::Output, "Gerando..."},
                                       {ConsoleStream::Error, writeFailure(dir.file("index.html"))},

@@ -1,13 +1,15 @@
 // kalipto: HTML documentation pages from the documentation comments of C++
 // header files. Every argument is a file pattern; the pages are written into
 // the current directory. `--help` or `--version` as the only argument prints
-// that text instead of running.
+// that text instead of running; `--check` first checks the headers instead.
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/add_files.h"
+#include "driver/check.h"
 #include "driver/generate.h"
 #include "driver/shelf.h"
 #include "driver/usage.h"
@@ -43,18 +45,32 @@ int main(int argc, char** argv) {
     console.out(kalipto::versionText());
     return 0;
   }
-
-  kalipto::DocSet docs;
-  kalipto::Shelf shelf;
-  bool allOpened = true;
-  {
-    // Every header is loaded over the last one's bytes; the room is let go
-    // before the pages are written.
-    std::string room;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (!kalipto::addFiles(docs, shelf, args[i], console, &room)) allOpened = false;
-    }
+  // "--check" is an option only as the first argument, and wants patterns.
+  const bool check = args[1] == "--check";
+  if (check && args.size() == 2) {
+    console.err(kalipto::usageText(programName(args)));
+    return kExitUsage;
   }
-  bool allWritten = kalipto::generate(docs, shelf, ".", console);
-  return allOpened && allWritten ? 0 : kExitSomeFailed;
+  const std::vector<std::string> patterns(args.begin() + (check ? 2 : 1), args.end());
+
+  // Each header and each page that runs out of memory fails alone and is
+  // reported; memory that runs out elsewhere still ends the run as failed.
+  try {
+    if (check) return kalipto::checkHeaders(patterns, console) ? 0 : kExitSomeFailed;
+    kalipto::DocSet docs;
+    kalipto::Shelf shelf;
+    bool allOpened = true;
+    {
+      // Every header is loaded over the last one's bytes; the room is let go
+      // before the pages are written.
+      std::string room;
+      for (const std::string& pattern : patterns) {
+        if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
+      }
+    }
+    bool allWritten = kalipto::generate(docs, shelf, ".", console);
+    return allOpened && allWritten ? 0 : kExitSomeFailed;
+  } catch (const std::bad_alloc&) {
+    return kExitSomeFailed;
+  }
 }

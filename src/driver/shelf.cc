@@ -1,5 +1,7 @@
 #include "driver/shelf.h"
 
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +20,9 @@ void dropDetails(ClassDoc& doc) {
 
 // Reads |header| again into |*text| and gives its classes back their
 // comments and members, which view |*text|. Returns false, leaving them
-// without, when the header cannot be read or no longer holds those classes.
+// without, when the header cannot be read or no longer holds those classes
+// with those bases: a header rewritten with its stamp put back still shows
+// there, unless the rewrite kept every class head.
 bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   platform::FileStamp stamp;
   if (!platform::readTextFile(header.path, text, &stamp) || !(stamp == header.stamp)) return false;
@@ -29,12 +33,25 @@ bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   loadHeaderText(fresh, text, header.name);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
-    if (fresh.classes[i]->name != classes[i]->name) return false;
+    if (fresh.classes[i]->name != classes[i]->name ||
+        fresh.classes[i]->baseNames != classes[i]->baseNames)
+      return false;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     classes[i]->comment = fresh.classes[i]->comment;
     classes[i]->members = std::move(fresh.classes[i]->members);
   }
   return true;
+}
+
+// As restoreDetails, and false too when the details do not fit in memory.
+bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) {
+  try {
+    return restoreDetails(header, text);
+  } catch (const std::bad_alloc&) {
+    for (ClassDoc* doc : header.classes) dropDetails(*doc);
+    std::string().swap(*text);
+    return false;
+  }
 }
 
 }  // namespace
@@ -43,27 +60,60 @@ void Shelf::setAside(const std::string& path, std::string_view name,
                      const platform::FileStamp& stamp, std::vector<ClassDoc*> classes) {
   if (!stamp.valid || classes.empty()) return;
   for (ClassDoc* doc : classes) dropDetails(*doc);
-  headers_.push_back(ShelvedHeader{path, std::string(name), stamp, std::move(classes)});
+  entries_.emplace_back();
+  entries_.back().header = ShelvedHeader{path, std::string(name), stamp, std::move(classes)};
 }
 
-void Shelf::writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter& writePage) const {
+void Shelf::holdHeadersAmong(const std::vector<std::string>& pagePaths) {
+  std::vector<platform::FileStamp> stamps;
+  stamps.reserve(entries_.size());
+  for (const Entry& entry : entries_) stamps.push_back(entry.header.stamp);
+  const std::vector<bool> amongPages = platform::findSameFiles(stamps, pagePaths);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!amongPages[i]) continue;
+    Entry& entry = entries_[i];
+    entry.held = std::make_unique<std::string>();
+    entry.heldComplete = restoreDetailsWithinMemory(entry.header, entry.held.get());
+  }
+}
+
+Shelf::Entry* Shelf::entryOf(const ClassDoc* doc, std::size_t next) {
+  if (next < entries_.size() && entries_[next].header.classes.front() == doc) return &entries_[next];
+  if (entryOfClass_.empty()) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      for (const ClassDoc* member : entries_[i].header.classes) entryOfClass_.emplace(member, i);
+  }
+  const auto found = entryOfClass_.find(doc);
+  return found == entryOfClass_.end() ? nullptr : &entries_[found->second];
+}
+
+void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage) {
+  entry.written = true;
+  const bool complete =
+      entry.held ? entry.heldComplete : restoreDetailsWithinMemory(entry.header, text);
+  for (ClassDoc* doc : entry.header.classes) {
+    writePage(*doc, complete);
+    dropDetails(*doc);
+  }
+  entry.held.reset();
+}
+
+void Shelf::writePages(const std::vector<ClassDoc*>& classes, const PageWriter& writePage) {
   // The restored details view |text|, which they do not outlive: each
   // header is read over the last one, in the same room.
   std::string text;
-  auto header = headers_.begin();
-  for (std::size_t i = 0; i < loadOrder.size();) {
-    if (header == headers_.end() || header->classes.front() != loadOrder[i]) {
-      writePage(*loadOrder[i++], true);
-      continue;
+  std::size_t next = 0;
+  for (ClassDoc* doc : classes) {
+    Entry* entry = entryOf(doc, next);
+    if (entry == nullptr) {
+      writePage(*doc, true);
+    } else if (!entry->written) {
+      writeHeaderPages(*entry, &text, writePage);
     }
-    const bool complete = restoreDetails(*header, &text);
-    for (ClassDoc* doc : header->classes) {
-      writePage(*doc, complete);
-      dropDetails(*doc);
-    }
-    i += header->classes.size();
-    ++header;
+    while (next < entries_.size() && entries_[next].written) ++next;
   }
+  for (Entry& entry : entries_)
+    if (!entry.written) writeHeaderPages(entry, &text, writePage);
 }
 
 }  // namespace kalipto

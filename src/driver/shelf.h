@@ -8,6 +8,8 @@
 // again, restores its classes' details, which view that text, has their
 // pages written and drops details and text, so that a run holds one
 // header's text and details at a time, whatever the size of the input.
+// A header that is itself one of the run's pages is read before any page
+// is written, and its details held until their pages are.
 //
 // The shelf belongs to the generation run. The classes stay owned by the
 // DocSet and carry no trace of it.
@@ -15,9 +17,12 @@
 #ifndef KALIPTO_DRIVER_SHELF_H_
 #define KALIPTO_DRIVER_SHELF_H_
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -48,15 +53,38 @@ class Shelf {
   void setAside(const std::string& path, std::string_view name, const platform::FileStamp& stamp,
                 std::vector<ClassDoc*> classes);
 
-  /// Calls |writePage| for every class of |loadOrder| in that order, header
-  /// by header: before the classes of a shelved header, their details are
-  /// restored from it, and afterwards they are dropped again.
-  /// REQUIRES: |loadOrder| holds every class that was set aside, those of
-  /// each header together and in their order, as the DocSet's load order.
-  void writePages(const std::vector<ClassDoc*>& loadOrder, const PageWriter& writePage) const;
+  /// Reads now the details of every header set aside that is the same file
+  /// as one of |pagePaths| (each with ".html", as the page file is opened),
+  /// and holds them until their pages are written, so that writing those
+  /// pages cannot lose them. To be called before the first page is written.
+  void holdHeadersAmong(const std::vector<std::string>& pagePaths);
+
+  /// Calls |writePage| once for every class of |classes|, in that order,
+  /// but for the classes of a header set aside, which go together, in their
+  /// load order, when the first of them comes: their details are restored
+  /// before and dropped again after. Given the DocSet's load order, each
+  /// header is thus read once, and of two classes of one name the later
+  /// one writes last. Classes the shelf did not take are written as they
+  /// are; a class set aside that |classes| lacks is written all the same.
+  void writePages(const std::vector<ClassDoc*>& classes, const PageWriter& writePage);
 
  private:
-  std::vector<ShelvedHeader> headers_;  // in load order
+  // A header set aside, and where its pages stand.
+  struct Entry {
+    ShelvedHeader header;
+    bool written = false;                 // its classes' pages went out
+    std::unique_ptr<std::string> held;    // the text its held details view
+    bool heldComplete = false;            // held, and restored
+  };
+
+  // The entry of the header |doc| came from, or null for a class not set
+  // aside. |next| is the first entry not written yet: in load order, the
+  // class there is its first.
+  Entry* entryOf(const ClassDoc* doc, std::size_t next);
+  void writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage);
+
+  std::vector<Entry> entries_;  // in load order
+  std::unordered_map<const ClassDoc*, std::size_t> entryOfClass_;  // made on the first need
 };
 
 }  // namespace kalipto

@@ -45,14 +45,17 @@ Details detailsOf(const DocSet& docs) {
   return details;
 }
 
-// What the page writer is given for each class, in the order it is called.
-Details writeAll(const Shelf& shelf, const DocSet& docs) {
+// What the page writer is given for each class, in the order it is called,
+// when the shelf is given |classes|.
+Details writeAll(Shelf& shelf, const std::vector<ClassDoc*>& classes) {
   Details seen;
-  shelf.writePages(classesOf(docs), [&seen](ClassDoc& doc, bool complete) {
+  shelf.writePages(classes, [&seen](ClassDoc& doc, bool complete) {
     seen.push_back(describe(doc, complete));
   });
   return seen;
 }
+
+Details writeAll(Shelf& shelf, const DocSet& docs) { return writeAll(shelf, classesOf(docs)); }
 
 TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   ScopedTempDir dir;
@@ -87,6 +90,35 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   EXPECT_EQ(detailsOf(docs), setAside);
 }
 
+TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
+  // Given in name order rather than load order, or without some of them,
+  // the classes still reach their pages once each, header by header.
+  ScopedTempDir dir;
+  writeFile(dir.file("h.h"), kHeader);
+  writeFile(dir.file("c.h"), "/**\nC.\n*/\nclass C {\n};\n");
+  struct Case {
+    const char* label;
+    std::vector<std::size_t> order;  // positions in load order: A, B, C
+    Details seen;
+  } cases[] = {
+      {"reversed", {2, 1, 0}, {"C|C.\n|0", "A|A.\n|2", "B|B.\n|0"}},
+      {"a header's classes apart", {0, 2, 1}, {"A|A.\n|2", "B|B.\n|0", "C|C.\n|0"}},
+      {"one left out", {1}, {"A|A.\n|2", "B|B.\n|0", "C|C.\n|0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DocSet docs;
+    Shelf shelf;
+    RecordingConsole console;
+    std::string room;
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room));
+    std::vector<ClassDoc*> classes;
+    for (std::size_t at : c.order) classes.push_back(docs.classes[at].get());
+    EXPECT_EQ(writeAll(shelf, classes), c.seen);
+  }
+}
+
 TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
   ScopedTempDir dir;
   const std::string path = dir.file("h.h");
@@ -96,7 +128,8 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    ASSERT_TRUE(addFiles(docs, shelf, path, console));
+    std::string room;
+    ASSERT_TRUE(addFiles(docs, shelf, path, console, &room));
     if (change == 0)
       writeFile(path, "/**\nOther.\n*/\nclass Other {\n};\n");
     else
@@ -105,13 +138,37 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
   }
 }
 
+TEST(ShelfTest, SameClassesWithOtherBasesRestoreNothing) {
+  // A rewrite that no stamp shows (here the stamp is taken after it) but
+  // that changed a class head: the details of the new text would not match
+  // the bases the classes were linked by.
+  ScopedTempDir dir;
+  const std::string path = dir.file("h.h");
+  writeFile(path, kHeader);
+  DocSet docs;
+  Shelf loading;
+  RecordingConsole console;
+  std::string room;
+  ASSERT_TRUE(addFiles(docs, loading, path, console, &room));
+  std::string rewritten = kHeader;
+  rewritten.replace(rewritten.find("public A"), 8, "public Z");
+  writeFile(path, rewritten);
+  std::string text;
+  platform::FileStamp stamp;
+  ASSERT_TRUE(platform::readTextFile(path, &text, &stamp));
+  Shelf shelf;
+  shelf.setAside(path, "h.h", stamp, classesOf(docs));
+  EXPECT_EQ(writeAll(shelf, docs), (Details{"A||0|incomplete", "B||0|incomplete"}));
+}
+
 TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   ScopedTempDir dir;
   writeFile(dir.file("h.h"), kHeader);
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console));
+  std::string room;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
   writeFile(dir.file("h.h"), "changed");
   EXPECT_FALSE(generate(docs, shelf, dir.path(), console));
   EXPECT_EQ(console.errors(), "Falha na gravacao do arquivo " + dir.file("A.html") +

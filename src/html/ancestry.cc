@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "html/html_page.h"
+#include "html/page_name.h"
 
 namespace kalipto {
 
@@ -76,12 +77,12 @@ std::size_t Ancestry::lineLength(Index first) const {
 // "é " and the class at |first| followed by its line of first parents.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
   page.text("\xE9 ");
-  page.link(nameOf(first), nameOf(first));
+  writeClassName(page, nameOf(first));
   Index current = first;
   for (std::size_t left = lineLength(first) - 1; left > 0 && page.good(); --left) {
     current = entries_[current].firstParent;
     page.text(", ");
-    page.link(nameOf(current), nameOf(current));
+    writeClassName(page, nameOf(current));
   }
   page.emptyList();
 }

@@ -31,7 +31,8 @@ class Ancestry {
   explicit Ancestry(const DocSet& docs);
 
   /// For each parent of |doc|, in order, writes "é " and the line of first
-  /// parents from it as links, then an empty list. A line that runs into a
+  /// parents from it as links (names alone for classes without a page of
+  /// their own), then an empty list. A line that runs into a
   /// cycle stops before the first class it comes back to.
   /// REQUIRES: every parent of |doc| is a class of the set (a parent that
   /// is not gets no line).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "html/index_page.h"
+#include "html/page_name.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -73,7 +74,23 @@ void writeCode(HtmlPage& page, std::string_view code) {
   page.text(code.substr(runStart));
 }
 
-void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) {
+// Writes the file name of a header. Where the system gives file names as
+// UTF-8, as POSIX systems do, a name that is UTF-8 reads on the page as the
+// header's own UTF-8 text does; other names are written as they are.
+void writeFileName(HtmlPage& page, std::string_view fileName) {
+  const bool ascii = std::all_of(fileName.begin(), fileName.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || fileName.find(kReferenceMark) != std::string_view::npos) {
+    page.text(fileName);
+    return;
+  }
+  std::string name(fileName);
+  if (decodeHeaderText(&name)) std::replace(name.begin(), name.end(), kReferenceMark, '&');
+  page.text(name);
+}
+
+// |topLevel|: the class's header is a file name, not its enclosing class's.
+void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   if (doc.children.size() > 1)
     std::stable_sort(doc.children.begin(), doc.children.end(),
                      [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
@@ -83,7 +100,10 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry) 
   page.closeList();
   page.openBoldPara();
   page.text("#include \"");
-  page.text(doc.header);
+  if (topLevel)
+    writeFileName(page, doc.header);
+  else
+    page.text(doc.header);
   page.text("\"");
   page.closeBoldPara();
   page.para(doc.comment, false);
@@ -95,7 +115,7 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
   page.text("Veja tamb\xE9m: ");
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     if (i > 0) page.text(", ");
-    page.link(doc.children[i]->name, doc.children[i]->name);
+    writeClassName(page, doc.children[i]->name);
   }
   page.closePara();
 }
@@ -130,7 +150,7 @@ class DescriptionWriter {
   };
 
   void startClass(ClassDoc& doc) {
-    writeIntroduction(page_, doc, ancestry_);
+    writeIntroduction(page_, doc, ancestry_, stack_.empty());
     stack_.push_back({&doc, 0, 0, false});
   }
 

@@ -23,6 +23,7 @@ namespace kalipto {
 namespace {
 
 using kalipto::testing::bodyOf;
+using kalipto::testing::classReference;
 using kalipto::testing::link;
 using kalipto::testing::readFile;
 using kalipto::testing::readGolden;
@@ -191,12 +192,12 @@ TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
   parent.header = "";
   parent.comment = "";
   EXPECT_EQ(render(parent, h.docs), "<H1 CLASS=\"h1\">P<&></H1><DIR></DIR>" + include("") +
-                                        para("") + para("Veja tamb\xE9m: " + link("K&\"")));
+                                        para("") + para("Veja tamb\xE9m: " + classReference("K&\"")));
 
   ClassDoc& child = h["K&\""];
   child.header = "a<b>&.h";
   child.comment = "* Usa <B>markup</B> & \"aspas\".\n\n* Fim.\n";
-  EXPECT_EQ(render(child, h.docs), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + link("P<&>") +
+  EXPECT_EQ(render(child, h.docs), "<H1 CLASS=\"h1\">K&\"</H1><DIR>\xE9 " + classReference("P<&>") +
                                        "<DIR></DIR></DIR>" + include("a<b>&.h") +
                                        para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
 }

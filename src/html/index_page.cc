@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/page_name.h"
 
 namespace kalipto {
 
@@ -25,7 +26,7 @@ class TreeWriter {
 
   // Writes |root|'s link and the tree of the classes derived from it.
   void write(const ClassDoc& root) {
-    page_.link(root.name, root.name);
+    writeClassName(page_, root.name);
     enter(root);
     while (!path_.empty() && page_.good()) step();
     path_.clear();
@@ -55,7 +56,7 @@ class TreeWriter {
     }
     const ClassDoc& child = *frame.doc->children[frame.nextChild++];
     page_.openList();
-    page_.link(child.name, child.name);
+    writeClassName(page_, child.name);
     if (onPath_.count(&child) != 0)
       page_.closeList();
     else
@@ -93,7 +94,7 @@ bool writeIndex(DocSet& docs, const std::string& path) {
   page.para("Lista em ordem alfab\xE9tica:", false);
   page.openList();
   for (const auto& doc : docs.classes) {
-    page.link(doc->name, doc->name);
+    writeClassName(page, doc->name);
     page.emptyList();
   }
   page.closeList();

@@ -19,6 +19,7 @@ namespace {
 
 using kalipto::testing::bodyOf;
 using kalipto::testing::fileExists;
+using kalipto::testing::classReference;
 using kalipto::testing::link;
 using kalipto::testing::readFile;
 using kalipto::testing::readGolden;
@@ -130,7 +131,7 @@ TEST(IndexPageTest, HierarchyTree) {
        linked({{"X", {"Y"}}, {"Y", {"X"}}, {"R", {}}, {"K", {"X"}}}),
        "<DIR>" + sep + link("R") + "</DIR>"},
       {"names are written raw", linked({{"a<b&c\"", {}}}),
-       "<DIR>" + sep + link("a<b&c\"") + "</DIR>"},
+       "<DIR>" + sep + classReference("a<b&c\"") + "</DIR>"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -60,27 +60,39 @@ struct SearchResult {
 SearchResult findEntries(const std::string& pattern);
 
 /// What identifies one version of a file's contents: read again with the
-/// same stamp, a file gives the same text.
+/// same stamp, a file gives the same text. Besides the modification time,
+/// which a program may put back, it holds the change time, which the
+/// system alone sets on every write.
 struct FileStamp {
   bool valid = false;  ///< false where the file cannot be read again alike (a pipe)
-  unsigned long long device = 0, inode = 0, size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+  unsigned long long device = 0, inode = 0, size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0,
+                     changedSeconds = 0, changedNanoseconds = 0;
 
   bool operator==(const FileStamp& other) const {
     return valid && other.valid && device == other.device && inode == other.inode &&
            size == other.size && modifiedSeconds == other.modifiedSeconds &&
-           modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
   }
 };
 
 /// Reads the whole file at |path| as text into |text|, and its stamp into
 /// |stamp| if given. Returns false, leaving |text| empty and |stamp| invalid,
 /// when the file cannot be opened for reading (it is missing, unreadable or a
-/// directory) or cannot be read to its end: a read error part way counts as
-/// a failure to open, never as the end of the file. EINTR is retried. The
+/// directory), cannot be read to its end, or is more than memory can hold
+/// (an endless device): a read error part way counts as a failure to open,
+/// never as the end of the file. EINTR is retried. The
 /// bytes |text| already holds may be read over in place, which spares a
 /// caller that reads one file after another into the same string the
 /// clearing of its room each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
+
+/// One flag for each of |stamps|: whether the file it stamps is the very
+/// file (the same device and file number, whatever the name) that one of
+/// |paths| names, paths of files to be written as TextFile takes them.
+/// Invalid stamps and paths that name nothing match nothing.
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
+                                const std::vector<std::string>& paths);
 
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
@@ -90,6 +102,23 @@ extern const char kPathSeparator;
 /// name, and for names the system takes for a device or refuses. Path
 /// separators are not looked at here.
 bool canHoldPageName(std::string_view name);
+
+/// Holds the folder |dir| for this run while it lives, so that runs into
+/// one folder take turns: the constructor waits while another run holds
+/// it. Every path to the folder meets the same lock, and no file is made
+/// for it. Where the system cannot lock the folder (some network file
+/// systems), nothing is held and the run goes on alone.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 enum class ConsoleStream { Output, Error };
 

@@ -6,12 +6,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <new>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -117,7 +123,7 @@ int openForReading(const std::string& path, struct stat* info) {
 // interrupted read is tried again. The bytes |bytes| already holds are read
 // over rather than cleared, so that a string used again for the next file
 // is not zero-filled again.
-bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+bool readToEndInRoom(int fd, std::size_t capacity, std::string* bytes) {
   // Room too small is let go before more is taken: its bytes need no copy.
   if (bytes->capacity() < capacity) std::string().swap(*bytes);
   if (bytes->size() < capacity) bytes->resize(capacity);
@@ -138,6 +144,18 @@ bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
   return true;
 }
 
+// As readToEndInRoom, and false too, with |bytes| let go, when the file is
+// more than memory can hold (an endless device, a file larger than memory).
+bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+  try {
+    return readToEndInRoom(fd, capacity, bytes);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::string().swap(*bytes);
+  return false;
+}
+
 FileStamp stampOf(const struct stat& info) {
   FileStamp stamp;
   if (!S_ISREG(info.st_mode)) return stamp;
@@ -147,6 +165,8 @@ FileStamp stampOf(const struct stat& info) {
   stamp.size = static_cast<unsigned long long>(info.st_size);
   stamp.modifiedSeconds = static_cast<unsigned long long>(info.st_mtim.tv_sec);
   stamp.modifiedNanoseconds = static_cast<unsigned long long>(info.st_mtim.tv_nsec);
+  stamp.changedSeconds = static_cast<unsigned long long>(info.st_ctim.tv_sec);
+  stamp.changedNanoseconds = static_cast<unsigned long long>(info.st_ctim.tv_nsec);
   return stamp;
 }
 
@@ -257,6 +277,96 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   if (stamp) *stamp = stampOf(info);
   applyTextReadingRules(text);
   return true;
+}
+
+namespace {
+
+std::string utf8FileName(const std::string& path);
+
+using FileId = std::pair<unsigned long long, unsigned long long>;  // device, file number
+
+// Where the files stamped in |stamps| are, by their identity.
+std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& stamps) {
+  std::multimap<FileId, std::size_t> files;
+  for (std::size_t i = 0; i < stamps.size(); ++i)
+    if (stamps[i].valid) files.emplace(FileId(stamps[i].device, stamps[i].inode), i);
+  return files;
+}
+
+// Flags in |same| the stamps of |files| that are the file |name| in the
+// open folder |dirFd|, following links.
+void flagIfStamped(int dirFd, const char* name, const std::multimap<FileId, std::size_t>& files,
+                   std::vector<bool>* same) {
+  struct stat info;
+  if (retryInterrupted([&] { return ::fstatat(dirFd, name, &info, 0); }) != 0) return;
+  const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
+  for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
+}
+
+// Looks at the entries of |folder| named in |names|. The listing gives each
+// entry's file number, so only a possible match, or a link, costs a look
+// of its own: a folder of a re-run holds every page already.
+void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::string>& names,
+                     const std::multimap<FileId, std::size_t>& files, std::vector<bool>* same) {
+  std::unordered_set<unsigned long long> numbers;
+  for (const auto& file : files) numbers.insert(file.first.second);
+  int fd = retryInterrupted(
+      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr && errno == EINTR) continue;
+    if (entry == nullptr) break;
+    if (names.count(entry->d_name) == 0) continue;
+    const bool mayBeStamped = entry->d_type != DT_REG || numbers.count(entry->d_ino) > 0;
+    if (mayBeStamped) flagIfStamped(::dirfd(dir), entry->d_name, files, same);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
+                                const std::vector<std::string>& paths) {
+  std::vector<bool> same(stamps.size(), false);
+  const std::multimap<FileId, std::size_t> files = stampedFiles(stamps);
+  if (files.empty()) return same;
+  std::map<std::string, std::unordered_set<std::string>> namesByFolder;
+  for (const std::string& path : paths) {
+    const std::string stored = utf8FileName(path);
+    const std::size_t slash = stored.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : stored.substr(0, slash + 1);
+    namesByFolder[folder].insert(stored.substr(slash + 1));  // npos + 1 is 0
+  }
+  for (const auto& folder : namesByFolder) flagSameFilesIn(folder.first, folder.second, files, &same);
+  return same;
+}
+
+// The lock is the folder's own: flock on a descriptor of it, let go when
+// the descriptor is closed, or by the system when the process ends.
+struct FolderLock::Impl {
+  int fd = -1;
+};
+
+FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+  int fd = retryInterrupted(
+      [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) return;
+  if (retryInterrupted([&] { return ::flock(fd, LOCK_EX); }) != 0) {
+    ::close(fd);
+    return;
+  }
+  impl_->fd = fd;
+}
+
+FolderLock::~FolderLock() {
+  if (impl_->fd >= 0) ::close(impl_->fd);
 }
 
 // Every name is a file of its own here but the index page's.

@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -268,8 +271,10 @@ bool listFolder(const std::string& folder, std::vector<std::string>* names, bool
 // knows there is none.
 void findNamed(const std::string& pattern, const std::string& prefix, SearchResult* result) {
   std::wstring wide;
-  // A device is not looked up: opening it fails and is reported.
-  if (!toWide(pattern, &wide) || namesDevice(pattern)) {
+  // A device is not looked up: opening it fails and is reported. Nor is a
+  // name the system's search would take '<', '>' or '"' in for wildcards.
+  const bool searchable = pattern.find_first_of("<>\"", prefix.size()) == std::string::npos;
+  if (!toWide(pattern, &wide) || namesDevice(pattern) || !searchable) {
     result->entries.push_back({pattern, pattern.substr(prefix.size())});
     return;
   }
@@ -287,15 +292,22 @@ unsigned long long joined(DWORD high, DWORD low) {
   return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
-void fillStamp(const BY_HANDLE_FILE_INFORMATION& info, FileStamp* stamp) {
+// Fills |stamp| from |info|, and the change time from |file|, which |info|
+// does not hold. Leaves it invalid where the system gives no change time.
+void fillStamp(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, FileStamp* stamp) {
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return;
   const unsigned long long ticks =
       joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  const auto changed = static_cast<unsigned long long>(basic.ChangeTime.QuadPart);
   stamp->valid = true;
   stamp->device = info.dwVolumeSerialNumber;
   stamp->inode = joined(info.nFileIndexHigh, info.nFileIndexLow);
   stamp->size = joined(info.nFileSizeHigh, info.nFileSizeLow);
   stamp->modifiedSeconds = ticks / kTicksPerSecond;
   stamp->modifiedNanoseconds = ticks % kTicksPerSecond * 100;
+  stamp->changedSeconds = changed / kTicksPerSecond;
+  stamp->changedNanoseconds = changed % kTicksPerSecond * 100;
 }
 
 // Reads |file| to its end into |bytes|, |capacity| bytes at first. Returns
@@ -444,7 +456,7 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   const bool onDisk = callGetFileType(file.get()) == FILE_TYPE_DISK &&
                       callGetFileInformationByHandle(file.get(), &info);
   if (onDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (onDisk && stamp) fillStamp(info, stamp);
+  if (onDisk && stamp) fillStamp(file.get(), info, stamp);
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
   const std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : kBlockSize;
   if (!readAll(file.get(), capacity, text)) {
@@ -454,6 +466,60 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   }
   applyTextReadingRules(text);
   return true;
+}
+
+// Each path is opened for its identity alone: the system's listing of a
+// folder does not give its entries' file numbers.
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
+                                const std::vector<std::string>& paths) {
+  std::vector<bool> same(stamps.size(), false);
+  std::multimap<std::pair<unsigned long long, unsigned long long>, std::size_t> files;
+  for (std::size_t i = 0; i < stamps.size(); ++i)
+    if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
+  if (files.empty()) return same;
+  for (const std::string& path : paths) {
+    ScopedHandle file(CreateFileA(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
+    const auto found = files.equal_range(std::make_pair(
+        static_cast<unsigned long long>(info.dwVolumeSerialNumber),
+        joined(info.nFileIndexHigh, info.nFileIndexLow)));
+    for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
+  }
+  return same;
+}
+
+// The lock is a mutex named after the folder's volume and file number, so
+// that every path to the folder names the same one; the system lets it go
+// when the process ends.
+struct FolderLock::Impl {
+  HANDLE mutex = nullptr;
+};
+
+FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+  ScopedHandle folder(CreateFileA(dir.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) return;
+  const std::string name = "Local\\kalipto-folder-" + std::to_string(info.dwVolumeSerialNumber) +
+                           "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return;
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return;
+  }
+  impl_->mutex = mutex;
+}
+
+FolderLock::~FolderLock() {
+  if (impl_->mutex == nullptr) return;
+  ReleaseMutex(impl_->mutex);
+  CloseHandle(impl_->mutex);
 }
 
 bool canHoldPageName(std::string_view name) {

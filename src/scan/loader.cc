@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/header_encoding.h"
 #include "scan/line_reader.h"
@@ -39,20 +38,11 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
   if (hasReferences) settleReferences(docs, text, first);
 }
 
-bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
-              Detail detail, platform::FileStamp* stamp, std::string* room) {
-  console.out("Carregando ");
-  console.out(platform::consoleName(path));
-  console.out(" ");
-  console.flushOut();
-
-  std::string ownRoom;
-  std::string* text = room ? room : &ownRoom;
+bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
+              platform::FileStamp* stamp, std::string* room) {
+  std::string* text = room;
   platform::FileStamp read;
-  if (!platform::readTextFile(path, text, &read)) {
-    console.err("Falha na abertura do arquivo\n");
-    return false;
-  }
+  if (!platform::readTextFile(path, text, &read)) return false;
   if (stamp) *stamp = read;
   if (detail == Detail::Outline && read.valid) {
     loadHeaderText(docs, text, name, Detail::Outline);
@@ -63,8 +53,12 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Cons
     loadHeaderText(docs, kept.get(), name, Detail::Whole);
     docs.texts.push_back(std::move(kept));
   }
-  console.out("\n");
-  console.flushOut();
+  return true;
+}
+
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text) {
+  if (!platform::readTextFile(path, text, nullptr)) return false;
+  loadHeaderText(docs, text, name, Detail::Outline);
   return true;
 }
 

@@ -11,26 +11,30 @@
 
 namespace kalipto {
 
-class Console;
-
 /// How much of each class a load makes.
 enum class Detail {
   Whole,    ///< the class with its comment and members
   Outline,  ///< name, header and base names only: its details are read again later
 };
 
-/// Announces |path| on the console, reads the file and appends a ClassDoc to
-/// |docs| for every documentation comment at file level, with |name| as its
-/// header; the stamp of the version read goes to |stamp| if given. The
-/// classes are outlines if |detail| asks for them and the file can be read
-/// again alike (its stamp is valid); else they are whole, and |docs| keeps
-/// the file's text. Returns false, after reporting it, when the file cannot
-/// be opened. The file is read into |*room| if given, a string the caller
-/// keeps from one load to the next: an outline load leaves its room there,
+/// Reads the file at |path| and appends a ClassDoc to |docs| for every
+/// documentation comment at file level, with |name| as its header; the
+/// stamp of the version read goes to |stamp| if given. The classes are
+/// outlines if |detail| asks for them and the file can be read again alike
+/// (its stamp is valid); else they are whole, and |docs| keeps the file's
+/// text. Returns false, loading nothing, when the file cannot be opened or
+/// read to its end. The file is read into |*room|, a string the caller
+/// keeps from one load to the next: an outline load leaves its text there,
 /// to be read over by the next, and a whole load takes it into |docs|.
-bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Console& console,
-              Detail detail = Detail::Whole, platform::FileStamp* stamp = nullptr,
-              std::string* room = nullptr);
+bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
+              platform::FileStamp* stamp, std::string* room);
+
+/// Reads the file at |path| as loadFile does and appends the outlines of its
+/// classes, also where the file could not be read again alike; |*text| is
+/// then the text they were read from (decoded, if the file was UTF-8), line
+/// for line. For a caller that looks at the text itself. Returns false,
+/// loading nothing, when the file cannot be opened or read to its end.
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text);
 
 /// Appends the classes documented at file level in |*text|, the contents of
 /// the header |name| as read from its file: a header saved as UTF-8 is

@@ -5,13 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "page_test_util.h"
 #include "test_util.h"
 
 namespace kalipto {
 namespace {
-
-using kalipto::testing::RecordingConsole;
 
 std::vector<std::string> namesOf(const DocSet& docs) {
   std::vector<std::string> names;
@@ -62,23 +59,14 @@ TEST(LoadHeaderTextTest, KeepsTheCommentOfAWholeClassOnly) {
   EXPECT_EQ(outlineText, header);
 }
 
-TEST(LoadFileTest, AnnouncesEachFileAndReportsOpenFailures) {
+TEST(LoadFileTest, LoadsWhatOpensAndNothingOfWhatDoesNot) {
   kalipto::testing::ScopedTempDir dir;
   kalipto::testing::writeFile(dir.file("a.h"), "/**\n*/\nclass A {\n};\n");
   DocSet docs;
-  RecordingConsole console;
-  EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", console));
-  EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", console));
-  EXPECT_FALSE(loadFile(docs, dir.path(), "dir", console));
-  const auto out = platform::ConsoleStream::Output;
-  const auto err = platform::ConsoleStream::Error;
-  EXPECT_EQ(console.emitted,
-            (RecordingConsole::Emitted{{out, "Carregando " + dir.file("a.h") + " "},
-                                       {out, "\n"},
-                                       {out, "Carregando " + dir.file("gone.h") + " "},
-                                       {err, "Falha na abertura do arquivo\n"},
-                                       {out, "Carregando " + dir.path() + " "},
-                                       {err, "Falha na abertura do arquivo\n"}}));
+  std::string room;
+  EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", Detail::Whole, nullptr, &room));
+  EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", Detail::Whole, nullptr, &room));
+  EXPECT_FALSE(loadFile(docs, dir.path(), "dir", Detail::Outline, nullptr, &room));
   EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"A@a.h"}));
 }
 

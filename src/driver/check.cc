@@ -1,0 +1,132 @@
+#include "driver/check.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "driver/add_files.h"
+#include "html/page_name.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "scan/findings.h"
+#include "scan/header_encoding.h"
+#include "scan/loader.h"
+
+namespace kalipto {
+
+namespace {
+
+struct Place {
+  std::string path;
+  std::size_t line;
+};
+
+// Where page names differ only in case, the system keeps one file for them:
+// that is where it refuses the index page's name in any case.
+bool pageNamesIgnoreCase() {
+  static const bool ignoreCase = !platform::canHoldPageName("INDEX");
+  return ignoreCase;
+}
+
+// |name| as the file system tells page names apart.
+std::string pageKey(const std::string& name) {
+  if (!pageNamesIgnoreCase()) return name;
+  std::string key = name;
+  for (char& c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+      c = static_cast<char>(byte + 0x20);
+  }
+  return key;
+}
+
+std::string whyNoPage(const std::string& name) {
+  if (name.find_first_of("/\\") != std::string::npos)
+    return "o nome tem / ou \\, e a pagina iria para fora da pasta";
+  if (pageKey(name) == "index") return "a pagina seria o proprio indice";
+  return "o sistema nao aceita esse nome de arquivo";
+}
+
+class Checker {
+ public:
+  explicit Checker(Console& console) : console_(console) {}
+
+  bool checkHeader(const platform::FoundEntry& entry) {
+    DocSet docs;
+    if (!loadOutlines(docs, entry.path, entry.name, &text_)) return false;
+    ++headers_;
+    HeaderFindings found = findInHeader(text_);
+    addRunFindings(docs, entry.path, &found);
+    for (const Finding& finding : found.findings) write(entry.path, finding);
+    findings_ += found.findings.size();
+    console_.flushOut();
+    return true;
+  }
+
+  void writeSummary() {
+    console_.out(std::to_string(findings_) + " aviso(s) em " + std::to_string(headers_) +
+                 " arquivo(s)\n");
+    console_.flushOut();
+  }
+
+  bool clean() const { return findings_ == 0; }
+
+ private:
+  // The findings that depend on the whole run: a name an earlier class
+  // already has, and a name that gets no page.
+  void addRunFindings(const DocSet& docs, const std::string& path, HeaderFindings* found) {
+    std::vector<Finding> more;
+    for (std::size_t i = 0; i < docs.classes.size(); ++i) {
+      const std::string& name = docs.classes[i]->name;
+      // The walk makes the classes the loader makes; line 1 should it not.
+      const std::size_t line = i < found->headLines.size() ? found->headLines[i] : 1;
+      if (!hasOwnPage(name)) {
+        more.push_back({line, FindingKind::NoPage, "a classe " + name + " nao ganha pagina propria (" +
+                                  whyNoPage(name) + "); as outras paginas a citam sem link"});
+        continue;
+      }
+      // A name that is no name is reported as such; fixed, it needs no more.
+      if (!isName(name)) continue;
+      auto first = pages_.emplace(pageKey(name), Place{path, line});
+      if (!first.second)
+        more.push_back({line, FindingKind::SameName, "a pagina de " + name + " substitui a da classe de mesmo nome em " +
+                                  platform::consoleName(first.first->second.path) + ":" +
+                                  std::to_string(first.first->second.line)});
+    }
+    std::vector<Finding>& all = found->findings;
+    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  }
+
+  void write(const std::string& path, const Finding& finding) {
+    std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
+                       ": aviso: " + finding.text;
+    // A reference that decoding made stands with its "&".
+    std::replace(line.begin(), line.end(), kReferenceMark, '&');
+    line += "\n";
+    console_.out(line);
+  }
+
+  Console& console_;
+  std::string text_;  // each header's text, read over the last one's
+  std::unordered_map<std::string, Place> pages_;
+  std::size_t headers_ = 0;
+  std::size_t findings_ = 0;
+};
+
+}  // namespace
+
+bool checkHeaders(const std::vector<std::string>& patterns, Console& console) {
+  Checker checker(console);
+  bool allRead = true;
+  for (const std::string& pattern : patterns) {
+    if (!expandPattern(pattern, console, LoadReporting::Quiet,
+                       [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
+      allRead = false;
+  }
+  checker.writeSummary();
+  return allRead && checker.clean();
+}
+
+}  // namespace kalipto
