@@ -100,12 +100,22 @@ void callLocalFree(void* memory) { LocalFree(memory); }
 
 void callSetErrorMode(UINT mode) { SetErrorMode(SetErrorMode(0) | mode); }
 
+BOOL callCloseHandle(HANDLE handle) { return CloseHandle(handle); }
+
+int callOpenHandleDescriptor(HANDLE file, int flags) {
+  return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), flags);
+}
+
+std::FILE* callOpenDescriptorStream(int descriptor) { return _fdopen(descriptor, "w"); }
+
+int callCloseDescriptor(int descriptor) { return _close(descriptor); }
+
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
  public:
   explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
   ~ScopedHandle() {
-    if (valid()) CloseHandle(handle_);
+    if (valid()) callCloseHandle(handle_);
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
@@ -381,14 +391,13 @@ std::FILE* createPageStream(const std::string& path) {
       callCreateFile(extendedPath(wide), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  const int descriptor =
-      _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_TEXT);
+  const int descriptor = callOpenHandleDescriptor(file, _O_WRONLY | _O_TEXT);
   if (descriptor < 0) {
-    CloseHandle(file);
+    callCloseHandle(file);
     return nullptr;
   }
-  std::FILE* stream = _fdopen(descriptor, "w");
-  if (stream == nullptr) _close(descriptor);
+  std::FILE* stream = callOpenDescriptorStream(descriptor);
+  if (stream == nullptr) callCloseDescriptor(descriptor);
   return stream;
 }
 
