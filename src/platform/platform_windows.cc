@@ -251,20 +251,13 @@ bool isAbsence(DWORD error) {
 // The names in the folder |folder| (UTF-8, empty for the current one), "."
 // and ".." left out, into |names|. Returns false when the folder exists but
 // could not be listed to its end; a missing one lists nothing.
-bool listFolder(const std::string& folder, std::vector<std::string>* names, bool* absent) {
-  *absent = false;
+bool listFolder(const std::string& folder, std::vector<std::string>* names) {
   std::wstring search;
-  if (!toWide(folder, &search)) {
-    *absent = true;
-    return true;
-  }
+  if (!toWide(folder, &search)) return true;  // no folder is named so
   search += L"*";
   WIN32_FIND_DATAW entry;
   ScopedSearch found(callFindFirstFile(extendedPath(search), &entry));
-  if (!found.valid()) {
-    *absent = isAbsence(GetLastError());
-    return *absent;
-  }
+  if (!found.valid()) return isAbsence(GetLastError());
   do {
     std::string name = toUtf8(entry.cFileName, std::wcslen(entry.cFileName));
     if (!isDotEntry(name)) names->push_back(std::move(name));
@@ -435,8 +428,7 @@ SearchResult findEntries(const std::string& pattern) {
   std::u32string wanted;
   if (!decodeUtf8(last, &wanted)) return result;  // no entry's name is such bytes
   std::vector<std::string> names;
-  bool absent = false;
-  if (!listFolder(prefix, &names, &absent)) {
+  if (!listFolder(prefix, &names)) {
     result.failed = true;
     return result;
   }
