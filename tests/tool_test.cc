@@ -616,7 +616,7 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
   for (const std::string name : {"a.hpp", "a.hpp~", "x.hppx", "LongFileName.hpp", "noext"})
     writeFile(dir.file(name), "");
   // The tool's wildcards alone: no short name is matched ("LONGFI~1.HPP"),
-  // and '<', '>' and '"' are plain characters.
+  // and '<', '>' and '"' are plain characters, with wildcards or without.
   struct Case {
     std::string pattern;
     Names loaded;
@@ -624,17 +624,20 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
       {"*.hpp", {"LongFileName.hpp", "a.hpp"}},
       {"*~", {"a.hpp~"}},
       {"LONGFI~?.*", {}},
-      {"?.hp<", {}},
-      {"?\"hpp", {}},
+      {"*.hp<", {}},
+      {"a\"hp?", {}},
       {"*.hp>", {}},
       {"*.", {}},
+      {"a.hp<", {"a.hp<"}},  // a name typed: not there, so reported
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
+    const bool named = !platform::hasWildcard(c.pattern);
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, loading(c.loaded) + report(1));
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              (named ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
+    EXPECT_EQ(run.err, named ? kOpenFailure : "");
+    EXPECT_EQ(run.status, named ? 2 : 0);
   }
 }
 

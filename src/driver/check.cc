@@ -91,7 +91,7 @@ class Checker {
       auto first = pages_.emplace(pageKey(name), Place{path, line});
       if (!first.second)
         more.push_back({line, FindingKind::SameName, "a pagina de " + name + " substitui a da classe de mesmo nome em " +
-                                  first.first->second.path + ":" +
+                                  platform::consoleName(first.first->second.path) + ":" +
                                   std::to_string(first.first->second.line)});
     }
     std::vector<Finding>& all = found->findings;
@@ -101,7 +101,8 @@ class Checker {
   }
 
   void write(const std::string& path, const Finding& finding) {
-    std::string line = path + ":" + std::to_string(finding.line) + ": aviso: " + finding.text;
+    std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
+                       ": aviso: " + finding.text;
     // A reference that decoding made stands with its "&".
     std::replace(line.begin(), line.end(), kReferenceMark, '&');
     line += "\n";

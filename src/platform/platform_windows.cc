@@ -312,20 +312,13 @@ bool isAbsence(DWORD error) {
 // The names in the folder |folder| (UTF-8, empty for the current one), "."
 // and ".." left out, into |names|. Returns false when the folder exists but
 // could not be listed to its end; a missing one lists nothing.
-bool listFolder(const std::string& folder, std::vector<std::string>* names, bool* absent) {
-  *absent = false;
+bool listFolder(const std::string& folder, std::vector<std::string>* names) {
   std::wstring search;
-  if (!toWide(folder, &search)) {
-    *absent = true;
-    return true;
-  }
+  if (!toWide(folder, &search)) return true;  // no folder is named so
   search += L"*";
   WIN32_FIND_DATAW entry;
   ScopedSearch found(callFindFirstFile(extendedPath(search), &entry));
-  if (!found.valid()) {
-    *absent = isAbsence(GetLastError());
-    return *absent;
-  }
+  if (!found.valid()) return isAbsence(GetLastError());
   do {
     std::string name = toUtf8(entry.cFileName, std::wcslen(entry.cFileName));
     if (!isDotEntry(name)) names->push_back(std::move(name));
@@ -342,8 +335,10 @@ bool listFolder(const std::string& folder, std::vector<std::string>* names, bool
 // knows there is none.
 void findNamed(const std::string& pattern, const std::string& prefix, SearchResult* result) {
   std::wstring wide;
-  // A device is not looked up: opening it fails and is reported.
-  if (!toWide(pattern, &wide) || namesDevice(pattern)) {
+  // A device is not looked up: opening it fails and is reported. Nor is a
+  // name the system's search would take '<', '>' or '"' in for wildcards.
+  const bool searchable = pattern.find_first_of("<>\"", prefix.size()) == std::string::npos;
+  if (!toWide(pattern, &wide) || namesDevice(pattern) || !searchable) {
     result->entries.push_back({pattern, pattern.substr(prefix.size())});
     return;
   }
@@ -474,8 +469,7 @@ SearchResult findEntries(const std::string& pattern) {
   std::u32string wanted;
   if (!decodeUtf8(last, &wanted)) return result;  // no entry's name is such bytes
   std::vector<std::string> names;
-  bool absent = false;
-  if (!listFolder(prefix, &names, &absent)) {
+  if (!listFolder(prefix, &names)) {
     result.failed = true;
     return result;
   }
