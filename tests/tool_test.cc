@@ -40,20 +40,32 @@ using Names = std::vector<std::string>;
 //
 // - Page paths in messages join the folder and the name with the system's
 //   separator: "./Name.html" and ".\Name.html" (see inWorkFolder).
-// - Windows matches patterns with its own search: without regard to case,
-//   '*' and '?' matching a leading dot, "." and ".." listed by "*", '\' a
-//   separator too, and each name announced as the system spells it. The
-//   POSIX build matches with the tool's wildcards: case-sensitively, never
-//   a leading dot. Both load the matches in byte order of their names.
+// - Both match patterns with the tool's own wildcards against each entry's
+//   own (long) name, never "." or "..", and load the matches in the byte
+//   order of their UTF-8 names. Windows compares names as its file system
+//   does, without regard to case, lets '*' and '?' match a leading dot and
+//   '?' one character, takes '\' for a separator too, and announces a name
+//   without wildcards as the system spells it. The POSIX build compares
+//   bytes, case-sensitively, '?' one byte, and a wildcard never matches a
+//   leading dot.
 // - Windows files are named without regard to case, so fixtures whose
 //   names differ only in case are one file there.
-// - Page files of names with bytes 128-255 are stored under the UTF-8 form
-//   of the name on POSIX, as the Windows system stores them from its code
-//   page; the file calls of each build spell them as pageFileName() says.
+// - Names on the console: the POSIX build writes a name's bytes as the
+//   system gave them; Windows names files in UTF-16 and writes each
+//   character that ISO-8859-1 has as that byte, any other as '?'.
+// - Headers named like a device (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM
+//   and LPT with a digit 1-9 or a superscript 1-3; alone or before a dot,
+//   in any case) are never opened on Windows and are reported like a file
+//   that cannot be opened; elsewhere they are files like any other.
 // - A page the file system cannot hold as a file of its own gets none and
 //   is reported: everywhere the index page's own name; on Windows in any
-//   letter case, and also the device names (alone or before a dot) and
-//   names holding one of <>:"|?* or a byte below 32.
+//   letter case, and also the device names above and names holding one of
+//   <>:"|?* or a byte below 32. A class without a page of its own is named
+//   by a plain label where the pages would link to it, so on Windows for
+//   these names too.
+// - Page files of names with bytes 128-255 are stored under the UTF-8 form
+//   of the name on POSIX and under its characters on Windows; the tests'
+//   file calls read both as pageFileName() says.
 struct BuildDifference {
   std::string key;  // the pattern run, or the class name a page is named after
   Names posix;      // what the POSIX build loads, or the page it writes
@@ -61,8 +73,8 @@ struct BuildDifference {
 };
 
 // Files loaded for a pattern, over the fixture of
-// PatternsMatchStarAndQuestionMarkInByteOrder, then entries announced over
-// that of StarAndDotStarWithDotEntries.
+// PatternsMatchStarAndQuestionMarkInByteOrder, then over that of
+// DotEntriesAreNeverMatched.
 const BuildDifference kPatternDifferences[] = {
     {"*.h",
      {"B.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"},
@@ -70,8 +82,10 @@ const BuildDifference kPatternDifferences[] = {
     {"?.h", {"B.h", "_.h", "a.h", "b.h", "\xE9.h"}, {"_.h", "a.h", "b.h", "\xE9.h"}},
     {"*.H", {"A.H"}, {".hidden.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"}},
     {"A.h", {}, {"a.h"}},
+    {"\xC9.h", {}, {"\xE9.h"}},
     {"sub\\*.h", {}, {"sub\\a.h", "sub\\z.h"}},
-    {"*", {"a.h"}, {".", "..", ".b.h", "a.h"}},
+    {"*", {"a.h"}, {".b.h", "a.h"}},
+    {"*.*", {"a.h"}, {".b.h", "a.h"}},
 };
 
 // The page written for a class of that name, none where it is refused: one
@@ -85,6 +99,10 @@ const BuildDifference kPageNameDifferences[] = {
     {"prn", {"prn"}, {}},
     {"COM1", {"COM1"}, {}},
     {"lpt9.x", {"lpt9.x"}, {}},
+    {"COM\xB9", {"COM\xB9"}, {}},
+    {"lpt\xB3.h", {"lpt\xB3.h"}, {}},
+    {"CONIN$", {"CONIN$"}, {}},
+    {"conout$.x", {"conout$.x"}, {}},
     {"List<int>", {"List<int>"}, {}},
     {"a:b", {"a:b"}, {}},
     {"say\"hi\"", {"say\"hi\""}, {}},
@@ -94,6 +112,7 @@ const BuildDifference kPageNameDifferences[] = {
     {"bell\x07", {"bell\x07"}, {}},
     // Near misses, pages on both.
     {"COM0", {"COM0"}, {"COM0"}},
+    {"COM\xB4", {"COM\xB4"}, {"COM\xB4"}},
     {"CONSOLE", {"CONSOLE"}, {"CONSOLE"}},
     {"indexes", {"indexes"}, {"indexes"}},
 };
@@ -479,31 +498,136 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
   }
 }
 
-TEST(ToolTest, StarAndDotStarWithDotEntries) {
-  ScopedTempDir dir;
-  writeFile(dir.file("a.h"), header("A"));
-  writeFile(dir.file(".b.h"), "");
+TEST(ToolTest, DotEntriesAreNeverMatched) {
   struct Case {
     std::string pattern;
-    Names announced;  // "." and ".." are folders, which do not open
+    Names loaded;
   } cases[] = {
-      {"*", onThisBuild("*")},
-      {".*", {".", "..", ".b.h"}},
+      {"*", onThisBuild("*")}, {"*.*", onThisBuild("*.*")}, {".*", {".b.h"}}, {".?", {}}, {"?", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    std::string out, err;
-    for (const std::string& name : c.announced) {
-      const bool folder = name == "." || name == "..";
-      out += folder ? "Carregando " + name + " " : loading({name});
-      if (folder) err += kOpenFailure;
-    }
-    const bool classFound =
-        std::find(c.announced.begin(), c.announced.end(), "a.h") != c.announced.end();
+    ScopedTempDir dir;
+    writeFile(dir.file("a.h"), header("A"));
+    writeFile(dir.file(".b.h"), "");
+    const bool classFound = std::find(c.loaded.begin(), c.loaded.end(), "a.h") != c.loaded.end();
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, out + report(classFound ? 2 : 1));
-    EXPECT_EQ(run.err, err);
-    EXPECT_EQ(run.status, err.empty() ? 0 : 2);
+    EXPECT_EQ(run.out, loading(c.loaded) + report(classFound ? 2 : 1));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
+  ScopedTempDir dir;
+  for (const std::string name : {"a.hpp", "a.hpp~", "x.hppx", "LongFileName.hpp", "noext"})
+    writeFile(dir.file(name), "");
+  // The tool's wildcards alone: no short name is matched ("LONGFI~1.HPP"),
+  // and '<', '>' and '"' are plain characters.
+  struct Case {
+    std::string pattern;
+    Names loaded;
+  } cases[] = {
+      {"*.hpp", {"LongFileName.hpp", "a.hpp"}},
+      {"*~", {"a.hpp~"}},
+      {"LONGFI~?.*", {}},
+      {"?.hp<", {}},
+      {"?\"hpp", {}},
+      {"*.hp>", {}},
+      {"*.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    RunResult run = runTool(dir.path(), {c.pattern});
+    EXPECT_EQ(run.out, loading(c.loaded) + report(1));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(ToolTest, NamesAreOpenedAsTyped) {
+  // Each header documents a class of its own, so the page written shows
+  // which file was read. The console shows a name as the table of
+  // differences says.
+  struct Case {
+    std::string file;  // UTF-8
+    std::string className;
+    std::string posixShown;
+    std::string windowsShown;
+  } cases[] = {
+      {"\xC4\x89.h", "Circ", "\xC4\x89.h", "?.h"},
+      {"\xCE\xB1\xCE\xB2.h", "AlfaBeta", "\xCE\xB1\xCE\xB2.h", "??.h"},
+      {"\xE4\xB8\xAD.h", "Zhong", "\xE4\xB8\xAD.h", "?.h"},
+      {"a\xC3\xA7\xC3\xA3o.h", "Acao", "a\xC3\xA7\xC3\xA3o.h", "a\xE7\xE3o.h"},
+      {"\xF0\x9F\x93\x90.h", "Esquadro", "\xF0\x9F\x93\x90.h", "?.h"},
+  };
+  ScopedTempDir dir;
+  // The look-alikes a code page would turn the names into.
+  writeFile(dir.file("c.h"), header("C"));
+  writeFile(dir.file("a.h"), header("A"));
+  writeFile(dir.file("acao.h"), header("Ascii"));
+  for (const Case& c : cases) writeFile(dir.file(c.file), header(c.className));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    const std::string& shown = thisBuild() == Build::Windows ? c.windowsShown : c.posixShown;
+    for (const std::string& pattern : {c.file, c.file.substr(0, c.file.size() - 1) + "*"}) {
+      ScopedTempDir out;
+      RunResult run = runTool(out.path(), {dir.file(pattern)});
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, loading({dir.file(shown)}) + report(2));
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(listFolder(out.path()), (Names{c.className + ".html", "index.html"}));
+    }
+  }
+}
+
+TEST(ToolTest, HeadersNamedLikeADeviceAreNeverOpened) {
+  const Names devices = {"COM1",    "aux.h",  "Con.txt", "lpt\xC2\xB9.h",
+                         "CONOUT$", "nul .h", "sub/PRN"};
+  const std::string superscriptShown = "lpt\xB9.h";  // as Windows shows it
+  const bool windows = thisBuild() == Build::Windows;
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("sub")));
+  // Elsewhere these are plain files. On Windows nothing is made: a test
+  // that opened one would wait on the device, and the time limit ends it.
+  if (!windows)
+    for (const std::string& name : devices) writeFile(dir.file(name), header("Dispositivo"));
+  for (const std::string& name : devices) {
+    SCOPED_TRACE(name);
+    RunOptions limited;
+    limited.cpuSeconds = 20;
+    RunResult run = runTool(dir.path(), {name}, limited);
+    EXPECT_EQ(run.signal, 0);
+    if (windows) {
+      EXPECT_EQ(run.status, 2);
+      const std::string shown = name == devices[3] ? superscriptShown : name;
+      EXPECT_EQ(run.out, "Carregando " + shown + " " + report(1));
+      EXPECT_EQ(run.err, kOpenFailure);
+    } else {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, loading({name}) + report(2));
+    }
+  }
+}
+
+TEST(ToolTest, HeadersOnPathsPastTheUsualLimitAreRead) {
+  ScopedTempDir dir;
+  // Over 260 characters from the folder on, more from the root.
+  std::string folder;
+  for (const char part : {'a', 'b', 'c'}) {
+    folder += (folder.empty() ? "" : "/") + std::string(90, part);
+    ASSERT_TRUE(makeDirectory(dir.file(folder)));
+  }
+  const std::string path = folder + "/longo.h";
+  ASSERT_GT(path.size(), 260u);
+  writeFile(dir.file(path), header("Longo"));
+  for (const std::string& pattern : {path, folder + "/*.h"}) {
+    SCOPED_TRACE(pattern);
+    RunResult run = runTool(dir.path(), {pattern});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({path}) + report(2));
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fileExists(dir.file("Longo.html")));
   }
 }
 
@@ -605,7 +729,7 @@ TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
         run.err,
         written ? "" : "Falha na gravacao do arquivo " + inWorkFolder(name + ".html") + "\r\n");
     Names files{"Ok.html", "index.html", "n.h"};
-    if (written) files.push_back(name + ".html");
+    if (written) files.push_back(kalipto::testing::pageFileName(name));
     std::sort(files.begin(), files.end());
     EXPECT_EQ(listFolder(dir.path()), files);
     // The index is still the index, and lists the class.

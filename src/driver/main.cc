@@ -21,34 +21,37 @@ namespace {
 constexpr int kExitUsage = 1;
 constexpr int kExitSomeFailed = 2;
 
-std::string_view programName(int argc, char** argv) { return argc > 0 && argv[0] ? argv[0] : ""; }
+std::string programName(const std::vector<std::string>& args) {
+  return args.empty() ? "" : kalipto::platform::consoleName(args[0]);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kalipto::platform::prepareProcess();
+  const std::vector<std::string> args = kalipto::platform::commandLineArguments(argc, argv);
   kalipto::SystemConsole console;
-  if (argc < 2) {
-    console.err(kalipto::usageText(programName(argc, argv)));
+  if (args.size() < 2) {
+    console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
   // Only alone are these two options; with other arguments they are
   // patterns like any other.
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    console.out(kalipto::usageText(programName(argc, argv)));
+  if (args.size() == 2 && args[1] == "--help") {
+    console.out(kalipto::usageText(programName(args)));
     return 0;
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+  if (args.size() == 2 && args[1] == "--version") {
     console.out(kalipto::versionText());
     return 0;
   }
   // "--check" is an option only as the first argument, and wants patterns.
-  const bool check = std::string_view(argv[1]) == "--check";
-  if (check && argc == 2) {
-    console.err(kalipto::usageText(programName(argc, argv)));
+  const bool check = args[1] == "--check";
+  if (check && args.size() == 2) {
+    console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
-  const std::vector<std::string> patterns(argv + (check ? 2 : 1), argv + argc);
+  const std::vector<std::string> patterns(args.begin() + (check ? 2 : 1), args.end());
 
   // Each header and each page that runs out of memory fails alone and is
   // reported; memory that runs out elsewhere still ends the run as failed.

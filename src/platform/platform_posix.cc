@@ -277,6 +277,14 @@ void prepareProcess() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+  return args;
+}
+
+std::string consoleName(std::string_view name) { return std::string(name); }
+
 SearchResult findEntries(const std::string& pattern) {
   SearchResult result;
   std::vector<FoundEntry>& found = result.entries;
