@@ -42,95 +42,48 @@ constexpr std::size_t kBlockSize = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr unsigned long long kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
 
-// The raw calls of files and folders, each offered first to the test build's
-// fault seam, which may fail it with an error of its choice instead (see
-// fault_seam.h).
-namespace sys {
+// The system calls of this file, each through one function of its own.
+// Those that work on files are offered first to the test build's fault
+// seam, which may fail one with an error of its choice (fault_seam.h).
 
+// Whether the seam fails this call of |call|; the error is then the last.
 bool faulted(const char* call) {
   const int error = fault::injected(call);
   if (error != 0) SetLastError(static_cast<DWORD>(error));
   return error != 0;
 }
 
-HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
-                   DWORD disposition, DWORD flags, HANDLE model) {
-  return faulted("CreateFileW")
-             ? INVALID_HANDLE_VALUE
-             : ::CreateFileW(name, access, share, security, disposition, flags, model);
-}
-BOOL ReadFile(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
-  return faulted("ReadFile") ? FALSE : ::ReadFile(file, out, size, got, at);
-}
-BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, OVERLAPPED* at) {
-  return faulted("WriteFile") ? FALSE : ::WriteFile(file, data, size, written, at);
-}
-BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER to, LARGE_INTEGER* now, DWORD from) {
-  return faulted("SetFilePointerEx") ? FALSE : ::SetFilePointerEx(file, to, now, from);
-}
-BOOL SetEndOfFile(HANDLE file) { return faulted("SetEndOfFile") ? FALSE : ::SetEndOfFile(file); }
-// A handle whose closing fails is let go all the same.
-BOOL CloseHandle(HANDLE file) {
-  if (!faulted("CloseHandle")) return ::CloseHandle(file);
-  const DWORD error = GetLastError();
-  ::CloseHandle(file);
-  SetLastError(error);
-  return FALSE;
-}
-BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
-  return faulted("GetFileInformationByHandle") ? FALSE : ::GetFileInformationByHandle(file, info);
-}
-DWORD GetFileAttributesW(const wchar_t* name) {
-  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(name);
-}
-BOOL DeleteFileW(const wchar_t* name) { return faulted("DeleteFileW") ? FALSE : ::DeleteFileW(name); }
-BOOL RemoveDirectoryW(const wchar_t* name) {
-  return faulted("RemoveDirectoryW") ? FALSE : ::RemoveDirectoryW(name);
-}
-HANDLE FindFirstFileExW(const wchar_t* name, FINDEX_INFO_LEVELS level, void* entry,
-                        FINDEX_SEARCH_OPS search, void* filter, DWORD flags) {
-  return faulted("FindFirstFileExW")
-             ? INVALID_HANDLE_VALUE
-             : ::FindFirstFileExW(name, level, entry, search, filter, flags);
-}
-BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* entry) {
-  return faulted("FindNextFileW") ? FALSE : ::FindNextFileW(search, entry);
-}
-DWORD GetFileType(HANDLE file) {
-  return faulted("GetFileType") ? FILE_TYPE_UNKNOWN : ::GetFileType(file);
-}
-
-}  // namespace sys
-
-// The system calls of this file, each through one function of its own.
-
 HANDLE callCreateFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                       DWORD flags) {
-  return sys::CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (faulted("CreateFileW")) return INVALID_HANDLE_VALUE;
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
 BOOL callReadFile(HANDLE file, void* buffer, DWORD wanted, DWORD* got) {
-  return sys::ReadFile(file, buffer, wanted, got, nullptr);
+  return !faulted("ReadFile") && ReadFile(file, buffer, wanted, got, nullptr);
 }
 
 BOOL callWriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) {
-  return sys::WriteFile(file, data, size, written, nullptr);
+  return !faulted("WriteFile") && WriteFile(file, data, size, written, nullptr);
 }
 
-DWORD callGetFileType(HANDLE file) { return sys::GetFileType(file); }
+DWORD callGetFileType(HANDLE file) {
+  return faulted("GetFileType") ? FILE_TYPE_UNKNOWN : GetFileType(file);
+}
 
 BOOL callGetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
-  return sys::GetFileInformationByHandle(file, info);
+  return !faulted("GetFileInformationByHandle") && GetFileInformationByHandle(file, info);
 }
 
 // Long names only: the short names are neither asked for nor matched.
 HANDLE callFindFirstFile(const std::wstring& search, WIN32_FIND_DATAW* entry) {
-  return sys::FindFirstFileExW(search.c_str(), FindExInfoBasic, entry, FindExSearchNameMatch,
-                               nullptr, 0);
+  if (faulted("FindFirstFileExW")) return INVALID_HANDLE_VALUE;
+  return FindFirstFileExW(search.c_str(), FindExInfoBasic, entry, FindExSearchNameMatch, nullptr,
+                          0);
 }
 
 BOOL callFindNextFile(HANDLE search, WIN32_FIND_DATAW* entry) {
-  return sys::FindNextFileW(search, entry);
+  return !faulted("FindNextFileW") && FindNextFileW(search, entry);
 }
 
 BOOL callFindClose(HANDLE search) { return FindClose(search); }
@@ -161,12 +114,46 @@ void callLocalFree(void* memory) { LocalFree(memory); }
 
 void callSetErrorMode(UINT mode) { SetErrorMode(SetErrorMode(0) | mode); }
 
+// The calls of the page files that those above do not cover, offered
+// first to the fault seam as they are.
+
+BOOL callReadFileAt(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
+  return !faulted("ReadFile") && ReadFile(file, out, size, got, at);
+}
+
+BOOL callSetFilePointerEx(HANDLE file, LARGE_INTEGER to) {
+  return !faulted("SetFilePointerEx") && SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
+}
+
+BOOL callSetEndOfFile(HANDLE file) { return !faulted("SetEndOfFile") && SetEndOfFile(file); }
+
+// A handle whose closing fails is let go all the same.
+BOOL callCloseHandle(HANDLE file) {
+  if (!faulted("CloseHandle")) return CloseHandle(file);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return FALSE;
+}
+
+DWORD callGetFileAttributes(const std::wstring& name) {
+  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+}
+
+BOOL callDeleteFile(const std::wstring& name) {
+  return !faulted("DeleteFileW") && DeleteFileW(name.c_str());
+}
+
+BOOL callRemoveDirectory(const std::wstring& name) {
+  return !faulted("RemoveDirectoryW") && RemoveDirectoryW(name.c_str());
+}
+
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
  public:
   explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
   ~ScopedHandle() {
-    if (valid()) sys::CloseHandle(handle_);
+    if (valid()) callCloseHandle(handle_);
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
@@ -312,13 +299,20 @@ bool isAbsence(DWORD error) {
 // The names in the folder |folder| (UTF-8, empty for the current one), "."
 // and ".." left out, into |names|. Returns false when the folder exists but
 // could not be listed to its end; a missing one lists nothing.
-bool listFolder(const std::string& folder, std::vector<std::string>* names) {
+bool listFolder(const std::string& folder, std::vector<std::string>* names, bool* absent) {
+  *absent = false;
   std::wstring search;
-  if (!toWide(folder, &search)) return true;  // no folder is named so
+  if (!toWide(folder, &search)) {
+    *absent = true;
+    return true;
+  }
   search += L"*";
   WIN32_FIND_DATAW entry;
   ScopedSearch found(callFindFirstFile(extendedPath(search), &entry));
-  if (!found.valid()) return isAbsence(GetLastError());
+  if (!found.valid()) {
+    *absent = isAbsence(GetLastError());
+    return *absent;
+  }
   do {
     std::string name = toUtf8(entry.cFileName, std::wcslen(entry.cFileName));
     if (!isDotEntry(name)) names->push_back(std::move(name));
@@ -335,10 +329,8 @@ bool listFolder(const std::string& folder, std::vector<std::string>* names) {
 // knows there is none.
 void findNamed(const std::string& pattern, const std::string& prefix, SearchResult* result) {
   std::wstring wide;
-  // A device is not looked up: opening it fails and is reported. Nor is a
-  // name the system's search would take '<', '>' or '"' in for wildcards.
-  const bool searchable = pattern.find_first_of("<>\"", prefix.size()) == std::string::npos;
-  if (!toWide(pattern, &wide) || namesDevice(pattern) || !searchable) {
+  // A device is not looked up: opening it fails and is reported.
+  if (!toWide(pattern, &wide) || namesDevice(pattern)) {
     result->entries.push_back({pattern, pattern.substr(prefix.size())});
     return;
   }
@@ -469,7 +461,8 @@ SearchResult findEntries(const std::string& pattern) {
   std::u32string wanted;
   if (!decodeUtf8(last, &wanted)) return result;  // no entry's name is such bytes
   std::vector<std::string> names;
-  if (!listFolder(prefix, &names)) {
+  bool absent = false;
+  if (!listFolder(prefix, &names, &absent)) {
     result.failed = true;
     return result;
   }
@@ -551,7 +544,7 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
   if (mutex == nullptr) return;
   const DWORD waited = WaitForSingleObject(mutex, INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    sys::CloseHandle(mutex);
+    callCloseHandle(mutex);
     return;
   }
   impl_->mutex = mutex;
@@ -560,7 +553,7 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
 FolderLock::~FolderLock() {
   if (impl_->mutex == nullptr) return;
   ReleaseMutex(impl_->mutex);
-  sys::CloseHandle(impl_->mutex);
+  callCloseHandle(impl_->mutex);
 }
 
 bool canHoldPageName(std::string_view name) {
@@ -590,13 +583,14 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
 namespace {
 
 
+
 HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // A reparse point (a symbolic link, a junction) is opened as itself, never
 // followed.
 HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
-  return sys::CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return callCreateFile(name, access, kShareAll, disposition,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -606,10 +600,10 @@ bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
 // Puts a new file in the place of the link |name|, whose target, or whose
 // other names, keep their bytes.
 HANDLE replaceLink(const std::wstring& name) {
-  const DWORD attributes = sys::GetFileAttributesW(name.c_str());
+  const DWORD attributes = callGetFileAttributes(name);
   const bool folder =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (!(folder ? sys::RemoveDirectoryW(name.c_str()) : sys::DeleteFileW(name.c_str())) &&
+  if (!(folder ? callRemoveDirectory(name) : callDeleteFile(name)) &&
       GetLastError() != ERROR_FILE_NOT_FOUND)
     return INVALID_HANDLE_VALUE;
   return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
@@ -619,7 +613,7 @@ HANDLE replaceLink(const std::wstring& name) {
 // writing: a link to a folder is replaced, a folder refused, anything else
 // (a file that cannot be read) opened for writing only and emptied.
 HANDLE openOther(const std::wstring& name) {
-  const DWORD attributes = sys::GetFileAttributesW(name.c_str());
+  const DWORD attributes = callGetFileAttributes(name);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return replaceLink(name);
   return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
@@ -641,20 +635,20 @@ std::string storedName(const std::string& name) { return name; }
 bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : sys::GetFileType(file);
+  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : callGetFileType(file);
   if (file == INVALID_HANDLE_VALUE) {
     file = openOther(name);
   } else if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
-    sys::CloseHandle(file);
+    callCloseHandle(file);
     return false;
   } else if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!sys::GetFileInformationByHandle(file, &info)) {
-      sys::CloseHandle(file);
+    if (!callGetFileInformationByHandle(file, &info)) {
+      callCloseHandle(file);
       return false;
     }
     if (isLink(info)) {
-      sys::CloseHandle(file);
+      callCloseHandle(file);
       file = replaceLink(name);
     } else {
       opened->inPlace = true;
@@ -674,7 +668,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
     at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD got = 0;
-    if (!sys::ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    if (!callReadFileAt(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
     done += got;
   }
   return done;
@@ -683,7 +677,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
 bool seek(Handle handle, std::uint64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  return sys::SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+  return callSetFilePointerEx(handleOf(handle), to) != 0;
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
@@ -691,17 +685,17 @@ std::size_t write(Handle handle, const char* data, std::size_t size) {
   while (done < size) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD written = 0;
-    if (!sys::WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    if (!callWriteFile(handleOf(handle), data + done, wanted, &written) || written == 0) break;
     done += written;
   }
   return done;
 }
 
 bool cut(Handle handle, std::uint64_t size) {
-  return seek(handle, size) && sys::SetEndOfFile(handleOf(handle)) != 0;
+  return seek(handle, size) && callSetEndOfFile(handleOf(handle)) != 0;
 }
 
-bool close(Handle handle) { return sys::CloseHandle(handleOf(handle)) != 0; }
+bool close(Handle handle) { return callCloseHandle(handleOf(handle)) != 0; }
 
 }  // namespace page_file
 
