@@ -106,6 +106,14 @@ void Ancestry::writeName(HtmlPage& page, Index at) const {
     page.text(name);
 }
 
+void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
+  const Index at = indexOf(&doc);
+  if (at == kNone)
+    writeClassName(page, doc.name);
+  else
+    writeName(page, at);
+}
+
 // "é " and the class at |first| followed by its line of first parents.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
   page.text("\xE9 ");

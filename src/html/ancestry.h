@@ -35,6 +35,10 @@ class Ancestry {
   /// is not gets no line).
   void write(HtmlPage& page, const ClassDoc& doc) const;
 
+  /// Writes the link to |doc|'s page, or its name alone where it has no
+  /// page of its own, as writeClassName (html/page_name.h) does.
+  void writeName(HtmlPage& page, const ClassDoc& doc) const;
+
  private:
   using Index = std::size_t;
   static constexpr Index kNone = SIZE_MAX;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "html/index_page.h"
-#include "html/page_name.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -114,13 +113,13 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
   page.para(doc.comment, false);
 }
 
-void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
+void writeSeeAlso(HtmlPage& page, const ClassDoc& doc, const Ancestry& ancestry) {
   if (doc.children.empty()) return;
   page.openPara();
   page.text("Veja tamb\xE9m: ");
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     if (i > 0) page.text(", ");
-    writeClassName(page, doc.children[i]->name);
+    ancestry.writeName(page, *doc.children[i]);
   }
   page.closePara();
 }
@@ -164,7 +163,7 @@ class DescriptionWriter {
   void step() {
     Frame& frame = stack_.back();
     if (frame.section == kSectionCount) {
-      writeSeeAlso(page_, *frame.doc);
+      writeSeeAlso(page_, *frame.doc, ancestry_);
       stack_.pop_back();
       return;
     }
