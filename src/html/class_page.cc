@@ -66,7 +66,8 @@ std::size_t nextEscaped(std::string_view code, std::size_t from) {
   for (; code.size() - from >= 8; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, code.data() + from, 8);
-    if (holdsByte(word, '&') || holdsByte(word, '<') || holdsByte(word, '>')) break;
+    // "<" and ">" differ in one bit alone: one test finds both.
+    if (holdsByte(word, '&') || holdsByte(word | 0x0202020202020202ull, '>')) break;
   }
   while (from < code.size() && codeEscape(code[from]) == nullptr) ++from;
   return from;
