@@ -114,6 +114,20 @@ std::vector<std::string> sorted(std::vector<std::string> names) {
 }
 
 // ---------------------------------------------------------------------------
+// Looking at a tree.
+
+// Every entry below |root| but those below |skip|, with its type and size.
+void listTree(const std::string& root, const std::string& skip, std::vector<std::string>* out) {
+  for (const std::string& name : listFolder(root)) {
+    const std::string path = root + platform::kPathSeparator + name;
+    if (path == skip) continue;
+    const bool folder = isDirectory(path);
+    out->push_back(path + (folder ? "/" : " " + std::to_string(fileSize(path))));
+    if (folder) listTree(path, skip, out);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Running the tool.
 
 // How the tool is run: limits that end a hang on processor time (or, for a
@@ -207,6 +221,24 @@ TEST(PageFaultTest, NameLongerThanTheFileSystemAllows) {
   EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
 }
 
+TEST(PageFaultTest, PathLongerThanMaxPath) {
+  // A page whose full path is longer than the 260 characters of Windows's
+  // old limit: the longest name a file can have, in a folder of its own.
+  ScopedTempDir dir;
+  const std::string name(250, 'L');
+  ASSERT_GT(dir.path().size() + 1 + name.size() + 5, 260u);
+  writeFile(dir.file("long.h"), documented("class " + name) + documented("class Zeta"));
+
+  RunResult run = runTool(dir.path(), {"long.h"}, limited());
+
+  expectRun(run, announce("long.h", true) + report(3), "", 0);
+  EXPECT_EQ(sorted({name + ".html", "Zeta.html", "index.html", "long.h"}), listFolder(dir.path()));
+  // The test's own file calls on Windows stop at the old limit.
+  if (thisBuild() == Build::Posix) {
+    EXPECT_TRUE(isCompletePage(dir.file(name) + ".html", name));
+  }
+}
+
 TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
   KALIPTO_SKIP_WITHOUT_POSIX("File-size limits");
   // Beta's page is big and the others small, so that a file-size limit
@@ -260,50 +292,103 @@ TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
   }
 }
 
-TEST(PageFaultTest, PathsThatAreNotRegularFiles) {
-  KALIPTO_SKIP_WITHOUT_POSIX("Symbolic links, FIFOs and devices");
-  // The page path of Beta is set up as something else than a regular file,
-  // and stays so. Links are followed; a FIFO without a reader and a device
-  // that takes no bytes fail as any page that cannot be written.
+TEST(PageFaultTest, FifoWherePageGoes) {
+  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
+  // A FIFO without a reader fails as any page that cannot be written, and
+  // stays.
+  ScopedTempDir dir;
+  writeFile(dir.file("classes.h"), kThreeClasses);
+  ASSERT_TRUE(makeFifo(dir.file("Beta.html")));
+
+  RunResult run = runTool(dir.path(), {"classes.h"}, limited());
+
+  expectRun(run, announce("classes.h", true) + report(4), writeFailure(inWorkFolder("Beta.html")),
+            2);
+  EXPECT_TRUE(isSymlinkOrFifo(dir.file("Beta.html")));
+  for (const char* page : {"Alpha", "Gamma"})
+    EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+}
+
+TEST(PageFaultTest, LinksWherePagesGoAreReplaced) {
+  // Beta's page name is planted as a link to something outside the working
+  // folder. The link goes and the page takes its place as a file of its
+  // own; what the link led to keeps its bytes.
   struct Case {
     const char* label;
-    std::function<bool(const ScopedTempDir&)> make;
-    bool reported;
-    const char* written;  // where Beta's page is then found, if anywhere
-  } cases[] = {
-      {"a FIFO nobody reads",
-       [](const ScopedTempDir& dir) { return makeFifo(dir.file("Beta.html")); }, true, nullptr},
-      {"a link to a full device",
-       [](const ScopedTempDir& dir) { return makeSymlink("/dev/full", dir.file("Beta.html")); },
-       true, nullptr},
-      {"a dangling link",
-       [](const ScopedTempDir& dir) { return makeSymlink("target.html", dir.file("Beta.html")); },
-       false, "target.html"},
-      {"a link to an old page",
-       [](const ScopedTempDir& dir) {
-         writeFile(dir.file("target.html"),
-                   "old page, longer than the new one" + std::string(5000, 'x'));
-         return makeSymlink("target.html", dir.file("Beta.html"));
-       },
-       false, "target.html"},
+    bool symbolic;  // a symbolic link; otherwise a second name of the victim
+    std::function<bool(const std::string& victim, const std::string& page)> plant;
   };
+  const auto symlink = [](const std::string& victim, const std::string& page) {
+    return makeSymlink(victim, page);
+  };
+  const Case cases[] = {
+      {"a link to a file", true,
+       [&](const std::string& victim, const std::string& page) {
+         writeFile(victim, "victim's bytes, longer than nothing" + std::string(5000, 'v'));
+         return symlink(victim, page);
+       }},
+      {"a dangling link", true, symlink},
+      {"a link to a folder", true,
+       [&](const std::string& victim, const std::string& page) {
+         return makeDirectory(victim) && symlink(victim, page);
+       }},
+      {"a link to a full device", true,
+       [&](const std::string&, const std::string& page) { return symlink("/dev/full", page); }},
+      {"a second name of a file", false,
+       [](const std::string& victim, const std::string& page) {
+         writeFile(victim, "victim's bytes");
+         return makeHardLink(victim, page);
+       }},
+  };
+  const bool posix = thisBuild() == Build::Posix;
   for (const Case& c : cases) {
+    if (c.symbolic && !posix) continue;  // planted from here, no link is a reparse point
     SCOPED_TRACE(c.label);
-    ScopedTempDir dir;
-    writeFile(dir.file("classes.h"), kThreeClasses);
-    ASSERT_TRUE(c.make(dir));
+    ScopedTempDir root;
+    const std::string work = root.file("work");
+    const std::string victim = root.file("victim");
+    ASSERT_TRUE(makeDirectory(work));
+    writeFile(work + platform::kPathSeparator + "classes.h", kThreeClasses);
+    const std::string page = work + platform::kPathSeparator + "Beta.html";
+    ASSERT_TRUE(c.plant(victim, page));
+    std::vector<std::string> before;
+    listTree(root.path(), work, &before);
+    const std::string victimBytes =
+        fileExists(victim) && !isDirectory(victim) ? readFile(victim) : "";
 
-    RunResult run = runTool(dir.path(), {"classes.h"}, limited());
+    RunResult run = runTool(work, {"classes.h"}, limited());
 
-    expectRun(run, announce("classes.h", true) + report(4),
-              c.reported ? writeFailure(inWorkFolder("Beta.html")) : "", c.reported ? 2 : 0);
-    EXPECT_TRUE(isSymlinkOrFifo(dir.file("Beta.html")));
-    if (c.written) {
-      EXPECT_TRUE(isCompletePage(dir.file(c.written), "Beta"));
+    expectRun(run, announce("classes.h", true) + report(4), "", 0);
+    std::vector<std::string> after;
+    listTree(root.path(), work, &after);
+    EXPECT_EQ(before, after);
+    if (fileExists(victim) && !isDirectory(victim)) {
+      EXPECT_EQ(victimBytes, readFile(victim));
     }
-    for (const char* page : {"Alpha", "Gamma"})
-      EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+    EXPECT_FALSE(isSymlinkOrFifo(page));
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+      EXPECT_TRUE(isCompletePage(work + platform::kPathSeparator + name + ".html", name));
   }
+}
+
+TEST(PageFaultTest, SecondNameOfAnIdenticalPageIsReplaced) {
+  // A page that is already as the run makes it, but has a second name
+  // outside the working folder: the page's own name becomes a file of its
+  // own, so that a change through the other name no longer reaches it.
+  ScopedTempDir root;
+  const std::string work = root.file("work");
+  ASSERT_TRUE(makeDirectory(work));
+  writeFile(work + platform::kPathSeparator + "classes.h", kThreeClasses);
+  ASSERT_EQ(0, runTool(work, {"classes.h"}, limited()).status);
+  const std::string page = work + platform::kPathSeparator + "Beta.html";
+  const std::string other = root.file("other");
+  ASSERT_TRUE(makeHardLink(page, other));
+
+  RunResult run = runTool(work, {"classes.h"}, limited());
+
+  expectRun(run, announce("classes.h", true) + report(4), "", 0);
+  writeFile(other, "changed through the other name");
+  EXPECT_TRUE(isCompletePage(page, "Beta"));
 }
 
 // ---------------------------------------------------------------------------
@@ -832,17 +917,6 @@ TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
 
 // ---------------------------------------------------------------------------
 // Path safety.
-
-// Every entry below |root| but those below |skip|, with its type and size.
-void listTree(const std::string& root, const std::string& skip, std::vector<std::string>* out) {
-  for (const std::string& name : listFolder(root)) {
-    const std::string path = root + platform::kPathSeparator + name;
-    if (path == skip) continue;
-    const bool folder = isDirectory(path);
-    out->push_back(path + (folder ? "/" : " " + std::to_string(fileSize(path))));
-    if (folder) listTree(path, skip, out);
-  }
-}
 
 TEST(PathSafetyTest, ClassNamesStayInTheWorkingFolder) {
   // The working folder, with a subfolder "a" that would take "a/b", sits

@@ -183,6 +183,10 @@ bool makeSymlink(const std::string& target, const std::string& path) {
   return ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
+bool makeHardLink(const std::string& target, const std::string& path) {
+  return ::link(target.c_str(), path.c_str()) == 0;
+}
+
 bool isSymlinkOrFifo(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 && (S_ISLNK(info.st_mode) || S_ISFIFO(info.st_mode));

@@ -151,9 +151,9 @@ void awaitExit(HANDLE process, unsigned seconds, RunResult* result) {
 
 Build thisBuild() { return Build::Windows; }
 
-std::filesystem::path fileSystemPath(const std::string& path) { return systemName(path); }
-
 bool canLimitAddressSpace() { return false; }
+
+std::filesystem::path fileSystemPath(const std::string& path) { return systemName(path); }
 
 ScopedTempDir::ScopedTempDir() {
   static unsigned counter = 0;
@@ -224,13 +224,34 @@ bool makeFifo(const std::string&) { return false; }
 
 bool makeSymlink(const std::string&, const std::string&) { return false; }
 
+bool makeHardLink(const std::string& target, const std::string& path) {
+  return CreateHardLinkA(path.c_str(), target.c_str(), nullptr) != 0;
+}
+
 bool isSymlinkOrFifo(const std::string&) { return false; }
 
 bool makeSparseFile(const std::string&, std::uint64_t) { return false; }
 
-bool setOldModificationTime(const std::string&) { return false; }
+// The moment that setOldModificationTime gives a file: 2001-09-09, in the
+// 100 ns ticks since 1601 that Windows counts.
+constexpr unsigned long long kOldTime = 126444708000000000ULL;
 
-bool hasOldModificationTime(const std::string&) { return false; }
+bool setOldModificationTime(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME old = {static_cast<DWORD>(kOldTime), static_cast<DWORD>(kOldTime >> 32)};
+  const bool set = SetFileTime(file, nullptr, nullptr, &old) != 0;
+  CloseHandle(file);
+  return set;
+}
+
+bool hasOldModificationTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return false;
+  return info.ftLastWriteTime.dwLowDateTime == static_cast<DWORD>(kOldTime) &&
+         info.ftLastWriteTime.dwHighDateTime == static_cast<DWORD>(kOldTime >> 32);
+}
 
 FilledPipe::FilledPipe(const std::string&) {}
 

@@ -75,6 +75,8 @@ bool changeDirectory(const std::string& path);
 /// POSIX fixtures: each returns false where the system has none.
 bool makeFifo(const std::string& path);
 bool makeSymlink(const std::string& target, const std::string& path);
+/// A second name |path| for the file |target|. Everywhere.
+bool makeHardLink(const std::string& target, const std::string& path);
 /// Whether |path| itself, not followed, is a symbolic link or a FIFO.
 bool isSymlinkOrFifo(const std::string& path);
 /// Makes |path| a file of |size| bytes that holds no data (all of it a

@@ -374,7 +374,6 @@ TEST(ToolTest, DocumentsAHeader) {
 }
 
 TEST(ToolTest, RerunsRewriteOnlyThePagesThatChanged) {
-  KALIPTO_SKIP_WITHOUT_POSIX("Pages rewritten in place");
   ScopedTempDir dir;
   ScopedTempDir fresh;
   writeFile(dir.file("solids.h"), kSolids);
@@ -532,8 +531,8 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
       {"*.hpp", {"LongFileName.hpp", "a.hpp"}},
       {"*~", {"a.hpp~"}},
       {"LONGFI~?.*", {}},
-      {"*.hp<", {}},
-      {"a\"hp?", {}},
+      {"?.hp<", {}},
+      {"?\"hpp", {}},
       {"*.hp>", {}},
       {"*.", {}},
       {"a.hp<", {"a.hp<"}},  // a name typed: not there, so reported

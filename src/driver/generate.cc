@@ -21,10 +21,11 @@ namespace {
 // Writes the page of |doc| at |prefix| and its name. Returns false when it
 // failed, did not fit in memory, or its name would put it outside the
 // output directory.
-bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix) {
+bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix,
+                    platform::PageFolder* folder) {
   if (!hasOwnPage(doc.name)) return false;
   try {
-    HtmlPage page(doc.name, prefix + doc.name);
+    HtmlPage page(doc.name, prefix + doc.name, folder);
     write(page, doc, ancestry);
     page.link("\xCDndice", "index");
     return page.close();
@@ -101,12 +102,13 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     const platform::FolderLock lock(dir);
     shelf.holdHeadersAmong(pageFiles(docs, prefix));
     indexWritten = writeIndexPage(docs, prefix);
+    platform::PageFolder folder(dir);
 
     // Class pages go out header by header in load order, so that only one
     // header's details are held at a time. Each page stands alone, and of
     // two classes with the same name the later one still writes last.
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      if (!writeClassPage(doc, *ancestry, prefix) || !complete) failed.insert(&doc);
+      if (!writeClassPage(doc, *ancestry, prefix, &folder) || !complete) failed.insert(&doc);
     });
   }
 

@@ -21,7 +21,8 @@ constexpr std::string_view kFootClosing = "\">KALIPTO</A>.</FONT></DL></P></BODY
 
 }  // namespace
 
-HtmlPage::HtmlPage(std::string_view title, const std::string& path) : file_(path + ".html") {
+HtmlPage::HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder)
+    : file_(path + ".html", folder) {
   text(kHeadOpening);
   text(title);
   text(kHeadClosing);

@@ -16,9 +16,11 @@ namespace kalipto {
 
 class HtmlPage {
  public:
-  /// Creates or empties the file |path| + ".html" and writes the page head
-  /// with |title|. A file that cannot be created drops every write.
-  HtmlPage(std::string_view title, const std::string& path);
+  /// Creates or rewrites the file |path| + ".html" and writes the page head
+  /// with |title|. A file that cannot be created drops every write. The page
+  /// is buffered in |folder|'s room, if given (see platform::TextFile).
+  HtmlPage(std::string_view title, const std::string& path,
+           platform::PageFolder* folder = nullptr);
   /// Closes the page if close() was not called.
   ~HtmlPage();
   HtmlPage(const HtmlPage&) = delete;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@
 
 namespace kalipto {
 namespace platform {
+
+namespace page_file {
+enum class Entry : unsigned char;
+}
 
 /// Makes the process safe to run with whatever standard streams it was
 /// given: a closed standard stream is reopened on the null device (so that
@@ -126,32 +131,60 @@ enum class ConsoleStream { Output, Error };
 /// A failed write is dropped: the console is not a reason to stop a run.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
 
-/// A file being written as text, in large blocks. Once a write fails the
-/// file is failed and drops every later write.
+/// The output folder of a run while its pages are written, owned by the
+/// run. It lists the folder once, when it is made, so that each page file
+/// opens with the fewest calls, and it lends each page file in turn the room
+/// that the file is buffered in, so that the many small pages of a run
+/// share one.
+class PageFolder {
+ public:
+  /// REQUIRES: |directory| is where the pages given this folder go.
+  explicit PageFolder(const std::string& directory);
+  ~PageFolder();
+  PageFolder(const PageFolder&) = delete;
+  PageFolder& operator=(const PageFolder&) = delete;
+
+ private:
+  friend class TextFile;
+  struct Listing;
+
+  // What the listing told of the page file |path|, and in |name| the name
+  // it is stored under, empty when the folder was not listed.
+  page_file::Entry entryOf(const std::string& path, std::string* name) const;
+  void noteWritten(std::string name) noexcept;
+
+  std::string prefix_;               // the directory and a separator
+  std::unique_ptr<Listing> listing_;  // what the folder held, by stored name; null without memory
+  std::unique_ptr<char[]> scratch_;   // null without memory
+};
+
+/// A page file being written as text, each line feed stored as CR LF. Once
+/// a write fails the file is failed and drops every later write.
 ///
-/// On POSIX systems an existing regular file is rewritten in place rather
-/// than emptied: bytes that are already there are not written again, and a
+/// An existing regular file is rewritten in place rather than emptied: a
 /// file that already holds exactly the text written is left untouched, its
-/// modification time included. Elsewhere, and for paths that are not
-/// regular files, the file is created or emptied when it is opened.
+/// modification time included, and a changed one is written from its first
+/// difference on and cut to the text's length.
 class TextFile {
  public:
   /// Opens the file at |path| for writing, creating it if it does not
-  /// exist. Check good() for the outcome.
-  explicit TextFile(const std::string& path);
+  /// exist; check good() for the outcome. The file is buffered in
+  /// |folder|'s scratch room until close(): |folder| must outlive it, and
+  /// lends its room to one open file at a time. Without a folder the file
+  /// takes room of its own.
+  TextFile(const std::string& path, PageFolder* folder);
+  explicit TextFile(const std::string& path) : TextFile(path, nullptr) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  /// Appends |size| bytes, each line feed stored as the platform's text
-  /// line end.
+  /// Appends |size| bytes.
   void write(const char* data, std::size_t size) {
-    if (size <= room_) {
-      std::copy(data, data + size, next_);  // unlike memcpy, fine with no bytes and no buffer
-      next_ += size;
-      room_ -= size;
+    if (size <= capacity_ - pos_) {
+      std::copy(data, data + size, buf_ + pos_);  // unlike memcpy, fine with no bytes
+      pos_ += size;
     } else {
-      writeOutOfLine(data, size);
+      append(data, size);
     }
   }
 
@@ -161,23 +194,27 @@ class TextFile {
   bool close();
 
   /// True while the file is open and no write has failed.
-  bool good() const;
+  bool good() const { return open_ && !failed_; }
 
  private:
-  struct Impl;
+  void append(const char* data, std::size_t size);
+  void flushBuffer();
+  void writeUnbuffered(const char* data, std::size_t size);
+  std::size_t sameAsOld(const char* data, std::size_t size);
+  void cutToLength();
+  void fail();
 
-  // Takes what the buffer has no room for, and every write to a file that
-  // is failed or closed.
-  void writeOutOfLine(const char* data, std::size_t size);
-  // Sets |next_| and |room_| from where the platform's buffer stands.
-  void offerRoom();
-
-  // Pages are written in many short pieces, so those are copied straight
-  // into the platform's buffer, where there is one: |room_| bytes are free
-  // at |next_|. No room is left while the file is failed or closed.
-  char* next_ = nullptr;
-  std::size_t room_ = 0;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<char[]> ownRoom_;  // the room, when no folder lends one
+  char* buf_ = nullptr;              // the page's bytes as given, then room to translate and compare
+  std::size_t pos_ = 0;              // bytes waiting in |buf_|
+  std::size_t capacity_ = 0;         // 0 while failed or closed: every write then goes out of line
+  std::intptr_t handle_ = -1;        // the open file, as the system names it
+  bool open_ = false;
+  bool failed_ = false;
+  bool inPlace_ = false;          // rewriting an existing regular file
+  bool matching_ = false;         // in place, and every byte so far equals the old one
+  std::uint64_t oldSize_ = 0;     // in place: the file's size when it was opened
+  std::uint64_t offset_ = 0;      // bytes of the page already in the file
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <new>
@@ -19,6 +20,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
 #include "platform/wildcard.h"
@@ -31,25 +33,6 @@ const char kPathSeparator = '/';
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
-
-// Copies |size| bytes of |data| to |out|, each line feed as the pair CR LF,
-// and returns the number of bytes stored. REQUIRES: |out| has room for
-// 2 * |size| bytes.
-std::size_t translateLineFeeds(const char* data, std::size_t size, char* out) {
-  char* const start = out;
-  const char* const end = data + size;
-  for (;;) {
-    const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
-    const char* lineEnd = found ? static_cast<const char*>(found) : end;
-    const std::size_t length = static_cast<std::size_t>(lineEnd - data);
-    std::memcpy(out, data, length);
-    out += length;
-    if (found == nullptr) return static_cast<std::size_t>(out - start);
-    *out++ = '\r';
-    *out++ = '\n';
-    data = lineEnd + 1;
-  }
-}
 
 // Writes |data| to |fd| until all of it is written or a write fails, and
 // returns how many bytes were written.
@@ -174,10 +157,11 @@ FileStamp stampOf(const struct stat& info) {
 // being there but out of reach).
 bool isAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// Appends the names in |directory| to |names|, in the system's order.
-// Returns false, with |names| left empty, when the directory is there but
-// cannot be opened or read to its end; an absent directory lists as empty.
-bool listDirectory(const std::string& directory, std::vector<std::string>* names) {
+// Hands each entry of |directory| to |take|, in the system's order.
+// Returns false when the directory is there but cannot be opened or read to
+// its end; an absent directory lists as empty.
+template <typename Take>
+bool forEachEntry(const std::string& directory, Take take) {
   int fd = retryInterrupted(
       [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return isAbsence(errno);
@@ -196,13 +180,22 @@ bool listDirectory(const std::string& directory, std::vector<std::string>* names
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry != nullptr) {
-      names->emplace_back(entry->d_name);
+      take(*entry);
     } else if (errno != EINTR) {
       complete = errno == 0;
       break;
     }
   }
   ::closedir(dir);
+  return complete;
+}
+
+// Appends the names in |directory| to |names|, in the system's order.
+// Returns false, with |names| left empty, when the directory is there but
+// cannot be opened or read to its end; an absent directory lists as empty.
+bool listDirectory(const std::string& directory, std::vector<std::string>* names) {
+  const bool complete =
+      forEachEntry(directory, [&](const dirent& entry) { names->emplace_back(entry.d_name); });
   if (!complete) names->clear();
   return complete;
 }
@@ -379,155 +372,8 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
            length);
 }
 
-namespace {
-
-// The buffers of one page file: the page's bytes as given, the same with
-// their line ends translated, and room for as many bytes of the old file
-// to compare them with.
-constexpr std::size_t kPageBufferSize = kBlockSize + 2 * kBlockSize + 2 * kBlockSize;
-
-// Pages are written one at a time, so each hands its buffers on to the next
-// rather than the many small pages each allocating their own.
-std::unique_ptr<char[]> sparePageBuffer;
-
-std::unique_ptr<char[]> takePageBuffer() {
-  if (sparePageBuffer) return std::move(sparePageBuffer);
-  return std::unique_ptr<char[]>(new char[kPageBufferSize]);
-}
-
-void givePageBufferBack(std::unique_ptr<char[]> buffer) {
-  if (!sparePageBuffer) sparePageBuffer = std::move(buffer);
-}
-
-int openPageFile(const char* fileName, int flags) {
-  return retryInterrupted([&] { return ::open(fileName, flags, 0666); });
-}
-
-}  // namespace
-
-// A page goes to its file in blocks. An existing regular file is not
-// emptied first: each block is compared with the bytes already at its place,
-// and only from the first difference on is the rest of the page written
-// over the old bytes; at the end the file is cut to the page's length. A
-// page that is already there is thus left untouched, modification time
-// included, and the many unchanged pages of a re-run cost a read each
-// rather than the file system's work of emptying a file and filling it
-// again. Other paths (new files, devices, FIFOs) are created or emptied
-// and written as they come.
-struct TextFile::Impl {
-  int fd = -1;
-  bool failed = false;
-  bool closed = false;
-  bool inPlace = false;   // rewriting an existing regular file
-  bool matching = false;  // in place, and every byte so far equals the old one
-  off_t oldSize = 0;      // in place: the file's size when it was opened
-  off_t offset = 0;       // bytes of the page already in the file
-  std::unique_ptr<char[]> buffer;
-  std::size_t used = 0;  // bytes given, waiting in the buffer
-
-  char* pending() { return buffer.get(); }
-  char* translated() { return buffer.get() + kBlockSize; }
-  char* old() { return buffer.get() + 3 * kBlockSize; }
-
-  void open(const char* fileName) {
-    // Left non-blocking: that changes nothing for a regular file, keeps a
-    // FIFO without a reader from stopping the run, and writeAll waits where
-    // needed. A new file is made in one call; only a name that is already
-    // taken is looked at more closely.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
-    fd = openPageFile(fileName, flags | O_EXCL);
-    if (fd < 0 && errno == EEXIST && !openInPlace(fileName))
-      fd = openPageFile(fileName, flags | O_TRUNC);
-    failed = fd < 0;
-    if (!failed) buffer = takePageBuffer();
-  }
-
-  // Opens the file at |fileName| for rewriting in place if it is a regular
-  // file. Returns false, with nothing open, when it is something else (a
-  // link to nowhere, a FIFO, a device) or cannot be read and written.
-  bool openInPlace(const char* fileName) {
-    struct stat info;
-    if (retryInterrupted([&] { return ::stat(fileName, &info); }) != 0 || !S_ISREG(info.st_mode))
-      return false;
-    fd = openPageFile(fileName, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      fd = -1;
-      return false;
-    }
-    inPlace = matching = true;
-    oldSize = info.st_size;
-    return true;
-  }
-
-  // Takes |size| more bytes of the page. An empty piece may come without
-  // any data at all (an empty view).
-  void put(const char* data, std::size_t size) {
-    if (failed || closed || size == 0) return;
-    while (size > 0) {
-      if (used == kBlockSize) flush();
-      const std::size_t chunk = std::min(size, kBlockSize - used);
-      std::memcpy(pending() + used, data, chunk);
-      used += chunk;
-      data += chunk;
-      size -= chunk;
-    }
-  }
-
-  void flush() {
-    const std::size_t size = translateLineFeeds(pending(), used, translated());
-    used = 0;
-    if (!failed) deliver(translated(), size);
-  }
-
-  // Takes the next |size| bytes of the page to the file.
-  void deliver(const char* data, std::size_t size) {
-    if (matching) {
-      const std::size_t same = sameAsOld(data, size);
-      offset += static_cast<off_t>(same);
-      if (same == size) return;
-      matching = false;
-      data += same;
-      size -= same;
-      if (::lseek(fd, offset, SEEK_SET) < 0) {
-        failed = true;
-        return;
-      }
-    }
-    const std::size_t written = writeAll(fd, data, size);
-    offset += static_cast<off_t>(written);
-    if (written < size) failed = true;
-  }
-
-  // How many of the first |size| bytes of |data| equal the old file's bytes
-  // at |offset|. A part that cannot be read counts as different.
-  std::size_t sameAsOld(const char* data, std::size_t size) {
-    const std::size_t left = offset < oldSize ? static_cast<std::size_t>(oldSize - offset) : 0;
-    const std::size_t got = readAt(fd, old(), std::min(size, left), offset);
-    if (std::memcmp(data, old(), got) == 0) return got;
-    return static_cast<std::size_t>(std::mismatch(data, data + got, old()).first - data);
-  }
-
-  // Cuts a rewritten file to the page's length, or after a failure to the
-  // part of the page that reached it, as if it had been emptied first.
-  void cutToLength() {
-    if (!inPlace || !(failed || offset < oldSize)) return;
-    if (retryInterrupted([&] { return ::ftruncate(fd, offset); }) != 0) failed = true;
-  }
-
-  void close() {
-    if (closed) return;
-    closed = true;
-    if (fd >= 0) {
-      if (!failed) flush();
-      cutToLength();
-      if (::close(fd) != 0 && errno != EINTR) failed = true;
-      fd = -1;
-    }
-    if (buffer) givePageBufferBack(std::move(buffer));
-  }
-};
+// ---------------------------------------------------------------------------
+// Page files.
 
 namespace {
 
@@ -536,11 +382,110 @@ namespace {
 // links to it. The folder part is taken as given.
 std::string utf8FileName(const std::string& path) {
   const std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
-  std::string converted(path, 0, nameStart);
-  for (std::size_t i = nameStart; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
+  return path.substr(0, nameStart) + page_file::storedName(path.substr(nameStart));
+}
+
+page_file::Entry entryOfType(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return page_file::Entry::File;
+    case DT_LNK:
+      return page_file::Entry::Link;
+    case DT_UNKNOWN:
+      return page_file::Entry::Unknown;
+    default:
+      return page_file::Entry::Other;
+  }
+}
+
+// Left non-blocking: that changes nothing for a regular file, keeps a FIFO
+// without a reader from stopping the run, and writeAll waits where needed.
+// Never through a link, and never making a device the controlling terminal.
+constexpr int kPageFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+int openPageFile(const char* fileName, int flags) {
+  return retryInterrupted([&] { return ::open(fileName, flags | kPageFlags, 0666); });
+}
+
+int createPageFile(const char* fileName) {
+  return openPageFile(fileName, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+// Puts a new file in the place of the link at |fileName|, whose target, or
+// whose other names, keep their bytes.
+int replaceLink(const char* fileName) {
+  if (retryInterrupted([&] { return ::unlink(fileName); }) != 0 && errno != ENOENT) return -1;
+  return createPageFile(fileName);
+}
+
+bool isLink(const struct stat& info) {
+  return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
+}
+
+// Opens what stands at |fileName| and is not a plain file: a link is
+// replaced, a folder refused, anything else (a FIFO, a device, a file that
+// cannot be read) opened for writing only and emptied.
+int openOther(const char* fileName) {
+  struct stat info;
+  if (retryInterrupted([&] { return ::lstat(fileName, &info); }) != 0)
+    return errno == ENOENT ? createPageFile(fileName) : -1;
+  if (isLink(info)) return replaceLink(fileName);
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  return openPageFile(fileName, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+// Opens the page file at |fileName|, which exists, for rewriting in place
+// when it is a regular file of one name.
+bool openExisting(const char* fileName, page_file::Opened* opened) {
+  int fd = openPageFile(fileName, O_RDWR);
+  if (fd < 0 && errno == ENOENT) return false;
+  if (fd < 0) {
+    fd = errno == ELOOP ? replaceLink(fileName) : openOther(fileName);
+  } else {
+    struct stat info;
+    if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
+      ::close(fd);
+      return false;
+    }
+    if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
+      opened->inPlace = true;
+      opened->oldSize = static_cast<std::uint64_t>(info.st_size);
+    } else {
+      ::close(fd);
+      fd = isLink(info) ? replaceLink(fileName) : openOther(fileName);
+    }
+  }
+  opened->handle = fd;
+  return fd >= 0;
+}
+
+int fdOf(page_file::Handle handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+namespace page_file {
+
+// The folder's entry types tell links and regular files apart, so that
+// each page takes the fewest calls: a new one is created in one call, an
+// existing one opened for rewriting in one, and a link replaced at once.
+bool list(const std::string& directory, Listing* listing) {
+  const bool complete = forEachEntry(directory, [&](const dirent& entry) {
+    listing->emplace(entry.d_name, entryOfType(entry.d_type));
+  });
+  if (!complete) listing->clear();
+  return complete;
+}
+
+std::string storedName(const std::string& name) {
+  std::string converted;
+  converted.reserve(name.size());
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
-      converted += path[i];
+      converted += c;
     } else {
       converted += static_cast<char>(0xC0 | byte >> 6);
       converted += static_cast<char>(0x80 | (byte & 0x3F));
@@ -549,38 +494,50 @@ std::string utf8FileName(const std::string& path) {
   return converted;
 }
 
-}  // namespace
-
-TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  impl_->open(utf8FileName(path).c_str());
-  offerRoom();
+bool open(const std::string& path, Entry entry, Opened* opened) {
+  const std::string stored = utf8FileName(path);
+  const char* fileName = stored.c_str();
+  switch (entry) {
+    case Entry::File:
+      // Gone since the folder was listed, it is made anew.
+      if (openExisting(fileName, opened) || errno != ENOENT) return opened->handle >= 0;
+      break;
+    case Entry::Link:
+      opened->handle = replaceLink(fileName);
+      return opened->handle >= 0;
+    case Entry::Other:
+      opened->handle = openOther(fileName);
+      return opened->handle >= 0;
+    case Entry::Unknown:
+      break;
+  }
+  const int fd = createPageFile(fileName);
+  if (fd < 0 && errno == EEXIST) return openExisting(fileName, opened);
+  opened->handle = fd;
+  return fd >= 0;
 }
 
-void TextFile::offerRoom() {
-  const bool open = !impl_->failed && !impl_->closed;
-  next_ = open ? impl_->pending() + impl_->used : nullptr;
-  room_ = open ? kBlockSize - impl_->used : 0;
+std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t offset) {
+  return platform::readAt(fdOf(handle), out, size, static_cast<off_t>(offset));
 }
 
-TextFile::~TextFile() { close(); }
-
-// The inline writes fill the block that Impl::put and Impl::flush work on;
-// line feeds are looked for once per block, so markup goes the same way.
-// The two sides agree on where the block stands on every call out of line.
-void TextFile::writeOutOfLine(const char* data, std::size_t size) {
-  if (next_ != nullptr) impl_->used = static_cast<std::size_t>(next_ - impl_->pending());
-  impl_->put(data, size);
-  offerRoom();
+bool seek(Handle handle, std::uint64_t offset) {
+  return ::lseek(fdOf(handle), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-bool TextFile::close() {
-  if (next_ != nullptr) impl_->used = static_cast<std::size_t>(next_ - impl_->pending());
-  impl_->close();
-  offerRoom();
-  return !impl_->failed;
+std::size_t write(Handle handle, const char* data, std::size_t size) {
+  return writeAll(fdOf(handle), data, size);
 }
 
-bool TextFile::good() const { return !impl_->failed && !impl_->closed; }
+bool cut(Handle handle, std::uint64_t size) {
+  return retryInterrupted([&] { return ::ftruncate(fdOf(handle), static_cast<off_t>(size)); }) == 0;
+}
+
+// A close that a signal interrupted has still let the descriptor go, and
+// the bytes were written before it.
+bool close(Handle handle) { return ::close(fdOf(handle)) == 0 || errno == EINTR; }
+
+}  // namespace page_file
 
 }  // namespace platform
 }  // namespace kalipto

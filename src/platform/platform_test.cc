@@ -114,13 +114,12 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
       {"old one longer by several blocks", bigFile + bigFile, big},
       {"old one a part of a long page", bigFile.substr(0, 70000), big},
   };
-  const bool posix = kalipto::testing::thisBuild() == kalipto::testing::Build::Posix;
   ScopedTempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = dir.file("p");
     writeFile(path, c.old);
-    ASSERT_EQ(kalipto::testing::setOldModificationTime(path), posix);
+    ASSERT_TRUE(kalipto::testing::setOldModificationTime(path));
 
     TextFile file(path);
     ASSERT_TRUE(file.good());
@@ -131,10 +130,7 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
 
     const std::string expected = kalipto::testing::crlf(c.text);
     EXPECT_EQ(readFile(path), expected);
-    // Elsewhere every page is written anew.
-    if (posix) {
-      EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == expected);
-    }
+    EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == expected);
   }
 }
 

@@ -6,7 +6,8 @@
 // names are never opened as headers, and paths too long for the system's
 // usual limit are opened through their extended form. Headers are read as
 // raw bytes with the tool's text rules applied here; the console gets the
-// tool's bytes, or their characters where it is a real console.
+// tool's bytes, or their characters where it is a real console. Page files
+// are written through the raw operations beneath them, at the end.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -14,18 +15,16 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // After windows.h, which it builds on.
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
 #include "platform/unicode.h"
@@ -101,14 +100,6 @@ void callLocalFree(void* memory) { LocalFree(memory); }
 void callSetErrorMode(UINT mode) { SetErrorMode(SetErrorMode(0) | mode); }
 
 BOOL callCloseHandle(HANDLE handle) { return CloseHandle(handle); }
-
-int callOpenHandleDescriptor(HANDLE file, int flags) {
-  return _open_osfhandle(reinterpret_cast<std::intptr_t>(file), flags);
-}
-
-std::FILE* callOpenDescriptorStream(int descriptor) { return _fdopen(descriptor, "w"); }
-
-int callCloseDescriptor(int descriptor) { return _close(descriptor); }
 
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
@@ -374,26 +365,6 @@ void writeToFile(HANDLE file, const char* data, std::size_t size) {
   writeAllTo(file, text.data(), text.size());
 }
 
-// Creates or empties the page file at |path| and gives it as a C stream in
-// text mode. Page paths are spelt in the tool's ISO-8859-1, so each byte is
-// the character of that value.
-std::FILE* createPageStream(const std::string& path) {
-  std::wstring wide;
-  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  HANDLE file =
-      callCreateFile(extendedPath(wide), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  const int descriptor = callOpenHandleDescriptor(file, _O_WRONLY | _O_TEXT);
-  if (descriptor < 0) {
-    callCloseHandle(file);
-    return nullptr;
-  }
-  std::FILE* stream = callOpenDescriptorStream(descriptor);
-  if (stream == nullptr) callCloseDescriptor(descriptor);
-  return stream;
-}
-
 }  // namespace
 
 // A drive without a medium fails its calls instead of asking the user.
@@ -544,41 +515,133 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
     writeToFile(handle, data, size);
 }
 
-struct TextFile::Impl {
-  std::FILE* file = nullptr;
-  bool failed = false;
-  bool closed = false;
-};
+// ---------------------------------------------------------------------------
+// Page files.
 
-TextFile::TextFile(const std::string& path) : impl_(new Impl) {
-  impl_->file = createPageStream(path);
-  impl_->failed = impl_->file == nullptr;
-  if (impl_->file) std::setvbuf(impl_->file, nullptr, _IOFBF, kBlockSize);
+namespace {
+
+// The page path |path| as the system's wide name: each byte of the tool's
+// ISO-8859-1 text is its own character, so that a page bears its class's
+// name whatever the code page.
+std::wstring widePageName(const std::string& path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return extendedPath(wide);
 }
 
-TextFile::~TextFile() { close(); }
+HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-// The C library buffers and translates here: every piece goes to it.
-void TextFile::writeOutOfLine(const char* data, std::size_t size) {
-  if (impl_->failed || impl_->closed) return;
-  if (std::fwrite(data, 1, size, impl_->file) != size) impl_->failed = true;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A reparse point (a symbolic link, a junction) is opened as itself, never
+// followed.
+HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
+  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-bool TextFile::close() {
-  if (!impl_->closed) {
-    impl_->closed = true;
-    if (impl_->file) {
-      // A runtime may report success from fclose when its last flush failed:
-      // the flush is checked on its own first.
-      if (std::fflush(impl_->file) != 0 || std::ferror(impl_->file)) impl_->failed = true;
-      if (std::fclose(impl_->file) != 0) impl_->failed = true;
-      impl_->file = nullptr;
+bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1;
+}
+
+// Puts a new file in the place of the link |name|, whose target, or whose
+// other names, keep their bytes.
+HANDLE replaceLink(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!(folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str())) &&
+      GetLastError() != ERROR_FILE_NOT_FOUND)
+    return INVALID_HANDLE_VALUE;
+  return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
+}
+
+// Opens what stands at |name| and could not be opened for reading and
+// writing: a link to a folder is replaced, a folder refused, anything else
+// (a file that cannot be read) opened for writing only and emptied.
+HANDLE openOther(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return replaceLink(name);
+  return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
+}
+
+}  // namespace
+
+namespace page_file {
+
+// Pages look for themselves: a listing from the ANSI search would not tell
+// reparse points apart or spell the names as the pages are stored.
+bool list(const std::string&, Listing* listing) {
+  listing->clear();
+  return false;
+}
+
+std::string storedName(const std::string& name) { return name; }
+
+bool open(const std::string& path, Entry, Opened* opened) {
+  const std::wstring name = widePageName(path);
+  HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) {
+    file = openOther(name);
+  } else if (GetFileType(file) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+      CloseHandle(file);
+      return false;
+    }
+    if (isLink(info)) {
+      CloseHandle(file);
+      file = replaceLink(name);
+    } else {
+      opened->inPlace = true;
+      opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
     }
   }
-  return !impl_->failed;
+  if (file == INVALID_HANDLE_VALUE) return false;
+  opened->handle = reinterpret_cast<Handle>(file);
+  return true;
 }
 
-bool TextFile::good() const { return !impl_->failed && !impl_->closed; }
+std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool seek(Handle handle, std::uint64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+}
+
+std::size_t write(Handle handle, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  return done;
+}
+
+bool cut(Handle handle, std::uint64_t size) {
+  return seek(handle, size) && SetEndOfFile(handleOf(handle)) != 0;
+}
+
+bool close(Handle handle) { return CloseHandle(handleOf(handle)) != 0; }
+
+}  // namespace page_file
 
 }  // namespace platform
 }  // namespace kalipto

@@ -1,5 +1,7 @@
 #include "platform/text_input.h"
 
+#include <cstring>
+
 namespace kalipto {
 namespace platform {
 
@@ -21,6 +23,22 @@ void applyTextReadingRules(std::string* bytes) {
     (*bytes)[kept++] = c;
   }
   bytes->resize(kept);
+}
+
+std::size_t translateLineFeeds(const char* data, std::size_t size, char* out) {
+  char* const start = out;
+  const char* const end = data + size;
+  for (;;) {
+    const void* found = std::memchr(data, '\n', static_cast<std::size_t>(end - data));
+    const char* lineEnd = found ? static_cast<const char*>(found) : end;
+    const std::size_t length = static_cast<std::size_t>(lineEnd - data);
+    std::memcpy(out, data, length);
+    out += length;
+    if (found == nullptr) return static_cast<std::size_t>(out - start);
+    *out++ = '\r';
+    *out++ = '\n';
+    data = lineEnd + 1;
+  }
 }
 
 }  // namespace platform

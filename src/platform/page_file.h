@@ -1,0 +1,84 @@
+// The operations on page files that each platform provides, in its platform
+// file, beneath TextFile: opening a page without ever writing through a
+// link, and plain reads, writes, cuts and closes on the open file. The
+// buffering, line ends and comparison with the old bytes above them are the
+// same everywhere (text_file.cc). Only the platform layer includes this.
+
+#ifndef KALIPTO_PLATFORM_PAGE_FILE_H_
+#define KALIPTO_PLATFORM_PAGE_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace kalipto {
+namespace platform {
+namespace page_file {
+
+/// An open page file as the system names it: a descriptor or a handle.
+using Handle = std::intptr_t;
+constexpr Handle kNoHandle = -1;
+
+/// A page file just opened.
+struct Opened {
+  Handle handle = kNoHandle;
+  /// An existing regular file of one name, open for reading too: its old
+  /// bytes are compared with the page and rewritten from the first
+  /// difference on.
+  bool inPlace = false;
+  std::uint64_t oldSize = 0;  ///< in place: the file's size when opened
+};
+
+/// What the listing of the output folder tells of the entry under a page's
+/// name. It may have changed since: every kind is only where opening starts.
+enum class Entry : unsigned char {
+  Unknown,  ///< none, or one of a type the listing does not tell
+  File,     ///< a regular file
+  Link,     ///< a symbolic link
+  Other,    ///< a folder, FIFO, device or socket
+};
+
+/// The entries of one folder, by the names they are stored under.
+using Listing = std::unordered_map<std::string, Entry>;
+
+/// Fills |listing| with the entries of |directory|. Returns false, with
+/// |listing| empty, where the folder cannot be listed or the system's
+/// listing does not tell the kinds apart.
+bool list(const std::string& directory, Listing* listing);
+
+/// The name under which the page file named |name| (the tool's bytes, no
+/// folder) is stored, as list() gives it.
+std::string storedName(const std::string& name);
+
+/// Opens the page file |path| (the tool's bytes) for writing, creating it
+/// if it is missing; |entry| is what the listing told of it. A symbolic
+/// link, a reparse point or a regular file with a second name in the
+/// page's place is removed and the page created as a new file: the page is
+/// never written through a link. Returns false, with nothing open, when the
+/// system refuses it, a folder stands in its place, or a new file cannot be
+/// made where a link was. Retries an interrupted call.
+bool open(const std::string& path, Entry entry, Opened* opened);
+
+/// Reads up to |size| bytes at |offset| into |out|; returns how many it
+/// got, fewer at the end of the file or on a read error.
+std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t offset);
+
+/// Moves the place of the next write to |offset|.
+bool seek(Handle handle, std::uint64_t offset);
+
+/// Writes |data| at the place of the next write until all of it is written
+/// or a write fails; returns how many bytes were written.
+std::size_t write(Handle handle, const char* data, std::size_t size);
+
+/// Cuts the file to |size| bytes.
+bool cut(Handle handle, std::uint64_t size);
+
+/// Closes the file; false when the system reports that bytes may be lost.
+bool close(Handle handle);
+
+}  // namespace page_file
+}  // namespace platform
+}  // namespace kalipto
+
+#endif  // KALIPTO_PLATFORM_PAGE_FILE_H_
