@@ -335,8 +335,8 @@ std::vector<RunResult> runToolsTogether(const std::string& dir,
   std::vector<HANDLE> processes;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::string number = std::to_string(i);
-    processes.push_back(
-        startTool(dir, runs[i], options, capture.file("out" + number), capture.file("err" + number)));
+    processes.push_back(startTool(dir, runs[i], options, capture.file("out" + number),
+                                  capture.file("err" + number)));
   }
   std::vector<RunResult> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -54,10 +54,12 @@ class Shelf {
                 std::vector<ClassDoc*> classes);
 
   /// Reads now the details of every header set aside that is the same file
-  /// as one of |pagePaths| (each with ".html", as the page file is opened),
-  /// and holds them until their pages are written, so that writing those
-  /// pages cannot lose them. To be called before the first page is written.
-  void holdHeadersAmong(const std::vector<std::string>& pagePaths);
+  /// as one of the pages to be written into |dir|, whose paths |pagePaths|
+  /// gives (each with ".html", as the page file is opened) if asked, and
+  /// holds them until their pages are written, so that writing those pages
+  /// cannot lose them. To be called before the first page is written.
+  void holdHeadersAmong(const std::string& dir,
+                        const std::function<std::vector<std::string>()>& pagePaths);
 
   /// Calls |writePage| once for every class of |classes|, in that order,
   /// but for the classes of a header set aside, which go together, in their
@@ -72,9 +74,9 @@ class Shelf {
   // A header set aside, and where its pages stand.
   struct Entry {
     ShelvedHeader header;
-    bool written = false;                 // its classes' pages went out
-    std::unique_ptr<std::string> held;    // the text its held details view
-    bool heldComplete = false;            // held, and restored
+    bool written = false;               // its classes' pages went out
+    std::unique_ptr<std::string> held;  // the text its held details view
+    bool heldComplete = false;          // held, and restored
   };
 
   // The entry of the header |doc| came from, or null for a class not set
@@ -83,7 +85,7 @@ class Shelf {
   Entry* entryOf(const ClassDoc* doc, std::size_t next);
   void writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage);
 
-  std::vector<Entry> entries_;  // in load order
+  std::vector<Entry> entries_;                                     // in load order
   std::unordered_map<const ClassDoc*, std::size_t> entryOfClass_;  // made on the first need
 };
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,6 +40,7 @@ const char kPathSeparator = '\\';
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr unsigned long long kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
 
 // The system calls of this file, each through one function of its own.
@@ -113,12 +115,46 @@ void callLocalFree(void* memory) { LocalFree(memory); }
 
 void callSetErrorMode(UINT mode) { SetErrorMode(SetErrorMode(0) | mode); }
 
+// The calls of the page files that those above do not cover, offered
+// first to the fault seam as they are.
+
+BOOL callReadFileAt(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
+  return !faulted("ReadFile") && ReadFile(file, out, size, got, at);
+}
+
+BOOL callSetFilePointerEx(HANDLE file, LARGE_INTEGER to) {
+  return !faulted("SetFilePointerEx") && SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
+}
+
+BOOL callSetEndOfFile(HANDLE file) { return !faulted("SetEndOfFile") && SetEndOfFile(file); }
+
+// A handle whose closing fails is let go all the same.
+BOOL callCloseHandle(HANDLE file) {
+  if (!faulted("CloseHandle")) return CloseHandle(file);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return FALSE;
+}
+
+DWORD callGetFileAttributes(const std::wstring& name) {
+  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+}
+
+BOOL callDeleteFile(const std::wstring& name) {
+  return !faulted("DeleteFileW") && DeleteFileW(name.c_str());
+}
+
+BOOL callRemoveDirectory(const std::wstring& name) {
+  return !faulted("RemoveDirectoryW") && RemoveDirectoryW(name.c_str());
+}
+
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
  public:
   explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
   ~ScopedHandle() {
-    if (valid()) CloseHandle(handle_);
+    if (valid()) callCloseHandle(handle_);
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
@@ -177,6 +213,16 @@ std::wstring extendedPath(const std::wstring& path) {
   if (full.size() < MAX_PATH) return path;
   if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+// The page path |path| as the system's wide name: each byte of the tool's
+// ISO-8859-1 text is its own character, so that a page bears its class's
+// name whatever the code page.
+std::wstring widePageName(const std::string& path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return extendedPath(wide);
 }
 
 // Where the last component of |path| begins: after the last separator, or
@@ -438,9 +484,8 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   if (namesDevice(path) || !toWide(path, &wide)) return false;
   // Without backup semantics a folder does not open, which is what the tool
   // wants: a folder is no header.
-  ScopedHandle file(callCreateFile(extendedPath(wide), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+  ScopedHandle file(callCreateFile(extendedPath(wide), GENERIC_READ, kShareAll, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL));
   if (!file.valid()) return false;
   BY_HANDLE_FILE_INFORMATION info;
   const bool onDisk = callGetFileType(file.get()) == FILE_TYPE_DISK &&
@@ -460,19 +505,18 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
 
 // Each path is opened for its identity alone: the system's listing of a
 // folder does not give its entries' file numbers.
-std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
-                                const std::vector<std::string>& paths) {
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string&,
+                                const std::function<std::vector<std::string>()>& paths) {
   std::vector<bool> same(stamps.size(), false);
   std::multimap<std::pair<unsigned long long, unsigned long long>, std::size_t> files;
   for (std::size_t i = 0; i < stamps.size(); ++i)
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
-  for (const std::string& path : paths) {
-    ScopedHandle file(CreateFileA(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  for (const std::string& path : paths()) {
+    ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
+    if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
     const auto found = files.equal_range(std::make_pair(
         static_cast<unsigned long long>(info.dwVolumeSerialNumber),
         joined(info.nFileIndexHigh, info.nFileIndexLow)));
@@ -489,18 +533,19 @@ struct FolderLock::Impl {
 };
 
 FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
-  ScopedHandle folder(CreateFileA(dir.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  std::wstring wide;
+  if (!toWide(dir, &wide)) return;
+  ScopedHandle folder(
+      callCreateFile(extendedPath(wide), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   BY_HANDLE_FILE_INFORMATION info;
-  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) return;
+  if (!folder.valid() || !callGetFileInformationByHandle(folder.get(), &info)) return;
   const std::string name = "Local\\kalipto-folder-" + std::to_string(info.dwVolumeSerialNumber) +
                            "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return;
   const DWORD waited = WaitForSingleObject(mutex, INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    CloseHandle(mutex);
+    callCloseHandle(mutex);
     return;
   }
   impl_->mutex = mutex;
@@ -509,7 +554,7 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
 FolderLock::~FolderLock() {
   if (impl_->mutex == nullptr) return;
   ReleaseMutex(impl_->mutex);
-  CloseHandle(impl_->mutex);
+  callCloseHandle(impl_->mutex);
 }
 
 bool canHoldPageName(std::string_view name) {
@@ -538,53 +583,9 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
 
 namespace {
 
-// The calls of the page files that the calls above do not cover, offered
-// first to the fault seam as they are.
 
-BOOL callReadFileAt(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
-  return !faulted("ReadFile") && ReadFile(file, out, size, got, at);
-}
-
-BOOL callSetFilePointerEx(HANDLE file, LARGE_INTEGER to) {
-  return !faulted("SetFilePointerEx") && SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
-}
-
-BOOL callSetEndOfFile(HANDLE file) { return !faulted("SetEndOfFile") && SetEndOfFile(file); }
-
-// A handle whose closing fails is let go all the same.
-BOOL callCloseHandle(HANDLE file) {
-  if (!faulted("CloseHandle")) return CloseHandle(file);
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  SetLastError(error);
-  return FALSE;
-}
-
-DWORD callGetFileAttributes(const std::wstring& name) {
-  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
-}
-
-BOOL callDeleteFile(const std::wstring& name) {
-  return !faulted("DeleteFileW") && DeleteFileW(name.c_str());
-}
-
-BOOL callRemoveDirectory(const std::wstring& name) {
-  return !faulted("RemoveDirectoryW") && RemoveDirectoryW(name.c_str());
-}
-
-// The page path |path| as the system's wide name: each byte of the tool's
-// ISO-8859-1 text is its own character, so that a page bears its class's
-// name whatever the code page.
-std::wstring widePageName(const std::string& path) {
-  std::wstring wide;
-  wide.reserve(path.size());
-  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return extendedPath(wide);
-}
 
 HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A reparse point (a symbolic link, a junction) is opened as itself, never
 // followed.
