@@ -173,8 +173,15 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   return true;
 }
 
-// Each path is opened for its identity alone: the system's listing of a
-// folder does not give its entries' file numbers.
+namespace {
+
+std::wstring widePageName(const std::string& path);
+
+}  // namespace
+
+// Each path is opened for its identity alone, under the name its page is
+// written to: the system's listing of a folder does not give its entries'
+// file numbers. A reparse point is taken as itself, as a page replaces it.
 std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string&,
                                 const std::function<std::vector<std::string>()>& paths) {
   std::vector<bool> same(stamps.size(), false);
@@ -183,9 +190,10 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
   for (const std::string& path : paths()) {
-    ScopedHandle file(CreateFileA(path.c_str(), 0,
+    ScopedHandle file(CreateFileW(widePageName(path).c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
     const auto found =
