@@ -13,7 +13,8 @@ WERROR       ?= OFF
 
 CONFIGURE = $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release -DKALIPTO_WARNINGS_AS_ERRORS=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all build demo test check-sanitize fuzz bench install package clean windows windows-test
+.PHONY: all build demo test check-sanitize fuzz bench install package clean windows windows-test \
+  windows-guard windows-package windows-package-test
 
 all: build
 
@@ -96,6 +97,41 @@ windows-test: windows
 	wineserver -p && wine cmd /c exit </dev/null >/dev/null 2>&1 && \
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The guard of the MSVC build (Debian has no MSVC): the tool's Windows
+# sources cross-compiled once more with the SDK's min and max macros and the
+# C runtime calls MSVC deprecates marked deprecated, warnings as errors; and
+# proof that the guard rejects both.
+GUARD_BUILD = $(BUILD)-windows-guard
+GUARD_CXX   = x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Werror -fsyntax-only \
+  -Icmake/msvc-guard -include cmake/msvc-guard/msvc_guard.h
+
+windows-guard:
+	$(CONFIGURE) -B $(GUARD_BUILD) -DKALIPTO_BUILD_TESTS=OFF -DKALIPTO_MSVC_GUARD=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-posix.cmake
+	$(CMAKE) --build $(GUARD_BUILD) -j $(JOBS)
+	@for bad in cmake/msvc-guard/rejects_*.cc; do \
+	  if $(GUARD_CXX) $$bad 2>/dev/null; then echo "the guard let $$bad through"; exit 1; fi; \
+	done; echo "the guard rejects cmake/msvc-guard/rejects_*.cc"
+
+# The Windows download, $(WINDOWS_PACKAGE_BUILD)/kalipto-<version>-win64.zip:
+# bin/kalipto.exe (stripped, with its version resource and manifest), doc/
+# (README, LICENSE, the manual as text) and the CMake package. The check
+# target unpacks it and runs the exe from it under Wine on the examples.
+WINDOWS_PACKAGE_BUILD = $(BUILD)-windows-package
+
+windows-package:
+	$(CONFIGURE) -B $(WINDOWS_PACKAGE_BUILD) -DKALIPTO_BUILD_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-posix.cmake
+	$(CMAKE) --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS)
+	cd $(WINDOWS_PACKAGE_BUILD) && cpack -G ZIP
+
+windows-package-test: windows-package build
+	unset DISPLAY; export $(WINE_ENV); mkdir -p "$$WINEPREFIX"; \
+	trap 'wineserver -k >/dev/null 2>&1 || true' EXIT; \
+	wineserver -p && wine cmd /c exit </dev/null >/dev/null 2>&1 && \
+	sh tests/packaging/windows_zip_test.sh $(WINDOWS_PACKAGE_BUILD)/kalipto-*-win64.zip \
+	  $(BUILD)/kalipto $(CMAKE)
+
 # The stripped tool, its manual page, README, licence and CMake package
 # under PREFIX (inside DESTDIR when given).
 install: build
@@ -106,4 +142,5 @@ package: build
 	$(CMAKE) --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench $(WINDOWS_BUILD) $(GUARD_BUILD) \
+	  $(WINDOWS_PACKAGE_BUILD)

@@ -1,12 +1,14 @@
-/* floor_pages: the least a run that writes kalipto's pages can cost.
+/* floor_pages: the least a run that reads kalipto's headers and writes its
+ * pages can cost.
  *
- *   floor_pages PAGES_DIR OUT_DIR
+ *   floor_pages PAGES_DIR OUT_DIR [HEADER...]
  *
  * Lists the regular files of PAGES_DIR (the folder of a kalipto run) with
- * their sizes, then creates in OUT_DIR (made if missing) a file of the same
- * name and size for each, with one open, one write and one close, as plainly
- * as a program can. Only that second part is timed; its wall, user and
- * system seconds are printed on one line:
+ * their sizes, then reads each HEADER whole into memory (one open, fstat,
+ * read and close each) and creates in OUT_DIR (made if missing) a file of
+ * the same name and size as each page, with one open, one write and one
+ * close, as plainly as a program can. Only the reads and creates are timed;
+ * their wall, user and system seconds are printed on one line:
  *
  *   files=N bytes=B wall=S user=S system=S
  */
@@ -69,9 +71,30 @@ static struct page* listPages(const char* dir, size_t* count) {
   return pages;
 }
 
+/* Reads the file |path| whole into |*buffer|, of |*capacity| bytes, which
+ * grows as needed. Exits on failure. */
+static void readWhole(const char* path, char** buffer, size_t* capacity) {
+  int fd = open(path, O_RDONLY);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    fprintf(stderr, "floor_pages: cannot read %s: %s\n", path, strerror(errno));
+    exit(1);
+  }
+  size_t size = (size_t)info.st_size;
+  if (size + 1 > *capacity) {
+    *capacity = size + 1;
+    *buffer = realloc(*buffer, *capacity);
+    if (*buffer == NULL) exit(1);
+  }
+  if (read(fd, *buffer, size + 1) != (ssize_t)size || close(fd) != 0) {
+    fprintf(stderr, "floor_pages: cannot read %s\n", path);
+    exit(1);
+  }
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: floor_pages PAGES_DIR OUT_DIR\n");
+  if (argc < 3) {
+    fprintf(stderr, "usage: floor_pages PAGES_DIR OUT_DIR [HEADER...]\n");
     return 2;
   }
   size_t count;
@@ -95,6 +118,9 @@ int main(int argc, char** argv) {
   struct rusage before, after;
   getrusage(RUSAGE_SELF, &before);
   const double start = now();
+  char* input = NULL;
+  size_t inputCapacity = 0;
+  for (int i = 3; i < argc; ++i) readWhole(argv[i], &input, &inputCapacity);
   for (size_t i = 0; i < count; ++i) {
     int fd = openat(out, pages[i].name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0 || write(fd, bytes, pages[i].size) != (ssize_t)pages[i].size || close(fd) != 0) {
@@ -105,6 +131,7 @@ int main(int argc, char** argv) {
   const double wall = now() - start;
   getrusage(RUSAGE_SELF, &after);
 
+  free(input);
   printf("files=%zu bytes=%zu wall=%.6f user=%.6f system=%.6f\n", count, total, wall,
          seconds(after.ru_utime) - seconds(before.ru_utime),
          seconds(after.ru_stime) - seconds(before.ru_stime));

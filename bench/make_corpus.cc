@@ -2,7 +2,7 @@
 // headers for the kalipto benchmark.
 //
 //   make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]
-//   make_corpus --out DIR --one-class 1 [--mb SIZE] [--seed N]
+//   make_corpus --out DIR --one-class 1 [--dense 1] [--mb SIZE] [--seed N]
 //
 // By default SIZE megabytes (10^6 bytes) of input hold 500 documented
 // classes and 25 files per megabyte, so 100 MB is about 50,000 classes in
@@ -10,6 +10,8 @@
 // --one-class 1 it writes instead one header, one.h, of SIZE megabytes that
 // holds a single documented class: the worst case for the memory a run
 // needs, since a class's details are held whole while its page is written.
+// With --dense 1 as well, that class holds short members (about 84 bytes
+// each, a million in 100 MB), which makes the most member records.
 //
 // What the corpus holds, so that the figures mean something:
 //  - class comments of several lines and member comments of one to three,
@@ -404,6 +406,30 @@ class Writer {
     out += "};\n";
   }
 
+  // One documented class of short members, a one-line comment and a short
+  // declaration each (about 84 bytes), the access level changing every
+  // thousand members: the most member records a header of |bytes| holds.
+  void denseClass(std::string& out, const ClassPlan& plan, std::size_t bytes) {
+    static const char* const kLabels[] = {"public:", "protected:", "private:"};
+    static const char* const kShortTypes[] = {"int", "bool", "long", "double", "char"};
+    comment(out, "", 4, 8);
+    classHead(out, plan);
+    for (std::size_t member = 0; out.size() < bytes; ++member) {
+      if (member % 1000 == 0) {
+        out += kLabels[member / 1000 % 3];
+        out += '\n';
+      }
+      out += "    /**\n    ";
+      std::string line = rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " + rng_.pick(kNouns);
+      line[0] = static_cast<char>(line[0] - 'a' + 'A');
+      out += line;
+      out += ".\n    */\n    ";
+      out += kShortTypes[rng_.below(5)];
+      out += " " + memberName() + "(int x, int y) const;\n";
+    }
+    out += "};\n";
+  }
+
   void fileLevelCode(std::string& out) {
     switch (rng_.below(4)) {
       case 0:
@@ -519,12 +545,16 @@ bool writeFile(const std::string& path, const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
-int writeOneClass(Random& rng, const std::string& out, double megabytes) {
+int writeOneClass(Random& rng, const std::string& out, double megabytes, bool dense) {
   std::vector<ClassPlan> plans(1);
   plans[0].name = "ClasseUnica";
   Writer writer(rng, plans);
   std::string text;
-  writer.oneClass(text, plans[0], static_cast<std::size_t>(megabytes * 1e6));
+  const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
+  if (dense)
+    writer.denseClass(text, plans[0], bytes);
+  else
+    writer.oneClass(text, plans[0], bytes);
   if (!writeFile(out + "/one.h", text)) {
     std::fprintf(stderr, "make_corpus: cannot write %s/one.h\n", out.c_str());
     return 1;
@@ -536,7 +566,7 @@ int writeOneClass(Random& rng, const std::string& out, double megabytes) {
 int usage() {
   std::fprintf(stderr,
                "usage: make_corpus --out DIR [--mb SIZE] [--seed N] [--files N] [--classes N]"
-               " [--one-class 1]\n");
+               " [--one-class 1 [--dense 1]]\n");
   return 2;
 }
 
@@ -549,6 +579,7 @@ int main(int argc, char** argv) {
   long files = -1;
   long classes = -1;
   bool oneClass = false;
+  bool dense = false;
   for (int i = 1; i < argc; i += 2) {
     if (i + 1 >= argc) return usage();
     const std::string arg = argv[i];
@@ -565,6 +596,8 @@ int main(int argc, char** argv) {
       classes = std::atol(value);
     else if (arg == "--one-class")
       oneClass = std::atol(value) != 0;
+    else if (arg == "--dense")
+      dense = std::atol(value) != 0;
     else
       return usage();
   }
@@ -579,7 +612,7 @@ int main(int argc, char** argv) {
   }
 
   Random rng(seed);
-  if (oneClass) return writeOneClass(rng, out, megabytes);
+  if (oneClass) return writeOneClass(rng, out, megabytes, dense);
   std::vector<ClassPlan> plans = planClasses(rng, static_cast<std::size_t>(classes));
 
   // Classes are spread over the files in a shuffled order, so that bases

@@ -16,33 +16,43 @@ and on the large corpus also
            page is already there;
   changed  kalipto once more into that folder over the same corpus with one
            header edited (one class comment longer): one page differs;
-  floor    bench/floor_pages, which creates in a fresh folder files of the
-           names and sizes of kalipto's last run, one open, write and close
-           each: the least that writing those pages can cost.
+  limit    bench/floor_pages, which reads the headers whole into memory and
+           creates in a fresh folder files of the names and sizes of
+           kalipto's last run, one open, write and close each: the least
+           that the tool's reads and creates can cost.
+
+On the large corpus it also counts, once each, kalipto's user-mode
+instructions (valgrind's cachegrind; these machines have no hardware
+counters) and, with strace -f -y, the calls on page files (those whose path
+or descriptor names a page) on a first run and on a re-run, per page.
 
 It prints medians of wall, user and system time, kalipto's peak resident
 memory, input and output sizes, throughput, and the ratios, wall time,
 
-  kalipto / floor                    first run on the large corpus
+  kalipto / limit                    first run on the large corpus
   re-run / first run                 identical pages
   changed / first run                one header changed
   R = kalipto / (cat + cp)           on the large corpus
   S = kalipto(large) / kalipto(small)
 
-with PASS or FAIL against their targets, and kalipto's peak resident memory
-against the input size, on the corpus and on one header of the large size
-that holds one class (the worst case for memory). Then it runs the linking
+with PASS or FAIL against their targets, the instructions per input byte,
+the calls per page, and kalipto's peak resident memory against the input
+size, on the corpus and on two headers of the large size that hold one
+class each: one of long members and one of short ones, the most member
+records (the worst cases for memory). Then it runs the linking
 benchmark, if it was built. The exit status is 0 whatever the figures: this
 reports, it does not test.
 
 Environment knobs: BENCH_RUNS (timed runs of each command, default 5),
 BENCH_SIZE_MB (large corpus, default 100), BENCH_SMALL_MB (default a tenth of
 the large one), BENCH_SEED (default 1), BENCH_LINK=0 to skip the linking
-benchmark.
+benchmark, BENCH_COUNT=0 to skip counting instructions and calls.
 """
 
 import argparse
 import os
+import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -51,10 +61,14 @@ import time
 
 R_TARGET = 1.2
 S_TARGET = 11.0
-FLOOR_TARGET = 1.25      # first run / floor program
-RERUN_TARGET = 0.5       # re-run over identical pages / first run
+FLOOR_TARGET = 1.15      # first run / the limit program
+RERUN_TARGET = 0.4       # re-run over identical pages / first run
 CHANGED_TARGET = 0.55    # re-run after one header changed / first run
 ONE_CLASS_TARGET = 1.5   # peak RSS / input for one header holding one class
+DENSE_TARGET = 1.3       # the same for one class of short members
+INSTRUCTIONS_TARGET = 11  # user-mode instructions per input byte
+FIRST_CALLS_TARGET = 3   # calls on page files per page, first run
+RERUN_CALLS_TARGET = 4   # the same, re-run over identical pages
 
 
 def env_number(name, default, kind=float):
@@ -113,11 +127,11 @@ def folder_size(path):
     return total, count
 
 
-def make_corpus(generator, work, size_mb, seed, one_class=False):
+def make_corpus(generator, work, size_mb, seed, one_class=False, dense=False):
     """Generates the corpus of size_mb megabytes, unless the same one is
     already there. Returns its folder and sorted file list."""
     label = f"{size_mb:g}".replace(".", "_")
-    kind = "oneclass" if one_class else "corpus"
+    kind = "dense" if dense else "oneclass" if one_class else "corpus"
     folder = os.path.join(work, f"{kind}-{label}mb-seed{seed}")
     stamp = os.path.join(folder, ".made")
     want = f"{size_mb:g} {seed} {os.path.getmtime(generator)}\n"
@@ -131,6 +145,8 @@ def make_corpus(generator, work, size_mb, seed, one_class=False):
         argv = [generator, "--out", folder, "--mb", f"{size_mb:g}", "--seed", str(seed)]
         if one_class:
             argv += ["--one-class", "1"]
+        if dense:
+            argv += ["--dense", "1"]
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
         with open(stamp, "w") as f:
             f.write(want)
@@ -159,12 +175,13 @@ def edited_copy(work, files):
     return os.path.join(folder, "*.h")
 
 
-def run_floor(floor, pages, out):
-    """Runs the floor program over the pages of a run; returns the figures
-    it measured for creating the files alone."""
+def run_floor(floor, pages, out, files):
+    """Runs the limit program over the headers and pages of a run; returns
+    the figures it measured for reading and creating the files alone."""
     remove(out)
     settle()
-    done = subprocess.run([floor, pages, out], check=True, capture_output=True, text=True)
+    done = subprocess.run([floor, pages, out] + files, check=True, capture_output=True,
+                          text=True)
     figures = dict(item.split("=") for item in done.stdout.split())
     remove(out)
     return Sample(float(figures["wall"]), float(figures["user"]), float(figures["system"]), 0)
@@ -172,7 +189,7 @@ def run_floor(floor, pages, out):
 
 def bench_corpus(tools, work, folder, files, runs, reruns):
     """Times kalipto, cat and cp over one corpus, alternating, after one
-    warm-up round, and with |reruns| also kalipto's re-runs and the floor
+    warm-up round, and with |reruns| also kalipto's re-runs and the limit
     program. Returns the samples of each and the output figures."""
     kalipto = tools["kalipto"]
     runs_dir = os.path.join(work, "runs")
@@ -182,7 +199,7 @@ def bench_corpus(tools, work, folder, files, runs, reruns):
     os.makedirs(runs_dir)
     pattern = os.path.join(folder, "*.h")
     edited = edited_copy(work, files) if reruns else None
-    samples = {"kalipto": [], "re-run": [], "changed": [], "floor": [], "cat": [], "cp": []}
+    samples = {"kalipto": [], "re-run": [], "changed": [], "limit": [], "cat": [], "cp": []}
     output = None
     for round_no in range(runs + 1):
         taken = {}
@@ -197,7 +214,8 @@ def bench_corpus(tools, work, folder, files, runs, reruns):
             taken["re-run"] = run_timed([kalipto, pattern], cwd=out)
             settle()
             taken["changed"] = run_timed([kalipto, edited], cwd=out)
-            taken["floor"] = run_floor(tools["floor"], out, os.path.join(runs_dir, "floor"))
+            taken["limit"] = run_floor(tools["floor"], out, os.path.join(runs_dir, "floor"),
+                                       files)
         settle()
         taken["cat"] = run_timed(["cat"] + files)
         remove(copy)
@@ -212,7 +230,7 @@ def bench_corpus(tools, work, folder, files, runs, reruns):
     return samples, input_bytes, output
 
 
-def bench_one_class(kalipto, work, files):
+def bench_one_class(kalipto, work, files):  # also the dense one
     """Runs kalipto once over the one-class header; returns its peak
     resident memory in bytes and the input size."""
     out = os.path.join(work, "runs-oneclass")
@@ -222,6 +240,76 @@ def bench_one_class(kalipto, work, files):
     sample = run_timed([kalipto] + files, cwd=out)
     remove(out)
     return sample.maxrss_kb * 1024, sum(os.path.getsize(f) for f in files)
+
+
+def count_instructions(kalipto, work, pattern):
+    """kalipto's user-mode instructions over the corpus, counted once by
+    cachegrind into a fresh folder; None without valgrind."""
+    if shutil.which("valgrind") is None:
+        return None
+    out = os.path.join(work, "runs-count")
+    remove(out)
+    os.makedirs(out)
+    counts = os.path.join(work, "cachegrind.out")
+    subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no",
+                    f"--cachegrind-out-file={counts}", kalipto, pattern], cwd=out, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    remove(out)
+    with open(counts) as f:
+        for line in f:
+            if line.startswith("summary:"):
+                os.remove(counts)
+                return int(line.split()[1])
+    return None
+
+
+# Calls that name a file by path, whose first quoted argument is that path.
+PATH_CALLS = {"open", "openat", "creat", "stat", "lstat", "newfstatat", "statx", "access",
+              "faccessat", "faccessat2", "unlink", "unlinkat", "rename", "renameat",
+              "renameat2", "truncate", "utimensat", "chmod", "fchmodat", "readlink",
+              "readlinkat", "link", "linkat", "symlink", "symlinkat"}
+PAGE_DESCRIPTOR = re.compile(r'<[^<>]*\.html>')
+CALL = re.compile(r'^(?:\d+\s+)?(\w+)\((.*)$')
+FIRST_PATH = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def page_calls(trace):
+    """The calls of an strace -f -y log whose descriptor or path is a page."""
+    calls = 0
+    with open(trace, errors="replace") as f:
+        for line in f:
+            found = CALL.match(line)
+            if not found:
+                continue
+            name, args = found.groups()
+            if PAGE_DESCRIPTOR.search(args.split(",")[0]):
+                calls += 1
+            elif name in PATH_CALLS:
+                path = FIRST_PATH.search(args)
+                if path and path.group(1).endswith(".html"):
+                    calls += 1
+    return calls
+
+
+def count_page_calls(kalipto, work, pattern):
+    """Calls on page files per page, with strace, on a first run into a
+    fresh folder and on a re-run over its identical pages; None without
+    strace."""
+    if shutil.which("strace") is None:
+        return None
+    out = os.path.join(work, "runs-strace")
+    trace = os.path.join(work, "strace.log")
+    remove(out)
+    os.makedirs(out)
+    figures = []
+    for _ in ("first", "re-run"):
+        subprocess.run(["strace", "-f", "-y", "-qq", "-o", trace, kalipto, pattern], cwd=out,
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        figures.append(page_calls(trace))
+    pages = folder_size(out)[1]
+    remove(out)
+    os.remove(trace)
+    return [calls / pages for calls in figures]
 
 
 def median(samples, field):
@@ -263,6 +351,16 @@ def main():
     folder, files = make_corpus(generator, build, large_mb, seed, one_class=True)
     print(f"one class: {os.path.relpath(files[0])}", flush=True)
     one_peak, one_input = bench_one_class(tools["kalipto"], build, files)
+    folder, files = make_corpus(generator, build, large_mb, seed, one_class=True, dense=True)
+    print(f"one class, dense: {os.path.relpath(files[0])}", flush=True)
+    dense_peak, dense_input = bench_one_class(tools["kalipto"], build, files)
+
+    instructions = calls = None
+    if os.environ.get("BENCH_COUNT", "1") != "0":
+        large_pattern = os.path.join(make_corpus(generator, build, large_mb, seed)[0], "*.h")
+        print("counting instructions (cachegrind) and page calls (strace)", flush=True)
+        instructions = count_instructions(tools["kalipto"], build, large_pattern)
+        calls = count_page_calls(tools["kalipto"], build, large_pattern)
 
     print()
     print(f"kalipto benchmark: medians of {runs} run(s) after a warm-up, seed {seed};"
@@ -274,7 +372,7 @@ def main():
     for label, size in (("large", large_mb), ("small", small_mb)):
         samples, input_bytes, (out_bytes, out_files) = results[label]
         name = f"{size:g}MB"
-        for command in ("kalipto", "re-run", "changed", "floor", "cat", "cp"):
+        for command in ("kalipto", "re-run", "changed", "limit", "cat", "cp"):
             s = samples[command]
             if not s:
                 continue
@@ -295,15 +393,26 @@ def main():
     base = median(large_samples["cat"], "wall") + median(large_samples["cp"], "wall")
     r = k_large / base
     s = k_large / k_small
-    floor = k_large / median(large_samples["floor"], "wall")
+    floor = k_large / median(large_samples["limit"], "wall")
     rerun = median(large_samples["re-run"], "wall") / k_large
     changed = median(large_samples["changed"], "wall") / k_large
     peak = max(x.maxrss_kb for x in large_samples["kalipto"] + large_samples["re-run"]
                + large_samples["changed"]) * 1024
     one = one_peak / one_input
+    dense = dense_peak / dense_input
     print()
-    rows = [
-        (f"kalipto / floor, first run, {large_mb:g} MB", floor, f"<= {FLOOR_TARGET:g}",
+    rows = []
+    if instructions is not None:
+        per_byte = instructions / large_input
+        rows.append((f"instructions / input byte ({instructions / 1e9:.3f} G / {mb(large_input):.1f} MB)",
+                     per_byte, f"<= {INSTRUCTIONS_TARGET:g}", per_byte <= INSTRUCTIONS_TARGET))
+    if calls is not None:
+        rows.append(("calls on page files / page, first run", calls[0],
+                     f"<= {FIRST_CALLS_TARGET:g}", calls[0] <= FIRST_CALLS_TARGET))
+        rows.append(("calls on page files / page, re-run", calls[1],
+                     f"<= {RERUN_CALLS_TARGET:g}", calls[1] <= RERUN_CALLS_TARGET))
+    rows += [
+        (f"kalipto / limit, first run, {large_mb:g} MB", floor, f"<= {FLOOR_TARGET:g}",
          floor <= FLOOR_TARGET),
         ("re-run / first run, identical pages", rerun, f"<= {RERUN_TARGET:g}",
          rerun <= RERUN_TARGET),
@@ -316,10 +425,12 @@ def main():
          peak / large_input, "<= 1", peak <= large_input),
         (f"peak RSS / input, one class ({mb(one_peak):.1f} / {mb(one_input):.1f} MB)", one,
          f"<= {ONE_CLASS_TARGET:g}", one <= ONE_CLASS_TARGET),
+        (f"peak RSS / input, one class dense ({mb(dense_peak):.1f} / {mb(dense_input):.1f} MB)",
+         dense, f"<= {DENSE_TARGET:g}", dense <= DENSE_TARGET),
     ]
     width = max(len(row[0]) for row in rows)
     for label, value, target, ok in rows:
-        print(f"{label:<{width}}  {value:6.2f}   target {target:<6} {verdict(ok)}")
+        print(f"{label:<{width}}  {value:7.3f}   target {target:<6} {verdict(ok)}")
     sys.stdout.flush()
 
     if os.environ.get("BENCH_LINK", "1") != "0":

@@ -1,7 +1,8 @@
 # The Debian package, built by CPack from the install rules: `make package`,
-# or `cpack` in the build folder, writes kalipto_<version>_<arch>.deb.
+# or `cpack` in the build folder, writes kalipto_<version>_<arch>.deb. On
+# Windows the same rules give the download, kalipto-<version>-win64.zip
+# (make windows-package).
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalipto)
 set(CPACK_PACKAGE_VENDOR "the kalipto authors")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,8 +16,23 @@ kalipto_add_docs().]])
 set(CPACK_PACKAGE_HOMEPAGE_URL ${KALIPTO_HOME_PAGE})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # One folder, kalipto-<version>-win64, that is the install tree.
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME kalipto-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME kalipto-${PROJECT_VERSION}-win32)
+  endif()
+  include(CPack)
+  return()
+endif()
+
+# The rest is the Debian package's.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the kalipto authors <kalipto@example.org>")

@@ -104,6 +104,8 @@ void waitForOutput(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::filesystem::path fileSystemPath(const std::string& path) { return path; }
+
 Build thisBuild() { return Build::Posix; }
 
 // AddressSanitizer reserves terabytes of address space for its shadow

@@ -1,7 +1,16 @@
 // The test helpers on Windows: folders and entries through the system's
-// ANSI calls, and the tool started with CreateProcess, its arguments quoted
-// so that the C runtime's parser gives them back unchanged.
+// UTF-16 calls, and the tool started with CreateProcessW, its arguments
+// quoted so that the system's parser gives them back unchanged.
+//
+// The tests spell names as byte strings: a name that is UTF-8 is taken as
+// UTF-8, any other as ISO-8859-1, so that the tests' "\xE9.h" is "é.h" on
+// Windows too. Names come back from the system as UTF-8, as the tool's
+// own layer gives them.
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/unicode.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -20,15 +30,42 @@ constexpr DWORD kFirstCrashCode = 0xC0000000;  // exit codes from here on are ex
 
 std::string joinPath(const std::string& dir, const std::string& name) { return dir + "\\" + name; }
 
+// The UTF-16 form of a test's name (see the file comment).
+std::wstring wide(const std::string& name) {
+  std::u16string units;
+  if (!platform::utf8ToUtf16(name, &units)) {
+    units.clear();
+    for (char c : name) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+  }
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string narrow(const wchar_t* units) {
+  return platform::utf16ToUtf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(units), std::wcslen(units)));
+}
+
+// |path| as the system is to be given it: a full path past the usual
+// limit in its extended form, so that the long-path fixtures can be made.
+std::wstring systemName(const std::string& path) {
+  std::wstring name = wide(path);
+  if (name.compare(0, 4, L"\\\\?\\") == 0) return name;
+  wchar_t full[4096];
+  DWORD length = GetFullPathNameW(name.c_str(), 4096, full, nullptr);
+  if (length == 0 || length >= 4096 || length < MAX_PATH - 12) return name;
+  return L"\\\\?\\" + std::wstring(full, length);
+}
+
 void removeTree(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring name = systemName(path);
+  DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    for (const std::string& name : listFolder(path)) removeTree(joinPath(path, name));
-    RemoveDirectoryA(path.c_str());
+    for (const std::string& entry : listFolder(path)) removeTree(joinPath(path, entry));
+    RemoveDirectoryW(name.c_str());
   } else {
-    DeleteFileA(path.c_str());
+    DeleteFileW(name.c_str());
   }
 }
 
@@ -37,8 +74,8 @@ class InheritedHandle {
  public:
   InheritedHandle(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    handle_ = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ = CreateFileW(systemName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   ~InheritedHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -81,7 +118,7 @@ std::string commandLine(const std::string& program, const std::vector<std::strin
 }
 
 std::string readCapture(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(fileSystemPath(path), std::ios::binary);
   std::ostringstream contents;
   contents << file.rdbuf();
   return contents.str();
@@ -116,16 +153,18 @@ Build thisBuild() { return Build::Windows; }
 
 bool canLimitAddressSpace() { return false; }
 
+std::filesystem::path fileSystemPath(const std::string& path) { return systemName(path); }
+
 ScopedTempDir::ScopedTempDir() {
   static unsigned counter = 0;
-  char base[MAX_PATH + 1];
-  DWORD length = GetTempPathA(sizeof base, base);
-  std::string folder = length > 0 && length < sizeof base ? std::string(base, length) : ".\\";
+  wchar_t base[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, base);
+  std::string folder = length > 0 && length <= MAX_PATH ? narrow(base) : ".\\";
   if (folder.back() != '\\') folder += '\\';
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate = folder + "kalipto-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                             std::to_string(++counter);
-    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+    if (CreateDirectoryW(wide(candidate).c_str(), nullptr)) {
       path_ = candidate;
       return;
     }
@@ -138,46 +177,48 @@ ScopedTempDir::~ScopedTempDir() {
 }
 
 bool fileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(systemName(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool isDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(systemName(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 long long fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA info;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) return -1;
+  if (!GetFileAttributesExW(systemName(path).c_str(), GetFileExInfoStandard, &info)) return -1;
   return static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
                                 info.nFileSizeLow);
 }
 
 std::vector<std::string> listFolder(const std::string& dir) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(joinPath(dir, "*").c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(systemName(joinPath(dir, "*")).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    std::string name = entry.cFileName;
+    std::string name = narrow(entry.cFileName);
     if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &entry));
+  } while (FindNextFileW(search, &entry));
   FindClose(search);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-bool makeDirectory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr); }
-
-bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()); }
-
-std::string currentDirectory() {
-  char cwd[MAX_PATH + 1];
-  DWORD length = GetCurrentDirectoryA(sizeof cwd, cwd);
-  return length > 0 && length < sizeof cwd ? std::string(cwd, length) : "";
+bool makeDirectory(const std::string& path) {
+  return CreateDirectoryW(systemName(path).c_str(), nullptr);
 }
 
-bool changeDirectory(const std::string& path) { return SetCurrentDirectoryA(path.c_str()); }
+bool removeFile(const std::string& path) { return DeleteFileW(systemName(path).c_str()); }
+
+std::string currentDirectory() {
+  wchar_t cwd[MAX_PATH + 1];
+  DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, cwd);
+  return length > 0 && length <= MAX_PATH ? narrow(cwd) : "";
+}
+
+bool changeDirectory(const std::string& path) { return SetCurrentDirectoryW(wide(path).c_str()); }
 
 bool makeFifo(const std::string&) { return false; }
 
@@ -224,12 +265,11 @@ std::string hostPath(const std::string& buildPath) {
   FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name");
   if (found == nullptr) return buildPath;
   auto toDos = reinterpret_cast<DosName>(reinterpret_cast<void (*)()>(found));
-  WCHAR* wide = toDos(buildPath.c_str());
-  if (wide == nullptr) return buildPath;
-  char narrow[4 * MAX_PATH];
-  int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return length > 0 ? std::string(narrow) : buildPath;
+  WCHAR* dosName = toDos(buildPath.c_str());
+  if (dosName == nullptr) return buildPath;
+  std::string path = narrow(dosName);
+  HeapFree(GetProcessHeap(), 0, dosName);
+  return path;
 }
 
 namespace {
@@ -243,19 +283,19 @@ HANDLE startTool(const std::string& dir, const std::vector<std::string>& args,
   InheritedHandle in("NUL", GENERIC_READ, OPEN_EXISTING);
   InheritedHandle out(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   InheritedHandle err(errPath, GENERIC_WRITE, CREATE_ALWAYS);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in.get();
   startup.hStdOutput = out.get();
   startup.hStdError = options.errorIntoOutput ? out.get() : err.get();
   const std::string program = toolPath();
-  std::string line = commandLine(program, args);
+  std::wstring line = wide(commandLine(program, args));
   PROCESS_INFORMATION process;
   // No error dialog may wait for a click when the tool crashes.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
-                      &startup, &process)) {
+  if (!CreateProcessW(wide(program).c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                      wide(dir).c_str(), &startup, &process)) {
     ADD_FAILURE() << "cannot start " << program << " (error " << GetLastError() << ")";
     return nullptr;
   }

@@ -17,13 +17,13 @@ std::string ScopedTempDir::file(const std::string& name) const {
 }
 
 void writeFile(const std::string& path, const std::string& contents) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(fileSystemPath(path), std::ios::binary | std::ios::trunc);
   file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
   if (!file) ADD_FAILURE() << "cannot write " << path;
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(fileSystemPath(path), std::ios::binary);
   if (!file) {
     ADD_FAILURE() << "cannot read " << path;
     return "";
@@ -34,7 +34,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string readRange(const std::string& path, std::uint64_t offset, std::size_t size) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(fileSystemPath(path), std::ios::binary);
   if (!file.seekg(static_cast<std::streamoff>(offset))) return "";
   std::string bytes(size, '\0');
   file.read(&bytes[0], static_cast<std::streamsize>(size));
@@ -58,7 +58,6 @@ std::string crlf(const std::string& text) {
 }
 
 std::string pageFileName(const std::string& name) {
-  if (thisBuild() == Build::Windows) return name + ".html";
   std::string utf8;
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);

@@ -13,6 +13,7 @@
 #define KALIPTO_TESTS_TEST_UTIL_H_
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ class ScopedTempDir {
  private:
   std::string path_;
 };
+
+/// |path| as the file streams of the tests open it: on Windows a test's
+/// name in UTF-16, the names of test_process_windows.cc's rule, long ones
+/// in their extended form; elsewhere its bytes.
+std::filesystem::path fileSystemPath(const std::string& path);
 
 void writeFile(const std::string& path, const std::string& contents);
 /// The file's bytes; fails the current test if it cannot be read.
@@ -162,10 +168,7 @@ std::string hostPath(const std::string& buildPath);
 std::string crlf(const std::string& text);
 
 /// The name under which the page of the class |name| (ISO-8859-1 bytes) is
-/// stored, as this build's file calls see it. One of the differences between
-/// the builds (see the table in tool_test.cc): the POSIX build stores it under
-/// the UTF-8 form of the name; on Windows the system converts the name from
-/// its code page, so the ANSI calls give the name's own bytes back.
+/// stored, as the tests' file calls see it: its UTF-8 form, on every build.
 std::string pageFileName(const std::string& name);
 
 }  // namespace testing

@@ -40,20 +40,32 @@ using Names = std::vector<std::string>;
 //
 // - Page paths in messages join the folder and the name with the system's
 //   separator: "./Name.html" and ".\Name.html" (see inWorkFolder).
-// - Windows matches patterns with its own search: without regard to case,
-//   '*' and '?' matching a leading dot, "." and ".." listed by "*", '\' a
-//   separator too, and each name announced as the system spells it. The
-//   POSIX build matches with the tool's wildcards: case-sensitively, never
-//   a leading dot. Both load the matches in byte order of their names.
+// - Both match patterns with the tool's own wildcards against each entry's
+//   own (long) name, never "." or "..", and load the matches in the byte
+//   order of their UTF-8 names. Windows compares names as its file system
+//   does, without regard to case, lets '*' and '?' match a leading dot and
+//   '?' one character, takes '\' for a separator too, and announces a name
+//   without wildcards as the system spells it. The POSIX build compares
+//   bytes, case-sensitively, '?' one byte, and a wildcard never matches a
+//   leading dot.
 // - Windows files are named without regard to case, so fixtures whose
 //   names differ only in case are one file there.
-// - Page files of names with bytes 128-255 are stored under the UTF-8 form
-//   of the name on POSIX, as the Windows system stores them from its code
-//   page; the file calls of each build spell them as pageFileName() says.
+// - Names on the console: the POSIX build writes a name's bytes as the
+//   system gave them; Windows names files in UTF-16 and writes each
+//   character that ISO-8859-1 has as that byte, any other as '?'.
+// - Headers named like a device (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM
+//   and LPT with a digit 1-9 or a superscript 1-3; alone or before a dot,
+//   in any case) are never opened on Windows and are reported like a file
+//   that cannot be opened; elsewhere they are files like any other.
 // - A page the file system cannot hold as a file of its own gets none and
 //   is reported: everywhere the index page's own name; on Windows in any
-//   letter case, and also the device names (alone or before a dot) and
-//   names holding one of <>:"|?* or a byte below 32.
+//   letter case, and also the device names above and names holding one of
+//   <>:"|?* or a byte below 32. A class without a page of its own is named
+//   by a plain label where the pages would link to it, so on Windows for
+//   these names too.
+// - Page files of names with bytes 128-255 are stored under the UTF-8 form
+//   of the name on POSIX and under its characters on Windows; the tests'
+//   file calls read both as pageFileName() says.
 struct BuildDifference {
   std::string key;  // the pattern run, or the class name a page is named after
   Names posix;      // what the POSIX build loads, or the page it writes
@@ -61,8 +73,8 @@ struct BuildDifference {
 };
 
 // Files loaded for a pattern, over the fixture of
-// PatternsMatchStarAndQuestionMarkInByteOrder, then entries announced over
-// that of StarAndDotStarWithDotEntries.
+// PatternsMatchStarAndQuestionMarkInByteOrder, then over that of
+// DotEntriesAreNeverMatched.
 const BuildDifference kPatternDifferences[] = {
     {"*.h",
      {"B.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"},
@@ -70,8 +82,10 @@ const BuildDifference kPatternDifferences[] = {
     {"?.h", {"B.h", "_.h", "a.h", "b.h", "\xE9.h"}, {"_.h", "a.h", "b.h", "\xE9.h"}},
     {"*.H", {"A.H"}, {".hidden.h", "[ab].h", "_.h", "a.h", "ab.h", "b.h", "\xE9.h"}},
     {"A.h", {}, {"a.h"}},
+    {"\xC9.h", {}, {"\xE9.h"}},
     {"sub\\*.h", {}, {"sub\\a.h", "sub\\z.h"}},
-    {"*", {"a.h"}, {".", "..", ".b.h", "a.h"}},
+    {"*", {"a.h"}, {".b.h", "a.h"}},
+    {"*.*", {"a.h"}, {".b.h", "a.h"}},
 };
 
 // The page written for a class of that name, none where it is refused: one
@@ -85,6 +99,10 @@ const BuildDifference kPageNameDifferences[] = {
     {"prn", {"prn"}, {}},
     {"COM1", {"COM1"}, {}},
     {"lpt9.x", {"lpt9.x"}, {}},
+    {"COM\xB9", {"COM\xB9"}, {}},
+    {"lpt\xB3.h", {"lpt\xB3.h"}, {}},
+    {"CONIN$", {"CONIN$"}, {}},
+    {"conout$.x", {"conout$.x"}, {}},
     {"List<int>", {"List<int>"}, {}},
     {"a:b", {"a:b"}, {}},
     {"say\"hi\"", {"say\"hi\""}, {}},
@@ -94,6 +112,7 @@ const BuildDifference kPageNameDifferences[] = {
     {"bell\x07", {"bell\x07"}, {}},
     // Near misses, pages on both.
     {"COM0", {"COM0"}, {"COM0"}},
+    {"COM\xB4", {"COM\xB4"}, {"COM\xB4"}},
     {"CONSOLE", {"CONSOLE"}, {"CONSOLE"}},
     {"indexes", {"indexes"}, {"indexes"}},
 };
@@ -208,6 +227,24 @@ void expectUsage(const std::string& text) {
   EXPECT_EQ(text.substr(firstLine.size()), rest);
 }
 
+// Checks |text| is the help: the usage text, then lines on the arguments,
+// the options and the manual.
+void expectHelp(const std::string& text) {
+  const std::string usageEnd = "diretorio local.\r\n";
+  const std::size_t at = text.find(usageEnd);
+  ASSERT_NE(at, std::string::npos) << text;
+  expectUsage(text.substr(0, at + usageEnd.size()));
+  const std::string more = text.substr(at + usageEnd.size());
+  for (const char* mentioned : {"\r\n\r\n", "@lista", "--check", "--version", "--help",
+                                "man kalipto", "README"})
+    EXPECT_NE(more.find(mentioned), std::string::npos) << mentioned;
+  EXPECT_EQ(more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+            std::string::npos)
+      << "plain ASCII";
+  EXPECT_EQ(more.substr(more.size() - 2), "\r\n");
+}
+
 TEST(ToolTest, WithoutArgumentsPrintsUsage) {
   ScopedTempDir dir;
   RunResult run = runTool(dir.path(), {});
@@ -227,6 +264,7 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     int status;
     bool indexKept;
   } cases[] = {
+      {{"--help"}, "", "", 0, true},
       {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
       {{"--help", "--version"}, "Carregando --help Carregando --version " + report(1),
        notThere + notThere, 2, false},
@@ -241,7 +279,11 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     RunResult run = runTool(dir.path(), c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.out, c.out);
+    if (c.out.empty()) {
+      expectHelp(run.out);
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
     EXPECT_EQ(readFile(dir.file("index.html")) == oldIndex, c.indexKept);
     EXPECT_EQ(fileExists(dir.file("A.html")), c.args.size() > 1 && c.args[1] == "a.h");
   }
@@ -290,8 +332,7 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
             "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
             "continua depois dela; escreva o comentario em outra linha\r\n"
             "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4\r\n"
-            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++; escreva class, "
-            "um espaco e o nome, com brancos em volta de : e <\r\n"
+            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++\r\n"
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
             "iria para fora da pasta); as outras paginas a citam sem link\r\n"
             "7 aviso(s) em 3 arquivo(s)\r\n");
@@ -319,12 +360,99 @@ TEST(ToolTest, CheckIsAnOptionFirstOnlyAndWantsPatterns) {
   EXPECT_EQ(later.out, loading({"ok.h"}) + "Carregando --check " + report(2));
 }
 
+TEST(ToolTest, CheckComparesPageNamesAsTheFileSystemDoes) {
+  // Windows keeps one file for names that differ in letter case only.
+  ScopedTempDir dir;
+  writeFile(dir.file("c.h"), header("Shape") + header("SHAPE"));
+  RunResult run = runTool(dir.path(), {"--check", "c.h"});
+  if (thisBuild() == Build::Windows) {
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              "c.h:9: aviso: a pagina de SHAPE substitui a da classe de mesmo nome em c.h:4\r\n"
+              "1 aviso(s) em 1 arquivo(s)\r\n");
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0 aviso(s) em 1 arquivo(s)\r\n");
+  }
+}
+
 TEST(ToolTest, CheckFindsNothingInTheExamples) {
   ScopedTempDir dir;
   RunResult run = runTool(dir.path(), {"--check", sourcePath("examples") + "/*.h"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "0 aviso(s) em 4 arquivo(s)\r\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(ToolTest, ResponseFilesStandForTheirPatterns) {
+  // As many headers as a build tool might list, more than a command line
+  // holds on some systems.
+  const int count = 2000;
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("inc")));
+  std::string list = "\xEF\xBB\xBF";
+  std::string announced;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "inc" + std::string(1, platform::kPathSeparator) + "h" +
+                             std::to_string(i) + ".h";
+    writeFile(dir.file(name), header("C" + std::to_string(i)));
+    list += name + (i % 2 ? "\r\n" : "\n\n");
+    announced += loading({name});
+  }
+  writeFile(dir.file("headers.txt"), list);
+
+  RunResult run = runTool(dir.path(), {"@headers.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, announced + report(count + 1));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fileExists(dir.file("C1999.html")));
+
+  RunResult check = runTool(dir.path(), {"--check", "@headers.txt"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "0 aviso(s) em " + std::to_string(count) + " arquivo(s)\r\n");
+
+  // A response file that cannot be read is reported like a header.
+  const std::string first = "inc" + std::string(1, platform::kPathSeparator) + "h0.h";
+  RunResult missing = runTool(dir.path(), {"@gone.txt", first});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "Carregando @gone.txt " + loading({first}) + report(2));
+  EXPECT_EQ(missing.err, kOpenFailure);
+  RunResult checkMissing = runTool(dir.path(), {"--check", "@gone.txt"});
+  EXPECT_EQ(checkMissing.status, 2);
+  EXPECT_EQ(checkMissing.out, "0 aviso(s) em 0 arquivo(s)\r\n");
+  EXPECT_EQ(checkMissing.err, "@gone.txt: " + kOpenFailure);
+}
+
+// |text| with its CR LF line ends written as LF, as the README shows them.
+std::string withLineFeeds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
+
+TEST(ToolTest, TheReadmeShowsWhatTheCheckSaysOfItsHeader) {
+  // On Windows the template's name holds a character no file name may, so
+  // its check has one line more than the README's run shows.
+  if (thisBuild() == Build::Windows) GTEST_SKIP() << "the README shows a POSIX run";
+  const std::string readme = readFile(sourcePath("README.md"));
+  ScopedTempDir dir;
+  for (const std::string name : {"formas.h", "formas_reescrito.h"}) {
+    const std::string text = readFile(sourcePath("tests/readme/" + name));
+    EXPECT_NE(readme.find("```cpp\n" + text + "```\n"), std::string::npos) << name;
+    writeFile(dir.file(name), text);
+  }
+  const std::string command = "$ kalipto --check formas.h\n";
+  const std::size_t shown = readme.find(command);
+  ASSERT_NE(shown, std::string::npos);
+  const std::size_t from = shown + command.size();
+  const std::string expected = readme.substr(from, readme.find("```", from) - from);
+
+  RunResult run = runTool(dir.path(), {"--check", "formas.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(withLineFeeds(run.out), expected);
+  RunResult rewritten = runTool(dir.path(), {"--check", "formas_reescrito.h"});
+  EXPECT_EQ(rewritten.status, 0);
+  EXPECT_EQ(rewritten.out, "0 aviso(s) em 1 arquivo(s)\r\n");
 }
 
 TEST(ToolTest, DocumentsAHeader) {
@@ -479,31 +607,142 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
   }
 }
 
-TEST(ToolTest, StarAndDotStarWithDotEntries) {
-  ScopedTempDir dir;
-  writeFile(dir.file("a.h"), header("A"));
-  writeFile(dir.file(".b.h"), "");
+TEST(ToolTest, DotEntriesAreNeverMatched) {
   struct Case {
     std::string pattern;
-    Names announced;  // "." and ".." are folders, which do not open
+    Names loaded;
   } cases[] = {
-      {"*", onThisBuild("*")},
-      {".*", {".", "..", ".b.h"}},
+      {"*", onThisBuild("*")}, {"*.*", onThisBuild("*.*")}, {".*", {".b.h"}}, {".?", {}}, {"?", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    std::string out, err;
-    for (const std::string& name : c.announced) {
-      const bool folder = name == "." || name == "..";
-      out += folder ? "Carregando " + name + " " : loading({name});
-      if (folder) err += kOpenFailure;
-    }
-    const bool classFound =
-        std::find(c.announced.begin(), c.announced.end(), "a.h") != c.announced.end();
+    ScopedTempDir dir;
+    writeFile(dir.file("a.h"), header("A"));
+    writeFile(dir.file(".b.h"), "");
+    const bool classFound = std::find(c.loaded.begin(), c.loaded.end(), "a.h") != c.loaded.end();
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, out + report(classFound ? 2 : 1));
-    EXPECT_EQ(run.err, err);
-    EXPECT_EQ(run.status, err.empty() ? 0 : 2);
+    EXPECT_EQ(run.out, loading(c.loaded) + report(classFound ? 2 : 1));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
+  ScopedTempDir dir;
+  for (const std::string name : {"a.hpp", "a.hpp~", "x.hppx", "LongFileName.hpp", "noext"})
+    writeFile(dir.file(name), "");
+  // The tool's wildcards alone: no short name is matched ("LONGFI~1.HPP"),
+  // and '<', '>' and '"' are plain characters, with wildcards or without.
+  struct Case {
+    std::string pattern;
+    Names loaded;
+  } cases[] = {
+      {"*.hpp", {"LongFileName.hpp", "a.hpp"}},
+      {"*~", {"a.hpp~"}},
+      {"LONGFI~?.*", {}},
+      {"*.hp<", {}},
+      {"a\"hp?", {}},
+      {"*.hp>", {}},
+      {"*.", {}},
+      {"a.hp<", {"a.hp<"}},  // a name typed: not there, so reported
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const bool named = !platform::hasWildcard(c.pattern);
+    RunResult run = runTool(dir.path(), {c.pattern});
+    EXPECT_EQ(run.out,
+              (named ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
+    EXPECT_EQ(run.err, named ? kOpenFailure : "");
+    EXPECT_EQ(run.status, named ? 2 : 0);
+  }
+}
+
+TEST(ToolTest, NamesAreOpenedAsTyped) {
+  // Each header documents a class of its own, so the page written shows
+  // which file was read. The console shows a name as the table of
+  // differences says; the include line shows it as its text on both.
+  struct Case {
+    std::string file;  // UTF-8
+    std::string className;
+    std::string posixShown;
+    std::string windowsShown;
+    std::string included;
+  } cases[] = {
+      {"\xC4\x89.h", "Circ", "\xC4\x89.h", "?.h", "&#265;.h"},
+      {"\xCE\xB1\xCE\xB2.h", "AlfaBeta", "\xCE\xB1\xCE\xB2.h", "??.h", "&#945;&#946;.h"},
+      {"\xE4\xB8\xAD.h", "Zhong", "\xE4\xB8\xAD.h", "?.h", "&#20013;.h"},
+      {"a\xC3\xA7\xC3\xA3o.h", "Acao", "a\xC3\xA7\xC3\xA3o.h", "a\xE7\xE3o.h", "a\xE7\xE3o.h"},
+      {"\xF0\x9F\x93\x90.h", "Esquadro", "\xF0\x9F\x93\x90.h", "?.h", "&#128208;.h"},
+  };
+  ScopedTempDir dir;
+  // The look-alikes a code page would turn the names into.
+  writeFile(dir.file("c.h"), header("C"));
+  writeFile(dir.file("a.h"), header("A"));
+  writeFile(dir.file("acao.h"), header("Ascii"));
+  for (const Case& c : cases) writeFile(dir.file(c.file), header(c.className));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    const std::string& shown = thisBuild() == Build::Windows ? c.windowsShown : c.posixShown;
+    for (const std::string& pattern : {c.file, c.file.substr(0, c.file.size() - 1) + "*"}) {
+      ScopedTempDir out;
+      RunResult run = runTool(out.path(), {dir.file(pattern)});
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, loading({dir.file(shown)}) + report(2));
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(listFolder(out.path()), (Names{c.className + ".html", "index.html"}));
+      EXPECT_NE(readFile(out.file(c.className + ".html")).find(include(c.included)),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(ToolTest, HeadersNamedLikeADeviceAreNeverOpened) {
+  const Names devices = {"COM1",    "aux.h",  "Con.txt", "lpt\xC2\xB9.h",
+                         "CONOUT$", "nul .h", "sub/PRN"};
+  const std::string superscriptShown = "lpt\xB9.h";  // as Windows shows it
+  const bool windows = thisBuild() == Build::Windows;
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("sub")));
+  // Elsewhere these are plain files. On Windows nothing is made: a test
+  // that opened one would wait on the device, and the time limit ends it.
+  if (!windows)
+    for (const std::string& name : devices) writeFile(dir.file(name), header("Dispositivo"));
+  for (const std::string& name : devices) {
+    SCOPED_TRACE(name);
+    RunOptions limited;
+    limited.cpuSeconds = 20;
+    RunResult run = runTool(dir.path(), {name}, limited);
+    EXPECT_EQ(run.signal, 0);
+    if (windows) {
+      EXPECT_EQ(run.status, 2);
+      const std::string shown = name == devices[3] ? superscriptShown : name;
+      EXPECT_EQ(run.out, "Carregando " + shown + " " + report(1));
+      EXPECT_EQ(run.err, kOpenFailure);
+    } else {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, loading({name}) + report(2));
+    }
+  }
+}
+
+TEST(ToolTest, HeadersOnPathsPastTheUsualLimitAreRead) {
+  ScopedTempDir dir;
+  // Over 260 characters from the folder on, more from the root.
+  std::string folder;
+  for (const char part : {'a', 'b', 'c'}) {
+    folder += (folder.empty() ? "" : "/") + std::string(90, part);
+    ASSERT_TRUE(makeDirectory(dir.file(folder)));
+  }
+  const std::string path = folder + "/longo.h";
+  ASSERT_GT(path.size(), 260u);
+  writeFile(dir.file(path), header("Longo"));
+  for (const std::string& pattern : {path, folder + "/*.h"}) {
+    SCOPED_TRACE(pattern);
+    RunResult run = runTool(dir.path(), {pattern});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({path}) + report(2));
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fileExists(dir.file("Longo.html")));
   }
 }
 
@@ -605,7 +844,7 @@ TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
         run.err,
         written ? "" : "Falha na gravacao do arquivo " + inWorkFolder(name + ".html") + "\r\n");
     Names files{"Ok.html", "index.html", "n.h"};
-    if (written) files.push_back(name + ".html");
+    if (written) files.push_back(kalipto::testing::pageFileName(name));
     std::sort(files.begin(), files.end());
     EXPECT_EQ(listFolder(dir.path()), files);
     // The index is still the index, and lists the class.

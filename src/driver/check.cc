@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "driver/add_files.h"
+#include "driver/response_file.h"
 #include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -21,16 +22,10 @@ struct Place {
   std::size_t line;
 };
 
-// Where page names differ only in case, the system keeps one file for them:
-// that is where it refuses the index page's name in any case.
-bool pageNamesIgnoreCase() {
-  static const bool ignoreCase = !platform::canHoldPageName("INDEX");
-  return ignoreCase;
-}
-
 // |name| as the file system tells page names apart.
 std::string pageKey(const std::string& name) {
-  if (!pageNamesIgnoreCase()) return name;
+  // Where names differ only in case, the system keeps one file for them.
+  if (!platform::kNamesIgnoreCase) return name;
   std::string key = name;
   for (char& c : key) {
     const auto byte = static_cast<unsigned char>(c);
@@ -90,7 +85,7 @@ class Checker {
       auto first = pages_.emplace(pageKey(name), Place{path, line});
       if (!first.second)
         more.push_back({line, FindingKind::SameName, "a pagina de " + name + " substitui a da classe de mesmo nome em " +
-                                  first.first->second.path + ":" +
+                                  platform::consoleName(first.first->second.path) + ":" +
                                   std::to_string(first.first->second.line)});
     }
     std::vector<Finding>& all = found->findings;
@@ -100,7 +95,8 @@ class Checker {
   }
 
   void write(const std::string& path, const Finding& finding) {
-    std::string line = path + ":" + std::to_string(finding.line) + ": aviso: " + finding.text;
+    std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
+                       ": aviso: " + finding.text;
     // A reference that decoding made stands with its "&".
     std::replace(line.begin(), line.end(), kReferenceMark, '&');
     line += "\n";
@@ -116,16 +112,17 @@ class Checker {
 
 }  // namespace
 
-bool checkHeaders(const std::vector<std::string>& patterns, Console& console) {
+bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
   Checker checker(console);
   bool allRead = true;
-  for (const std::string& pattern : patterns) {
+  const bool filesRead = forEachPattern(arguments, console, LoadReporting::Quiet,
+                                       [&](const std::string& pattern) {
     if (!expandPattern(pattern, console, LoadReporting::Quiet,
                        [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
       allRead = false;
-  }
+  });
   checker.writeSummary();
-  return allRead && checker.clean();
+  return filesRead && allRead && checker.clean();
 }
 
 }  // namespace kalipto

@@ -1,6 +1,7 @@
 #include "driver/load_report.h"
 
 #include "platform/console.h"
+#include "platform/platform.h"
 
 namespace kalipto {
 
@@ -14,14 +15,14 @@ bool reportLoad(Console& console, LoadReporting reporting, std::string_view path
                 const std::function<bool()>& load) {
   if (reporting == LoadReporting::Quiet) {
     if (load()) return true;
-    std::string message(path);
+    std::string message = platform::consoleName(path);
     message += ": ";
     message += kOpenFailure;
     console.err(message);
     return false;
   }
   console.out("Carregando ");
-  console.out(path);
+  console.out(platform::consoleName(path));
   console.out(" ");
   console.flushOut();
   if (!load()) {

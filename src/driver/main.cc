@@ -11,6 +11,7 @@
 #include "driver/add_files.h"
 #include "driver/check.h"
 #include "driver/generate.h"
+#include "driver/response_file.h"
 #include "driver/shelf.h"
 #include "driver/usage.h"
 #include "platform/console.h"
@@ -21,39 +22,42 @@ namespace {
 constexpr int kExitUsage = 1;
 constexpr int kExitSomeFailed = 2;
 
-std::string_view programName(int argc, char** argv) { return argc > 0 && argv[0] ? argv[0] : ""; }
+std::string programName(const std::vector<std::string>& args) {
+  return args.empty() ? "" : kalipto::platform::consoleName(args[0]);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kalipto::platform::prepareProcess();
+  const std::vector<std::string> args = kalipto::platform::commandLineArguments(argc, argv);
   kalipto::SystemConsole console;
-  if (argc < 2) {
-    console.err(kalipto::usageText(programName(argc, argv)));
+  if (args.size() < 2) {
+    console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
   // Only alone are these two options; with other arguments they are
   // patterns like any other.
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    console.out(kalipto::usageText(programName(argc, argv)));
+  if (args.size() == 2 && args[1] == "--help") {
+    console.out(kalipto::helpText(programName(args)));
     return 0;
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+  if (args.size() == 2 && args[1] == "--version") {
     console.out(kalipto::versionText());
     return 0;
   }
   // "--check" is an option only as the first argument, and wants patterns.
-  const bool check = std::string_view(argv[1]) == "--check";
-  if (check && argc == 2) {
-    console.err(kalipto::usageText(programName(argc, argv)));
+  const bool check = args[1] == "--check";
+  if (check && args.size() == 2) {
+    console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
-  const std::vector<std::string> patterns(argv + (check ? 2 : 1), argv + argc);
+  const std::vector<std::string> arguments(args.begin() + (check ? 2 : 1), args.end());
 
   // Each header and each page that runs out of memory fails alone and is
   // reported; memory that runs out elsewhere still ends the run as failed.
   try {
-    if (check) return kalipto::checkHeaders(patterns, console) ? 0 : kExitSomeFailed;
+    if (check) return kalipto::checkHeaders(arguments, console) ? 0 : kExitSomeFailed;
     kalipto::DocSet docs;
     kalipto::Shelf shelf;
     bool allOpened = true;
@@ -61,9 +65,12 @@ int main(int argc, char** argv) {
       // Every header is loaded over the last one's bytes; the room is let go
       // before the pages are written.
       std::string room;
-      for (const std::string& pattern : patterns) {
+      auto addPattern = [&](const std::string& pattern) {
         if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
-      }
+      };
+      if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced,
+                                   addPattern))
+        allOpened = false;
     }
     bool allWritten = kalipto::generate(docs, shelf, ".", console);
     return allOpened && allWritten ? 0 : kExitSomeFailed;

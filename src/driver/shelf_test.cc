@@ -57,12 +57,12 @@ Details writeAll(Shelf& shelf, const std::vector<ClassDoc*>& classes) {
 Details writeAll(Shelf& shelf, const DocSet& docs) { return writeAll(shelf, classesOf(docs)); }
 
 TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
-  KALIPTO_SKIP_WITHOUT_POSIX("Pipes opened by name");
   ScopedTempDir dir;
   writeFile(dir.file("h.h"), kHeader);
   writeFile(dir.file("c.h"), "/**\nC.\n*/\nclass C {\n};\n");
+  // A pipe opened by name is a POSIX fixture; elsewhere the files alone.
   FilledPipe pipe("/**\nP.\n*/\nclass P {\n/**\n*/\nint p;\n};\n");
-  ASSERT_FALSE(pipe.path().empty());
+  const bool piped = !pipe.path().empty();
 
   DocSet docs;
   Shelf shelf;
@@ -71,14 +71,21 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   // while the next header is read into the room.
   std::string room;
   ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
-  ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &room));
+  if (piped) {
+    ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &room));
+  }
   ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room));
   // A pipe cannot be read again: its class keeps its details.
-  const Details setAside{"A||0", "B||0", "P|P.\n|1", "C||0"};
+  Details setAside{"A||0", "B||0", "C||0"};
+  Details restored{"A|A.\n|2", "B|B.\n|0", "C|C.\n|0"};
+  if (piped) {
+    setAside.insert(setAside.begin() + 2, "P|P.\n|1");
+    restored.insert(restored.begin() + 2, "P|P.\n|1");
+  }
   EXPECT_EQ(detailsOf(docs), setAside);
   EXPECT_EQ(docs.classes[1]->baseNames, std::vector<std::string>{"A"});  // linking still works
 
-  EXPECT_EQ(writeAll(shelf, docs), (Details{"A|A.\n|2", "B|B.\n|0", "P|P.\n|1", "C|C.\n|0"}));
+  EXPECT_EQ(writeAll(shelf, docs), restored);
   EXPECT_EQ(detailsOf(docs), setAside);
 }
 

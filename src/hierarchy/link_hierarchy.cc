@@ -11,9 +11,8 @@ namespace {
 // Class names mapped to the first class of each name in load order: a flat
 // table with open addressing, so that a lookup costs one probe of an array
 // and, on a hash match, one name comparison, however many classes there are.
-// It is one block of 16 bytes a slot; a node-based map measured about a
-// megabyte more of peak memory on 50,000 classes, as linking is where the
-// run's memory peaks.
+// One block rather than a node per name, as linking is where a run's memory
+// peaks.
 //
 // Invariant: the capacity is a power of two and at least twice the number
 // of classes, so at most half the slots are taken and every probe sequence
@@ -62,8 +61,11 @@ class NameIndex {
 };
 
 // Links |derived| to the classes its base names match, taking the names in
-// ascending byte order. |bases| is scratch space, reused between classes.
-void linkBases(ClassDoc* derived, const NameIndex& index, std::vector<const std::string*>& bases) {
+// ascending byte order. |scratch| is overwritten; the caller reuses it
+// between classes.
+void linkBases(ClassDoc* derived, const NameIndex& index,
+               std::vector<const std::string*>& scratch) {
+  std::vector<const std::string*>& bases = scratch;
   bases.clear();
   for (const std::string& base : derived->baseNames) bases.push_back(&base);
   std::sort(bases.begin(), bases.end(),
@@ -80,8 +82,8 @@ void linkBases(ClassDoc* derived, const NameIndex& index, std::vector<const std:
 
 void linkHierarchy(DocSet& docs) {
   const NameIndex index(docs);
-  std::vector<const std::string*> bases;
-  for (const auto& doc : docs.classes) linkBases(doc.get(), index, bases);
+  std::vector<const std::string*> scratch;
+  for (const auto& doc : docs.classes) linkBases(doc.get(), index, scratch);
 }
 
 }  // namespace kalipto

@@ -53,7 +53,7 @@ TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
   ClassDoc* nestedHolder = addClass(docs, "Holder", {});
   auto nested = std::make_unique<ClassDoc>();
   nested->name = "Inner";
-  nestedHolder->members.push_back(std::move(nested));
+  nestedHolder->members.addNestedClass(std::move(nested));
   ClassDoc* user = addClass(docs, "User", {"Inner"});
   linkHierarchy(docs);
 

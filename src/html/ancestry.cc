@@ -1,32 +1,54 @@
 #include "html/ancestry.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <functional>
 
 #include "html/html_page.h"
 #include "html/page_name.h"
 
 namespace kalipto {
 
+// The lines are read from a compact table made once after linking: a large
+// run's records lie scattered over tens of megabytes, and following the lines
+// through them cost a cache and address-translation miss for every class on
+// every line; the table keeps the walks within a couple of megabytes. Its
+// entries stand in load order, the order the pages are written in, and a
+// class's entry is found through an open-addressing table of addresses.
 Ancestry::Ancestry(const DocSet& docs) {
-  classes_.reserve(docs.classes.size());
-  for (const auto& doc : docs.classes) classes_.push_back(doc.get());
-  std::sort(classes_.begin(), classes_.end());
+  const std::size_t count = docs.classes.size();
+  std::size_t capacity = 16;
+  shift_ = 60;
+  while (capacity < 2 * count) {
+    capacity *= 2;
+    --shift_;
+  }
+  slots_.assign(capacity, Slot{nullptr, kNone});
+  for (std::size_t i = 0; i < count; ++i) slots_[slotOf(docs.classes[i].get())] = {docs.classes[i].get(), i};
 
   std::size_t nameBytes = 0;
-  for (const ClassDoc* doc : classes_) nameBytes += doc->name.size();
+  for (const auto& doc : docs.classes) nameBytes += doc->name.size();
   names_.reserve(nameBytes);
-  entries_.reserve(classes_.size());
-  for (const ClassDoc* doc : classes_) {
+  entries_.reserve(count);
+  ownPage_.reserve(count);
+  for (const auto& doc : docs.classes) {
     names_ += doc->name;
+    ownPage_.push_back(hasOwnPage(doc->name));
     const Index firstParent = doc->parents.empty() ? kNone : indexOf(doc->parents.front());
     entries_.push_back({firstParent, names_.size()});
   }
 }
 
+// Fibonacci hashing: the high bits of the address times 2^64 / phi, as
+// addresses differ little in their low bits.
+std::size_t Ancestry::slotOf(const ClassDoc* doc) const {
+  const std::uint64_t address = std::hash<const ClassDoc*>()(doc);
+  std::size_t slot = static_cast<std::size_t>(address * 0x9E3779B97F4A7C15ull >> shift_);
+  while (slots_[slot].doc != nullptr && slots_[slot].doc != doc) slot = (slot + 1) % slots_.size();
+  return slot;
+}
+
 Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
-  const auto found = std::lower_bound(classes_.begin(), classes_.end(), doc);
-  if (found == classes_.end() || *found != doc) return kNone;
-  return static_cast<Index>(found - classes_.begin());
+  return slots_[slotOf(doc)].at;  // kNone in a free slot
 }
 
 std::string_view Ancestry::nameOf(Index at) const {
@@ -74,15 +96,33 @@ std::size_t Ancestry::lineLength(Index first) const {
   return beforeCycle + cycle;
 }
 
+// Whether a class has a page is asked once per class, not once per line
+// that names it: the deep lines name the same classes over and over.
+void Ancestry::writeName(HtmlPage& page, Index at) const {
+  const std::string_view name = nameOf(at);
+  if (ownPage_[at])
+    page.link(name, name);
+  else
+    page.text(name);
+}
+
+void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
+  const Index at = indexOf(&doc);
+  if (at == kNone)
+    writeClassName(page, doc.name);
+  else
+    writeName(page, at);
+}
+
 // "é " and the class at |first| followed by its line of first parents.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
   page.text("\xE9 ");
-  writeClassName(page, nameOf(first));
+  writeName(page, first);
   Index current = first;
   for (std::size_t left = lineLength(first) - 1; left > 0 && page.good(); --left) {
     current = entries_[current].firstParent;
     page.text(", ");
-    writeClassName(page, nameOf(current));
+    writeName(page, current);
   }
   page.emptyList();
 }

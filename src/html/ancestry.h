@@ -1,12 +1,9 @@
 // The ancestry of a class on its page: for each of its parents, the line of
 // first parents from that parent up to a class without parents.
 //
-// The lines are read from a compact table of a run's classes, made once
-// after linking: each class's name and the place of its first parent, in a
-// few blocks. A large run's records lie scattered over tens of megabytes, and
-// following the lines through them cost a cache and address-translation miss
-// for every class on every line; the table keeps the walks within a couple
-// of megabytes and leaves the records untouched.
+// An Ancestry is a table of a run's classes, each class's name and the place
+// of its first parent, made once after linking; it leaves the records
+// untouched and does not see later changes to them.
 
 #ifndef KALIPTO_HTML_ANCESTRY_H_
 #define KALIPTO_HTML_ANCESTRY_H_
@@ -38,6 +35,10 @@ class Ancestry {
   /// is not gets no line).
   void write(HtmlPage& page, const ClassDoc& doc) const;
 
+  /// Writes the link to |doc|'s page, or its name alone where it has no
+  /// page of its own, as writeClassName (html/page_name.h) does.
+  void writeName(HtmlPage& page, const ClassDoc& doc) const;
+
  private:
   using Index = std::size_t;
   static constexpr Index kNone = SIZE_MAX;
@@ -49,16 +50,24 @@ class Ancestry {
     std::size_t nameEnd;
   };
 
+  // A class's place in load order, found by hashing its address.
+  struct Slot {
+    const ClassDoc* doc;  // null for a free slot
+    Index at;
+  };
+
+  std::size_t slotOf(const ClassDoc* doc) const;
   Index indexOf(const ClassDoc* doc) const;
   std::string_view nameOf(Index at) const;
   std::size_t lineLength(Index first) const;
+  // As writeClassName (html/page_name.h) does.
+  void writeName(HtmlPage& page, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
 
-  // The classes by address, which orders |entries_| too: a class's place is
-  // found by a binary search, and the entries lie in about the order the
-  // records were made, which is the order their pages are written in.
-  std::vector<const ClassDoc*> classes_;
-  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;  // at most half taken
+  unsigned shift_ = 0;       // 64 less the bits of a slot's number
+  std::vector<Entry> entries_;  // in load order
+  std::vector<bool> ownPage_;   // hasOwnPage of each entry's name
   std::string names_;
 };
 

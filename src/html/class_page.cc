@@ -6,11 +6,13 @@
 #include "html/class_page.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "html/index_page.h"
-#include "html/page_name.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -35,8 +37,7 @@ std::string_view accessLabel(Access level) {
 
 // What stands for |c| in a declaration, or null for |c| itself.
 // Declarations are C++ code, not markup: keep a browser from eating
-// template arguments and the like. A reference that decoding a UTF-8 header
-// made is markup, and gets its "&" back unescaped.
+// template arguments and the like.
 const char* codeEscape(char c) {
   switch (c) {
     case '&':
@@ -45,28 +46,37 @@ const char* codeEscape(char c) {
       return "&lt;";
     case '>':
       return "&gt;";
-    case kReferenceMark:
-      return "&";
     default:
       return nullptr;
   }
 }
 
-// Which bytes codeEscape replaces, looked up by byte value.
-struct EscapedBytes {
-  bool table[256] = {};
-  EscapedBytes() {
-    for (int c = 0; c < 256; ++c) table[c] = codeEscape(static_cast<char>(c)) != nullptr;
+// Whether any of the eight bytes of |word| is |c|: a byte of the
+// difference is zero only where |c| stands.
+bool holdsByte(std::uint64_t word, char c) {
+  constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t x = word ^ (kLow * static_cast<unsigned char>(c));
+  return ((x - kLow) & ~x & kHigh) != 0;
+}
+
+// Where the first byte that codeEscape replaces stands in |code| from
+// |from| on, or its size. Eight bytes at a time, as few declarations hold
+// one.
+std::size_t nextEscaped(std::string_view code, std::size_t from) {
+  for (; code.size() - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, code.data() + from, 8);
+    // "<" and ">" differ in one bit alone: one test finds both.
+    if (holdsByte(word, '&') || holdsByte(word | 0x0202020202020202ull, '>')) break;
   }
-  bool operator[](char c) const { return table[static_cast<unsigned char>(c)]; }
-};
+  while (from < code.size() && codeEscape(code[from]) == nullptr) ++from;
+  return from;
+}
 
 // Writes |code| escaped, in runs between the bytes that need it.
 void writeCode(HtmlPage& page, std::string_view code) {
-  static const EscapedBytes kEscaped;
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    if (!kEscaped[code[i]]) continue;
+  for (std::size_t i = nextEscaped(code, 0); i < code.size(); i = nextEscaped(code, i + 1)) {
     page.text(code.substr(runStart, i - runStart));
     page.text(codeEscape(code[i]));
     runStart = i + 1;
@@ -74,19 +84,14 @@ void writeCode(HtmlPage& page, std::string_view code) {
   page.text(code.substr(runStart));
 }
 
-// Writes the file name of a header. Where the system gives file names as
-// UTF-8, as POSIX systems do, a name that is UTF-8 reads on the page as the
-// header's own UTF-8 text does; other names are written as they are.
-void writeFileName(HtmlPage& page, std::string_view fileName) {
-  const bool ascii = std::all_of(fileName.begin(), fileName.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || fileName.find(kReferenceMark) != std::string_view::npos) {
-    page.text(fileName);
-    return;
-  }
-  std::string name(fileName);
-  if (decodeHeaderText(&name)) std::replace(name.begin(), name.end(), kReferenceMark, '&');
-  page.text(name);
+// A character that the page's ISO-8859-1 has no byte for, as a numeric
+// character reference.
+void writeCharacter(HtmlPage& page, std::uint32_t codePoint) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, codePoint).ptr;
+  page.text("&#");
+  page.text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  page.text(";");
 }
 
 // |topLevel|: the class's header is a file name, not its enclosing class's.
@@ -101,7 +106,7 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
   page.openBoldPara();
   page.text("#include \"");
   if (topLevel)
-    writeFileName(page, doc.header);
+    page.text(decodeFileName(doc.header));
   else
     page.text(doc.header);
   page.text("\"");
@@ -109,13 +114,13 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
   page.para(doc.comment, false);
 }
 
-void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
+void writeSeeAlso(HtmlPage& page, const ClassDoc& doc, const Ancestry& ancestry) {
   if (doc.children.empty()) return;
   page.openPara();
   page.text("Veja tamb\xE9m: ");
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     if (i > 0) page.text(", ");
-    writeClassName(page, doc.children[i]->name);
+    ancestry.writeName(page, *doc.children[i]);
   }
   page.closePara();
 }
@@ -124,7 +129,8 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
 // comment below it.
 void write(HtmlPage& page, const MemberDoc& member) {
   page.openBoldPara();
-  writeCode(page, member.declaration);
+  member.forEachDeclarationPiece([&page](std::string_view code) { writeCode(page, code); },
+                                 [&page](std::uint32_t c) { writeCharacter(page, c); });
   page.closeBoldPara();
   page.openList();
   page.para(member.comment, false);
@@ -144,31 +150,31 @@ class DescriptionWriter {
  private:
   struct Frame {
     ClassDoc* doc;
-    std::size_t section;  // index into kSectionOrder being written
-    std::size_t next;     // next member to look at in this section
-    bool sectionOpen;     // caption and list already written
+    std::size_t section;         // index into kSectionOrder being written
+    MemberList::Iterator next;   // next member to look at in this section
+    bool sectionOpen;            // caption and list already written
   };
 
   void startClass(ClassDoc& doc) {
     writeIntroduction(page_, doc, ancestry_, stack_.empty());
-    stack_.push_back({&doc, 0, 0, false});
+    stack_.push_back({&doc, 0, doc.members.begin(), false});
   }
 
   // Writes the next piece of the innermost class being written.
   void step() {
     Frame& frame = stack_.back();
     if (frame.section == kSectionCount) {
-      writeSeeAlso(page_, *frame.doc);
+      writeSeeAlso(page_, *frame.doc, ancestry_);
       stack_.pop_back();
       return;
     }
     const Access level = kSectionOrder[frame.section];
-    const auto& members = frame.doc->members;
-    while (frame.next < members.size() && members[frame.next]->access != level) ++frame.next;
-    if (frame.next == members.size()) {
+    const MemberList& members = frame.doc->members;
+    while (frame.next != members.end() && frame.next.access() != level) ++frame.next;
+    if (frame.next == members.end()) {
       if (frame.sectionOpen) page_.closeList();
       ++frame.section;
-      frame.next = 0;
+      frame.next = members.begin();
       frame.sectionOpen = false;
       return;
     }
@@ -181,11 +187,12 @@ class DescriptionWriter {
       page_.openList();
       frame.sectionOpen = true;
     }
-    DocItem* item = members[frame.next++].get();
-    if (ClassDoc* nested = item->asClass())
+    const MemberList::Entry entry = *frame.next;
+    ++frame.next;
+    if (ClassDoc* nested = entry.nestedClass())
       startClass(*nested);  // |frame| is not used after this
     else
-      write(page_, *item->asMember());
+      write(page_, entry.member());
   }
 
   HtmlPage& page_;

@@ -71,24 +71,16 @@ std::unique_ptr<ClassDoc> makeClass(const std::string& name, const std::string& 
   return doc;
 }
 
-MemberDoc* addMember(ClassDoc& owner, Access access, std::string_view declaration,
-                     std::string_view comment) {
-  auto member = std::make_unique<MemberDoc>();
-  member->access = access;
-  member->declaration = declaration;
-  member->comment = comment;
-  MemberDoc* added = member.get();
-  owner.members.push_back(std::move(member));
-  return added;
+void addMember(ClassDoc& owner, Access access, std::string_view declaration,
+               std::string_view comment) {
+  owner.members.addMember(access, comment, declaration, std::string_view());
 }
 
 ClassDoc* addNested(ClassDoc& owner, Access access, const std::string& name,
                     std::string_view comment) {
   auto nested = makeClass(name, owner.name, comment);
   nested->access = access;
-  ClassDoc* added = nested.get();
-  owner.members.push_back(std::move(nested));
-  return added;
+  return owner.members.addNestedClass(std::move(nested));
 }
 
 // A linked set of top-level classes, given as (name, base names) in load

@@ -33,6 +33,17 @@ enum class Entry : unsigned char;
 /// away makes writes fail instead of ending the process.
 void prepareProcess();
 
+/// The command line: the program's name, then each argument. File names in
+/// it are UTF-8 wherever the system names files in Unicode (Windows, which
+/// is asked for the UTF-16 command line, whatever its code page); elsewhere
+/// they are the bytes the system gave, |argv| unchanged.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+/// A file name as the console shows it, in the tool's bytes: where names are
+/// UTF-8 (Windows), each character ISO-8859-1 has is that byte and any other
+/// is '?'; elsewhere the name's bytes unchanged.
+std::string consoleName(std::string_view name);
+
 /// One directory entry found for a file pattern.
 struct FoundEntry {
   std::string path;  ///< where to open it: the pattern's directory part and the name
@@ -93,6 +104,10 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
 
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
+
+/// Whether the file system takes two file names that differ only in the
+/// case of their letters for one file.
+extern const bool kNamesIgnoreCase;
 
 /// Whether the file system can hold a page named |name| (".html" added) as
 /// a file of its own, beside the index page: false for the index page's own

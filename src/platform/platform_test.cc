@@ -184,6 +184,19 @@ TEST_F(FindEntriesTest, ExpandsPatternsInByteOrder) {
   EXPECT_EQ(paths(dir_.path() + "/a*"), (List{dir_.path() + "/a.h|a.h"}));
 }
 
+TEST_F(FindEntriesTest, NamesAreNeverReplacedByOthers) {
+  // "\xE9.h" is a file's own bytes on POSIX; on Windows, where names are
+  // UTF-8 and the file the tests made is "\xC3\xA9.h", it names no file and
+  // is given as typed, so that it is reported: never read as that file.
+  kalipto::testing::writeFile(dir_.file("\xE9.h"), "/**\n*/\nclass E {\n};\n");
+  const bool posix = kalipto::testing::thisBuild() == kalipto::testing::Build::Posix;
+  EXPECT_EQ(paths("\xE9.h"), std::vector<std::string>{"\xE9.h|\xE9.h"});
+  std::string text;
+  EXPECT_EQ(readTextFile("\xE9.h", &text), posix);
+  EXPECT_EQ(paths("\xE9*"), (posix ? std::vector<std::string>{"\xE9.h|\xE9.h"}
+                                    : std::vector<std::string>{}));
+}
+
 TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {
   std::vector<std::string> patterns{"",    "missing/*.h", "missing/a.h", "sub/",
                                     "*.x", "s*b/x.h",     "a.h/*.h",     "a.h/x.h"};

@@ -1,12 +1,23 @@
-// The platform layer on Windows: the system's own directory search and
-// wildcards, headers read as raw bytes with the tool's text rules applied
-// here, the C runtime's text mode for the console, which stores each LF
-// written as CR LF, and the raw operations beneath the page files.
+// The platform layer on Windows. Names are UTF-16 to the system and UTF-8
+// to the rest of the tool: the command line and directory entries are
+// taken in UTF-16 and every file is opened by its UTF-16 name, so that the
+// code page never changes a name. Patterns are matched by the tool's own
+// wildcards against long names, ignoring case as the system does. Device
+// names are never opened as headers, and paths too long for the system's
+// usual limit are opened through their extended form. Headers are read as
+// raw bytes with the tool's text rules applied here; the console gets the
+// tool's bytes, or their characters where it is a real console. Page files
+// are written through the raw operations beneath them, at the end.
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -14,26 +25,137 @@
 #include <string>
 #include <utility>
 
+#include "platform/fault_seam.h"
 #include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
+#include "platform/unicode.h"
+#include "platform/wildcard.h"
 
 namespace kalipto {
 namespace platform {
 
+const bool kNamesIgnoreCase = true;
 const char kPathSeparator = '\\';
 
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr unsigned long long kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+
+// The system calls of this file, each through one function of its own.
+// Those that work on files are offered first to the test build's fault
+// seam, which may fail one with an error of its choice (fault_seam.h).
+
+// Whether the seam fails this call of |call|; the error is then the last.
+bool faulted(const char* call) {
+  const int error = fault::injected(call);
+  if (error != 0) SetLastError(static_cast<DWORD>(error));
+  return error != 0;
+}
+
+HANDLE callCreateFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                      DWORD flags) {
+  if (faulted("CreateFileW")) return INVALID_HANDLE_VALUE;
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+BOOL callReadFile(HANDLE file, void* buffer, DWORD wanted, DWORD* got) {
+  return !faulted("ReadFile") && ReadFile(file, buffer, wanted, got, nullptr);
+}
+
+BOOL callWriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) {
+  return !faulted("WriteFile") && WriteFile(file, data, size, written, nullptr);
+}
+
+DWORD callGetFileType(HANDLE file) {
+  return faulted("GetFileType") ? FILE_TYPE_UNKNOWN : GetFileType(file);
+}
+
+BOOL callGetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+  return !faulted("GetFileInformationByHandle") && GetFileInformationByHandle(file, info);
+}
+
+// Long names only: the short names are neither asked for nor matched.
+HANDLE callFindFirstFile(const std::wstring& search, WIN32_FIND_DATAW* entry) {
+  if (faulted("FindFirstFileExW")) return INVALID_HANDLE_VALUE;
+  return FindFirstFileExW(search.c_str(), FindExInfoBasic, entry, FindExSearchNameMatch, nullptr,
+                          0);
+}
+
+BOOL callFindNextFile(HANDLE search, WIN32_FIND_DATAW* entry) {
+  return !faulted("FindNextFileW") && FindNextFileW(search, entry);
+}
+
+BOOL callFindClose(HANDLE search) { return FindClose(search); }
+
+DWORD callGetFullPathName(const std::wstring& path, DWORD size, wchar_t* full) {
+  return GetFullPathNameW(path.c_str(), size, full, nullptr);
+}
+
+HANDLE callGetStdHandle(DWORD which) { return GetStdHandle(which); }
+
+BOOL callGetConsoleMode(HANDLE console, DWORD* mode) { return GetConsoleMode(console, mode); }
+
+BOOL callWriteConsole(HANDLE console, const wchar_t* text, DWORD size, DWORD* written) {
+  return WriteConsoleW(console, text, size, written, nullptr);
+}
+
+int callCompareStringOrdinal(const wchar_t* a, int aSize, const wchar_t* b, int bSize) {
+  return CompareStringOrdinal(a, aSize, b, bSize, TRUE);
+}
+
+const wchar_t* callGetCommandLine() { return GetCommandLineW(); }
+
+wchar_t** callCommandLineToArgv(const wchar_t* line, int* count) {
+  return CommandLineToArgvW(line, count);
+}
+
+void callLocalFree(void* memory) { LocalFree(memory); }
+
+void callSetErrorMode(UINT mode) { SetErrorMode(SetErrorMode(0) | mode); }
+
+// The calls of the page files that those above do not cover, offered
+// first to the fault seam as they are.
+
+BOOL callReadFileAt(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
+  return !faulted("ReadFile") && ReadFile(file, out, size, got, at);
+}
+
+BOOL callSetFilePointerEx(HANDLE file, LARGE_INTEGER to) {
+  return !faulted("SetFilePointerEx") && SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
+}
+
+BOOL callSetEndOfFile(HANDLE file) { return !faulted("SetEndOfFile") && SetEndOfFile(file); }
+
+// A handle whose closing fails is let go all the same.
+BOOL callCloseHandle(HANDLE file) {
+  if (!faulted("CloseHandle")) return CloseHandle(file);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return FALSE;
+}
+
+DWORD callGetFileAttributes(const std::wstring& name) {
+  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+}
+
+BOOL callDeleteFile(const std::wstring& name) {
+  return !faulted("DeleteFileW") && DeleteFileW(name.c_str());
+}
+
+BOOL callRemoveDirectory(const std::wstring& name) {
+  return !faulted("RemoveDirectoryW") && RemoveDirectoryW(name.c_str());
+}
 
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
  public:
   explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
   ~ScopedHandle() {
-    if (valid()) CloseHandle(handle_);
+    if (valid()) callCloseHandle(handle_);
   }
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
@@ -45,10 +167,118 @@ class ScopedHandle {
   HANDLE handle_;
 };
 
-// The part of |pattern| before its last component, separator included.
-std::string directoryPart(const std::string& pattern) {
-  std::size_t end = pattern.find_last_of("\\/:");
-  return end == std::string::npos ? "" : pattern.substr(0, end + 1);
+// Ends a directory search when it goes out of scope.
+class ScopedSearch {
+ public:
+  explicit ScopedSearch(HANDLE search) : search_(search) {}
+  ~ScopedSearch() {
+    if (valid()) callFindClose(search_);
+  }
+  ScopedSearch(const ScopedSearch&) = delete;
+  ScopedSearch& operator=(const ScopedSearch&) = delete;
+
+  bool valid() const { return search_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return search_; }
+
+ private:
+  HANDLE search_;
+};
+
+std::string toUtf8(const wchar_t* units, std::size_t size) {
+  return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), size));
+}
+
+// The UTF-16 name of |utf8| into |wide|; false where it is not UTF-8, so
+// names no file can have.
+bool toWide(std::string_view utf8, std::wstring* wide) {
+  std::u16string units;
+  if (!utf8ToUtf16(utf8, &units)) return false;
+  wide->assign(units.begin(), units.end());
+  return true;
+}
+
+// The path the system is to be given for |path|: its extended form, the
+// full path after "\\?\", where the full path is too long for the usual
+// limit of MAX_PATH characters; otherwise |path| itself, so that the
+// system's own reading of names (trailing dots and blanks dropped, '/' a
+// separator) still holds. Paths already in a device or extended form are
+// left alone.
+std::wstring extendedPath(const std::wstring& path) {
+  if (path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\\\.\\") == 0) return path;
+  const DWORD needed = callGetFullPathName(path, 0, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = callGetFullPathName(path, needed, &full[0]);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  if (full.size() < MAX_PATH) return path;
+  if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// The page path |path| as the system's wide name: each byte of the tool's
+// ISO-8859-1 text is its own character, so that a page bears its class's
+// name whatever the code page.
+std::wstring widePageName(const std::string& path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return extendedPath(wide);
+}
+
+// Where the last component of |path| begins: after the last separator, or
+// after a drive's colon.
+std::size_t lastComponentAt(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+char32_t asciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// Whether |stem| is the ASCII |word| in any letter case.
+bool equalsIgnoringCase(std::u32string_view stem, std::string_view word) {
+  if (stem.size() != word.size()) return false;
+  for (std::size_t i = 0; i < stem.size(); ++i)
+    if (asciiUpper(stem[i]) != asciiUpper(static_cast<unsigned char>(word[i]))) return false;
+  return true;
+}
+
+// Whether the system takes a file named |name| (one path component, as
+// characters) for a device: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM and LPT
+// with a digit 1-9 or a superscript 1-3, in any case, alone or before a dot
+// (blanks before the dot count for nothing).
+bool isDeviceName(std::u32string_view name) {
+  std::u32string_view stem = name.substr(0, name.find(U'.'));
+  while (!stem.empty() && stem.back() == U' ') stem.remove_suffix(1);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (equalsIgnoringCase(stem, device)) return true;
+  if (stem.size() != 4) return false;
+  const char32_t digit = stem[3];
+  const bool portDigit = (digit >= U'1' && digit <= U'9') || digit == U'\u00B9' ||
+                         digit == U'\u00B2' || digit == U'\u00B3';
+  return portDigit && (equalsIgnoringCase(stem.substr(0, 3), "COM") ||
+                       equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+}
+
+// Whether the last component of the UTF-8 |path| names a device.
+bool namesDevice(std::string_view path) {
+  std::u32string name;
+  return decodeUtf8(path.substr(lastComponentAt(path)), &name) && isDeviceName(name);
+}
+
+// Characters of names compare as the system compares them, ordinal and
+// ignoring case.
+bool sameInName(char32_t pattern, char32_t name) {
+  if (pattern == name) return true;
+  if (pattern > 0xFFFF || name > 0xFFFF) return false;
+  const wchar_t a = static_cast<wchar_t>(pattern);
+  const wchar_t b = static_cast<wchar_t>(name);
+  return callCompareStringOrdinal(&a, 1, &b, 1) == CSTR_EQUAL;
+}
+
+bool matchesPattern(const std::u32string& pattern, const std::string& name) {
+  std::u32string characters;
+  return decodeUtf8(name, &characters) && wildcardMatchCharacters(pattern, characters, sameInName);
 }
 
 // Whether a search that failed with |error| only found that nothing of the
@@ -65,6 +295,54 @@ bool isAbsence(DWORD error) {
       return true;
     default:
       return false;
+  }
+}
+
+// The names in the folder |folder| (UTF-8, empty for the current one), "."
+// and ".." left out, into |names|. Returns false when the folder exists but
+// could not be listed to its end; a missing one lists nothing.
+bool listFolder(const std::string& folder, std::vector<std::string>* names, bool* absent) {
+  *absent = false;
+  std::wstring search;
+  if (!toWide(folder, &search)) {
+    *absent = true;
+    return true;
+  }
+  search += L"*";
+  WIN32_FIND_DATAW entry;
+  ScopedSearch found(callFindFirstFile(extendedPath(search), &entry));
+  if (!found.valid()) {
+    *absent = isAbsence(GetLastError());
+    return *absent;
+  }
+  do {
+    std::string name = toUtf8(entry.cFileName, std::wcslen(entry.cFileName));
+    if (!isDotEntry(name)) names->push_back(std::move(name));
+  } while (callFindNextFile(found.get(), &entry));
+  if (GetLastError() != ERROR_NO_MORE_FILES) {
+    names->clear();
+    return false;
+  }
+  return true;
+}
+
+// The entry a pattern without wildcards names, by the name the system
+// spells it with; as typed where the system could not say; none where it
+// knows there is none.
+void findNamed(const std::string& pattern, const std::string& prefix, SearchResult* result) {
+  std::wstring wide;
+  // A device is not looked up: opening it fails and is reported.
+  if (!toWide(pattern, &wide) || namesDevice(pattern)) {
+    result->entries.push_back({pattern, pattern.substr(prefix.size())});
+    return;
+  }
+  WIN32_FIND_DATAW entry;
+  ScopedSearch found(callFindFirstFile(extendedPath(wide), &entry));
+  if (found.valid()) {
+    std::string name = toUtf8(entry.cFileName, std::wcslen(entry.cFileName));
+    result->entries.push_back({prefix + name, name});
+  } else if (!isAbsence(GetLastError())) {
+    result->entries.push_back({pattern, pattern.substr(prefix.size())});
   }
 }
 
@@ -98,7 +376,7 @@ bool readAll(HANDLE file, std::size_t capacity, std::string* bytes) {
     if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - size, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(file, &(*bytes)[size], wanted, &got, nullptr)) {
+    if (!callReadFile(file, &(*bytes)[size], wanted, &got)) {
       if (GetLastError() == ERROR_BROKEN_PIPE) break;
       return false;
     }
@@ -109,40 +387,92 @@ bool readAll(HANDLE file, std::size_t capacity, std::string* bytes) {
   return true;
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Writes all of |size| bytes of |data| to |file|; a failure drops the rest.
+void writeAllTo(HANDLE file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!callWriteFile(file, data, wanted, &written) || written == 0) return;
+    data += written;
+    size -= written;
+  }
+}
 
-// Whether |name| is the ASCII |word| in any letter case.
-bool equalsIgnoringCase(const std::string& name, const char* word) {
-  return name.size() == std::strlen(word) &&
-         std::equal(name.begin(), name.end(), word,
-                    [](char a, char b) { return asciiUpper(a) == asciiUpper(b); });
+// Writes the characters of |size| ISO-8859-1 bytes to a real console, each
+// line feed as CR LF: the console shows them whatever its code page.
+void writeToConsole(HANDLE console, const char* data, std::size_t size) {
+  std::wstring text;
+  text.reserve(size + size / 8);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') text += L'\r';
+    text += static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
+  }
+  const wchar_t* next = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    DWORD written = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 14));
+    if (!callWriteConsole(console, next, wanted, &written) || written == 0) return;
+    next += written;
+    left -= written;
+  }
+}
+
+// Writes |size| bytes to a pipe or file, each line feed as CR LF.
+void writeToFile(HANDLE file, const char* data, std::size_t size) {
+  std::string text;
+  text.reserve(size + size / 8);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') text += '\r';
+    text += data[i];
+  }
+  writeAllTo(file, text.data(), text.size());
 }
 
 }  // namespace
 
-void prepareProcess() {}
+// A drive without a medium fails its calls instead of asking the user.
+void prepareProcess() { callSetErrorMode(SEM_FAILCRITICALERRORS); }
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** words = callCommandLineToArgv(callGetCommandLine(), &count);
+  if (words == nullptr) {
+    // Without the UTF-16 words, the code page's are all there is.
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    return args;
+  }
+  for (int i = 0; i < count; ++i) args.push_back(toUtf8(words[i], std::wcslen(words[i])));
+  callLocalFree(words);
+  return args;
+}
+
+std::string consoleName(std::string_view name) { return utf8ToLatin1(name); }
 
 SearchResult findEntries(const std::string& pattern) {
   SearchResult result;
-  if (pattern.empty()) return result;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) {
-    result.failed = !isAbsence(GetLastError());
+  const std::size_t lastAt = lastComponentAt(pattern);
+  const std::string prefix = pattern.substr(0, lastAt);
+  const std::string last = pattern.substr(lastAt);
+  if (last.empty()) return result;
+  if (!hasWildcard(last)) {
+    findNamed(pattern, prefix, &result);
     return result;
   }
+  std::u32string wanted;
+  if (!decodeUtf8(last, &wanted)) return result;  // no entry's name is such bytes
   std::vector<std::string> names;
-  do {
-    names.emplace_back(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  const DWORD ended = GetLastError();
-  FindClose(search);
-  if (ended != ERROR_NO_MORE_FILES) {
+  bool absent = false;
+  if (!listFolder(prefix, &names, &absent)) {
     result.failed = true;
     return result;
   }
-  std::sort(names.begin(), names.end());
-  const std::string prefix = directoryPart(pattern);
+  names.erase(
+      std::remove_if(names.begin(), names.end(),
+                     [&](const std::string& name) { return !matchesPattern(wanted, name); }),
+      names.end());
+  std::sort(names.begin(), names.end());  // by their UTF-8 bytes, as on every platform
   result.entries.reserve(names.size());
   for (std::string& name : names) result.entries.push_back({prefix + name, std::move(name)});
   return result;
@@ -151,15 +481,16 @@ SearchResult findEntries(const std::string& pattern) {
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
   text->clear();
   if (stamp) *stamp = FileStamp();
+  std::wstring wide;
+  if (namesDevice(path) || !toWide(path, &wide)) return false;
   // Without backup semantics a folder does not open, which is what the tool
   // wants: a folder is no header.
-  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(callCreateFile(extendedPath(wide), GENERIC_READ, kShareAll, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL));
   if (!file.valid()) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  const bool onDisk =
-      GetFileType(file.get()) == FILE_TYPE_DISK && GetFileInformationByHandle(file.get(), &info);
+  const bool onDisk = callGetFileType(file.get()) == FILE_TYPE_DISK &&
+                      callGetFileInformationByHandle(file.get(), &info);
   if (onDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (onDisk && stamp) fillStamp(file.get(), info, stamp);
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
@@ -173,12 +504,6 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   return true;
 }
 
-namespace {
-
-std::wstring widePageName(const std::string& path);
-
-}  // namespace
-
 // Each path is opened for its identity alone, under the name its page is
 // written to: the system's listing of a folder does not give its entries'
 // file numbers. A reparse point is taken as itself, as a page replaces it.
@@ -190,15 +515,13 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
   for (const std::string& path : paths()) {
-    ScopedHandle file(CreateFileW(widePageName(path).c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
-    const auto found =
-        files.equal_range(std::make_pair(static_cast<unsigned long long>(info.dwVolumeSerialNumber),
-                                         joined(info.nFileIndexHigh, info.nFileIndexLow)));
+    if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
+    const auto found = files.equal_range(std::make_pair(
+        static_cast<unsigned long long>(info.dwVolumeSerialNumber),
+        joined(info.nFileIndexHigh, info.nFileIndexLow)));
     for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
   }
   return same;
@@ -212,18 +535,19 @@ struct FolderLock::Impl {
 };
 
 FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
-  ScopedHandle folder(CreateFileA(dir.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  std::wstring wide;
+  if (!toWide(dir, &wide)) return;
+  ScopedHandle folder(
+      callCreateFile(extendedPath(wide), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   BY_HANDLE_FILE_INFORMATION info;
-  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) return;
+  if (!folder.valid() || !callGetFileInformationByHandle(folder.get(), &info)) return;
   const std::string name = "Local\\kalipto-folder-" + std::to_string(info.dwVolumeSerialNumber) +
                            "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return;
   const DWORD waited = WaitForSingleObject(mutex, INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    CloseHandle(mutex);
+    callCloseHandle(mutex);
     return;
   }
   impl_->mutex = mutex;
@@ -232,29 +556,28 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
 FolderLock::~FolderLock() {
   if (impl_->mutex == nullptr) return;
   ReleaseMutex(impl_->mutex);
-  CloseHandle(impl_->mutex);
+  callCloseHandle(impl_->mutex);
 }
 
 bool canHoldPageName(std::string_view name) {
-  const std::string page(name);
-  if (equalsIgnoringCase(page, "index")) return false;  // the index page's own file
-  for (char c : page)
+  std::u32string characters;
+  for (char c : name) characters += static_cast<char32_t>(static_cast<unsigned char>(c));
+  if (equalsIgnoringCase(characters, "index")) return false;  // the index page's own file
+  for (char c : name)
     if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
   // A device name stays the device with any extension after it.
-  const std::string stem = page.substr(0, page.find('.'));
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-    if (equalsIgnoringCase(stem, device)) return false;
-  for (const char* port : {"COM", "LPT"})
-    if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
-        equalsIgnoringCase(stem.substr(0, 3), port))
-      return false;
-  return true;
+  return !isDeviceName(characters);
 }
 
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
-  std::FILE* console = stream == ConsoleStream::Output ? stdout : stderr;
-  std::fwrite(data, 1, size, console);
-  std::fflush(console);
+  HANDLE handle =
+      callGetStdHandle(stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (callGetConsoleMode(handle, &mode))
+    writeToConsole(handle, data, size);
+  else
+    writeToFile(handle, data, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,40 +585,15 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
 
 namespace {
 
-// |path| in the form that opens it whatever its length: a full path over
-// MAX_PATH characters is opened through its \\?\ form, which no length
-// limit holds.
-std::wstring extendedPath(const std::wstring& path) {
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
-  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0 || size <= MAX_PATH) return path;  // |size| counts the ending zero
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
 
-// The page path |path| as the system's wide name: each byte of the tool's
-// ISO-8859-1 text is its own character, so that a page bears its class's
-// name whatever the code page.
-std::wstring widePageName(const std::string& path) {
-  std::wstring wide;
-  wide.reserve(path.size());
-  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return extendedPath(wide);
-}
 
 HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A reparse point (a symbolic link, a junction) is opened as itself, never
 // followed.
 HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
-  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return callCreateFile(name, access, kShareAll, disposition,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -305,10 +603,10 @@ bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
 // Puts a new file in the place of the link |name|, whose target, or whose
 // other names, keep their bytes.
 HANDLE replaceLink(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = callGetFileAttributes(name);
   const bool folder =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (!(folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str())) &&
+  if (!(folder ? callRemoveDirectory(name) : callDeleteFile(name)) &&
       GetLastError() != ERROR_FILE_NOT_FOUND)
     return INVALID_HANDLE_VALUE;
   return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
@@ -318,7 +616,7 @@ HANDLE replaceLink(const std::wstring& name) {
 // writing: a link to a folder is replaced, a folder refused, anything else
 // (a file that cannot be read) opened for writing only and emptied.
 HANDLE openOther(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = callGetFileAttributes(name);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return replaceLink(name);
   return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
@@ -340,16 +638,20 @@ std::string storedName(const std::string& name) { return name; }
 bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : callGetFileType(file);
   if (file == INVALID_HANDLE_VALUE) {
     file = openOther(name);
-  } else if (GetFileType(file) == FILE_TYPE_DISK) {
+  } else if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    callCloseHandle(file);
+    return false;
+  } else if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
-      CloseHandle(file);
+    if (!callGetFileInformationByHandle(file, &info)) {
+      callCloseHandle(file);
       return false;
     }
     if (isLink(info)) {
-      CloseHandle(file);
+      callCloseHandle(file);
       file = replaceLink(name);
     } else {
       opened->inPlace = true;
@@ -369,7 +671,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
     at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    if (!callReadFileAt(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
     done += got;
   }
   return done;
@@ -378,7 +680,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
 bool seek(Handle handle, std::uint64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+  return callSetFilePointerEx(handleOf(handle), to) != 0;
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
@@ -386,17 +688,17 @@ std::size_t write(Handle handle, const char* data, std::size_t size) {
   while (done < size) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    if (!callWriteFile(handleOf(handle), data + done, wanted, &written) || written == 0) break;
     done += written;
   }
   return done;
 }
 
 bool cut(Handle handle, std::uint64_t size) {
-  return seek(handle, size) && SetEndOfFile(handleOf(handle)) != 0;
+  return seek(handle, size) && callSetEndOfFile(handleOf(handle)) != 0;
 }
 
-bool close(Handle handle) { return CloseHandle(handleOf(handle)) != 0; }
+bool close(Handle handle) { return callCloseHandle(handleOf(handle)) != 0; }
 
 }  // namespace page_file
 

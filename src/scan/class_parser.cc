@@ -63,40 +63,24 @@ bool startsNestedClass(std::string_view declaration) {
   return declaration.substr(0, 6) == "class ";
 }
 
-// Most classes document a handful of members: room for that many at the
-// first one spares the vector its first doublings.
-constexpr std::size_t kFirstMemberRoom = 8;
-
-void addMember(std::vector<std::unique_ptr<DocItem>>& members, std::unique_ptr<DocItem> item) {
-  if (members.capacity() == 0) members.reserve(kFirstMemberRoom);
-  members.push_back(std::move(item));
-}
-
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
 // the item if it is a nested class, whose body is still to be read.
 ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   std::string_view comment = reader.readCommentBlock();
   std::string_view declaration = reader.readLine();
-  reader.unreadLine();
-
-  std::unique_ptr<DocItem> item;
-  ClassDoc* nested = nullptr;
-  if (startsNestedClass(declaration)) {
-    auto nestedClass = std::make_unique<ClassDoc>();
-    nested = nestedClass.get();
-    nested->header = owner.doc->name;
-    item = std::move(nestedClass);
-  } else {
-    item = std::make_unique<MemberDoc>();
+  if (!startsNestedClass(declaration)) {
+    // A member's declaration is its one line, cut before its first "{".
+    owner.doc->members.addMember(owner.access, comment, declaration.substr(0, declaration.find('{')),
+                                 reader.text());
+    return nullptr;
   }
-  item->access = owner.access;
-  item->comment = comment;
-  if (nested)
-    nested->parseHeader(reader);
-  else
-    item->parse(reader);
-  addMember(owner.doc->members, std::move(item));
-  return nested;
+  reader.unreadLine();
+  auto nested = std::make_unique<ClassDoc>();
+  nested->header = owner.doc->name;
+  nested->access = owner.access;
+  nested->comment = comment;
+  nested->parseHeader(reader);
+  return owner.doc->members.addNestedClass(std::move(nested));
 }
 
 // Reads past one documented item after its "/**" line, as

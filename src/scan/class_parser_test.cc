@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,15 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
 // access digit and declaration, with nested classes in brackets.
 std::string describe(const ClassDoc& doc) {
   std::string text;
-  for (const auto& item : doc.members) {
-    text += std::to_string(static_cast<int>(item->access));
-    if (const ClassDoc* nested = item->asClass()) {
+  for (const MemberList::Entry item : doc.members) {
+    text += std::to_string(static_cast<int>(item.access()));
+    if (const ClassDoc* nested = item.nestedClass()) {
       text += "class " + nested->name + "@" + nested->header + "[" + describe(*nested) + "]";
     } else {
-      text += "'" + std::string(static_cast<const MemberDoc&>(*item).declaration) + "'";
+      text += "'";
+      item.member().forEachDeclarationPiece([&text](std::string_view code) { text += code; },
+                                            [&text](std::uint32_t) { text += "?"; });
+      text += "'";
     }
     text += ";";
   }
@@ -132,7 +136,7 @@ TEST(ClassParseTest, KeepsMemberComments) {
   ClassDoc doc;
   doc.parse(reader);
   ASSERT_EQ(doc.members.size(), 1u);
-  EXPECT_EQ(doc.members[0]->comment, "first\nsecond\n");
+  EXPECT_EQ((*doc.members.begin()).member().comment, "first\nsecond\n");
 }
 
 TEST(ClassParseTest, MillionNestedClassesNeedNoDeepRecursion) {
@@ -144,7 +148,7 @@ TEST(ClassParseTest, MillionNestedClassesNeedNoDeepRecursion) {
   doc->parse(reader);
   int depth = 1;
   for (const ClassDoc* current = doc.get(); !current->members.empty(); ++depth)
-    current = current->members.front()->asClass();
+    current = (*current->members.begin()).nestedClass();
   EXPECT_EQ(depth, kDepth);
   doc.reset();  // freeing must not recurse either
 }

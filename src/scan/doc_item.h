@@ -1,9 +1,9 @@
 // The records of what the scanner finds in a header: documented classes and
-// documented members, both kinds of DocItem.
+// documented members, both documented items.
 //
-// Ownership: a ClassDoc owns the items in its |members|; |parents| and
-// |children| are plain links to top-level classes, which the DocSet owns.
-// Records are never copied.
+// Ownership: a ClassDoc owns its |members|, the nested classes among them
+// included; |parents| and |children| are plain links to top-level classes,
+// which the DocSet owns. Records are never copied.
 //
 // The details of a class, its comment and everything in its members (their
 // comments, their declarations), are views into the text of the header
@@ -11,13 +11,15 @@
 // for as long as those details are kept (see scan/loader.h). The names, the
 // header name and the base names are the records' own.
 //
-// Each item reads itself (parse, defined here and in the class parser). The
-// pages are written by html (html/class_page.h), which alone knows their
-// markup.
+// A class reads itself (parse, in the class parser). The pages are written
+// by html (html/class_page.h), which alone knows their markup.
 
 #ifndef KALIPTO_SCAN_DOC_ITEM_H_
 #define KALIPTO_SCAN_DOC_ITEM_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,56 +29,165 @@ namespace kalipto {
 
 class LineReader;
 class ClassDoc;
-class MemberDoc;
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
 
-/// A documented item: its access level and its documentation comment.
-class DocItem {
- public:
-  DocItem() = default;
-  DocItem(const DocItem&) = delete;
-  DocItem& operator=(const DocItem&) = delete;
-  virtual ~DocItem() = default;
-
-  /// Reads the item's declaration; the next line of |reader| is its first.
-  virtual void parse(LineReader& reader) = 0;
-
-  /// This item as a class, or null for a member.
-  virtual ClassDoc* asClass() { return nullptr; }
-  virtual const ClassDoc* asClass() const { return nullptr; }
-
-  /// This item as a member, or null for a class.
-  virtual const MemberDoc* asMember() const { return nullptr; }
-
+/// What every documented item has: its access level and its comment.
+struct DocItem {
   Access access = Access::Private;
   std::string_view comment;  ///< trimmed comment lines, each followed by "\n"
 };
 
-/// A documented member: the one declaration line after its comment.
+/// A documented member: the one declaration line after its comment, as its
+/// class's member list hands it out.
 class MemberDoc : public DocItem {
  public:
-  /// Takes the next line as the declaration, cut before its first "{".
-  void parse(LineReader& reader) override;
+  MemberDoc(Access level, std::string_view text, std::string_view declaration,
+            bool hasReferences = false)
+      : DocItem{level, text}, declaration_(declaration), hasReferences_(hasReferences) {}
 
-  const MemberDoc* asMember() const override { return this; }
+  /// Hands the declaration over in order: each run of it as written to
+  /// |code|, and each character of a UTF-8 header that ISO-8859-1 has no
+  /// byte for to |character|, as its code point.
+  template <typename Code, typename Character>
+  void forEachDeclarationPiece(Code code, Character character) const;
 
-  /// As written, but a reference made by decoding a UTF-8 header starts
-  /// with kReferenceMark (scan/header_encoding.h) instead of "&".
-  std::string_view declaration;
+ private:
+  friend class MemberList;
+
+  // A character of a decoded UTF-8 header without an ISO-8859-1 byte.
+  struct Reference {
+    std::size_t at;  // std::string_view::npos when there is none
+    std::size_t size;
+    std::uint32_t codePoint;
+  };
+  static Reference findReference(std::string_view text);
+
+  std::string_view declaration_;  // as read, cut before its first "{"
+  bool hasReferences_;            // whether it holds characters made by decoding
+};
+
+/// The documented members and nested classes of a class body, in the order
+/// of their comments. Owns the nested classes. Members are kept in blocks of
+/// a few words each, as places in the header text they view rather than
+/// records of their own, since a class can hold a great many of them.
+class MemberList {
+ public:
+  /// One entry of the list: a member or a nested class.
+  class Entry {
+   public:
+    /// The nested class, or null for a member.
+    ClassDoc* nestedClass() const { return nested_; }
+    /// REQUIRES: nestedClass() is null.
+    MemberDoc member() const { return member_; }
+    Access access() const;
+
+   private:
+    friend class MemberList;
+    explicit Entry(ClassDoc* nested) : member_(Access::Private, {}, {}), nested_(nested) {}
+    explicit Entry(const MemberDoc& member) : member_(member), nested_(nullptr) {}
+    MemberDoc member_;
+    ClassDoc* nested_;
+  };
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Entry;
+
+    Entry operator*() const { return list_->entryAt(block_, slot_); }
+    /// (*it).access(), without making the entry.
+    Access access() const { return static_cast<Access>(list_->blocks_[block_][slot_].tag & 3); }
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+    bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+   private:
+    friend class MemberList;
+    Iterator(const MemberList* list, std::size_t index) : list_(list), index_(index) {}
+    const MemberList* list_;
+    std::size_t index_;
+    std::size_t block_ = 0;
+    std::size_t slot_ = 0;
+  };
+
+  MemberList();
+  ~MemberList();
+  MemberList(MemberList&& other) noexcept;
+  MemberList& operator=(MemberList&& other) noexcept;
+  MemberList(const MemberList&) = delete;
+  MemberList& operator=(const MemberList&) = delete;
+  void swap(MemberList& other) noexcept;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size_); }
+
+  /// Appends a member. Its views must outlive the list; they are kept most
+  /// compactly when they lie in |text|, the text of the header read, the
+  /// same for every member of the list.
+  void addMember(Access level, std::string_view comment, std::string_view declaration,
+                 std::string_view text);
+
+  /// Appends |nested| and returns it.
+  ClassDoc* addNestedClass(std::unique_ptr<ClassDoc> nested);
+
+  /// Notes which member declarations hold characters that decoding a UTF-8
+  /// header turned into references (scan/header_encoding.h).
+  void noteDecodedReferences();
+
+  /// Moves the nested classes out to |out|; the list is left empty.
+  void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
+
+ private:
+  // An entry in four words: a member's comment and declaration as offsets
+  // into the text and sizes; or, by its kind, the index of a nested class
+  // or of a member kept whole (whose views lie outside the text, or are too
+  // far into it).
+  struct Item {
+    std::uint32_t first;
+    std::uint32_t second;
+    std::uint32_t declaration;
+    std::uint32_t tag;  // declaration size << 5 | references << 4 | kind << 2 | access
+  };
+  enum Kind : std::uint32_t { kCompact = 0, kNested = 1, kWhole = 2 };
+  static constexpr std::uint32_t kReferences = 1u << 4;
+  struct Extras;
+
+  static std::size_t blockCapacity(std::size_t block);
+  bool placeOf(std::string_view view, std::uint32_t* offset) const;
+  Item& append();
+  void appendIndexed(Kind kind, Access level, std::size_t index);
+  static std::size_t indexIn(const Item& item);  // of a nested or whole entry
+  Entry entryAt(std::size_t block, std::size_t slot) const;
+
+  const char* base_ = nullptr;  // the text the compact members view
+  std::size_t baseSize_ = 0;
+  std::size_t size_ = 0;
+  std::vector<std::unique_ptr<Item[]>> blocks_;
+  Item* next_ = nullptr;  // the free part of the last block
+  Item* limit_ = nullptr;
+  std::unique_ptr<Extras> extras_;
 };
 
 /// A documented class, top-level or nested.
 class ClassDoc : public DocItem {
  public:
   ClassDoc() = default;
+  ClassDoc(const ClassDoc&) = delete;
+  ClassDoc& operator=(const ClassDoc&) = delete;
   /// Frees nested classes of any depth without deep recursion.
-  ~ClassDoc() override;
+  ~ClassDoc();
 
   /// Reads the class head and body, nested documented classes included, up
-  /// to the line "};" that ends it or the end of the input.
-  void parse(LineReader& reader) override;
+  /// to the line "};" that ends it or the end of the input. The next line
+  /// of |reader| is the first of the head.
+  void parse(LineReader& reader);
 
   /// Reads the class as parse does, but keeps only what its head gives: its
   /// members are passed over and none is made.
@@ -86,9 +197,6 @@ class ClassDoc : public DocItem {
   /// and takes the name and the public base names from it.
   void parseHeader(LineReader& reader);
 
-  ClassDoc* asClass() override { return this; }
-  const ClassDoc* asClass() const override { return this; }
-
   // The fields that linking and the index tree's walk along the links read
   // come first, to share cache lines: those reach the records in no useful
   // order. (The ancestry lines are walked in a table of their own.)
@@ -97,8 +205,38 @@ class ClassDoc : public DocItem {
   std::string header;  ///< header file name, or the enclosing class's name
   std::vector<std::string> baseNames;
   std::vector<ClassDoc*> children;
-  std::vector<std::unique_ptr<DocItem>> members;
+  MemberList members;
 };
+
+template <typename Code, typename Character>
+void MemberDoc::forEachDeclarationPiece(Code code, Character character) const {
+  std::string_view rest = declaration_;
+  if (!hasReferences_) {
+    code(rest);
+    return;
+  }
+  for (Reference found = findReference(rest); found.at != std::string_view::npos;
+       found = findReference(rest)) {
+    code(rest.substr(0, found.at));
+    character(found.codePoint);
+    rest.remove_prefix(found.at + found.size);
+  }
+  code(rest);
+}
+
+inline MemberList::Iterator& MemberList::Iterator::operator++() {
+  ++index_;
+  if (++slot_ == blockCapacity(block_)) {
+    ++block_;
+    slot_ = 0;
+  }
+  return *this;
+}
+
+inline std::size_t MemberList::blockCapacity(std::size_t block) {
+  constexpr std::size_t kFirst = 8, kLargest = 4096, kDoublings = 9;  // 8 << 9 == 4096
+  return block < kDoublings ? kFirst << block : kLargest;
+}
 
 }  // namespace kalipto
 

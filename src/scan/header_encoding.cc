@@ -184,15 +184,24 @@ void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
   while (!pending.empty()) {
     ClassDoc* doc = pending.back();
     pending.pop_back();
-    for (auto& member : doc->members) {
-      if (ClassDoc* nested = member->asClass()) {
+    doc->members.noteDecodedReferences();
+    for (const MemberList::Entry entry : doc->members) {
+      if (ClassDoc* nested = entry.nestedClass()) {
         settleClassFields(*nested, true, text);
         pending.push_back(nested);
       } else {
-        settleComment(member->comment, text);  // the declaration keeps its marks
+        settleComment(entry.member().comment, text);  // the declaration keeps its marks
       }
     }
   }
+}
+
+std::string decodeFileName(std::string_view name) {
+  std::string decoded(name);
+  // A name holding byte 26 is no text that decoding may take.
+  if (decoded.find(kReferenceMark) != std::string::npos) return decoded;
+  if (decodeHeaderText(&decoded)) settle(decoded);
+  return decoded;
 }
 
 }  // namespace kalipto

@@ -5,19 +5,20 @@
 // header (ISO-8859-1, plain ASCII, anything that is not valid UTF-8) is
 // scanned byte for byte as it is.
 //
-// A member declaration is written to its page with its own "&", "<" and ">"
-// escaped, while a reference that decoding made must reach the page as
-// markup. So decoding writes such a reference with kReferenceMark in place of
-// its "&", the records are read from that text, and settleReferences then
+// A member declaration is code, written to its page with its own "&", "<"
+// and ">" escaped, while a character that decoding turned into a reference
+// is not. So decoding writes such a reference with kReferenceMark in place
+// of its "&", the records are read from that text, and settleReferences then
 // gives every field but the declarations its "&" back. A declaration keeps
-// the mark until its page is written, which tells its own "&" from the
-// references.
+// the mark inside its record, which hands such characters out apart from
+// the code (MemberDoc::forEachDeclarationPiece): no reader sees the mark.
 
 #ifndef KALIPTO_SCAN_HEADER_ENCODING_H_
 #define KALIPTO_SCAN_HEADER_ENCODING_H_
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "scan/doc_set.h"
 
@@ -40,6 +41,12 @@ bool decodeHeaderText(std::string* text);
 /// The comments are settled where they stand, in |*text|, the decoded text
 /// those classes were read from.
 void settleReferences(DocSet& docs, std::string* text, std::size_t first = 0);
+
+/// The file name |name| as the pages show it: a name that is valid UTF-8
+/// holding a multi-byte sequence, as file names are on POSIX systems, in its
+/// ISO-8859-1 form, with "&#N;" for characters ISO-8859-1 lacks; any other
+/// name as it is.
+std::string decodeFileName(std::string_view name);
 
 }  // namespace kalipto
 

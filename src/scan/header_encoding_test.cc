@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,15 +97,21 @@ TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
   EXPECT_EQ(doc.comment, "Custo em &#8364;.\n");
   EXPECT_EQ(doc.baseNames, std::vector<std::string>{"Base&#8364;"});
   ASSERT_EQ(doc.members.size(), 2u);
-  const auto& member = static_cast<const MemberDoc&>(*doc.members[0]);
+  auto entry = doc.members.begin();
+  const MemberDoc member = (*entry).member();
   EXPECT_EQ(member.comment, "Valor em &#8364;.\n");
-  EXPECT_EQ(member.declaration, "int valor" + kMark + "#8364;() const;");
-  const ClassDoc* nested = doc.members[1]->asClass();
+  // The declaration's code and the characters decoding made come apart.
+  std::vector<std::string> pieces;
+  member.forEachDeclarationPiece(
+      [&pieces](std::string_view code) { pieces.emplace_back(code); },
+      [&pieces](std::uint32_t c) { pieces.push_back("U+" + std::to_string(c)); });
+  EXPECT_EQ(pieces, (std::vector<std::string>{"int valor", "U+8364", "() const;"}));
+  const ClassDoc* nested = (*++entry).nestedClass();
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(nested->name, "N&#8364;");
   EXPECT_EQ(nested->header, "Pre\xE7o&#8364;");
   ASSERT_EQ(nested->members.size(), 1u);
-  EXPECT_EQ(nested->members[0]->comment, "&#8364;\n");
+  EXPECT_EQ((*nested->members.begin()).member().comment, "&#8364;\n");
 }
 
 std::string para(const std::string& content) { return "<P CLASS=\"t\">" + content + "</P>"; }

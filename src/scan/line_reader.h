@@ -30,6 +30,9 @@ class LineReader {
   /// unreadLine. At the end of the input, the empty line.
   std::string_view readLine();
 
+  /// The whole text read, as it stands: readCommentBlock writes into it.
+  std::string_view text() const { return std::string_view(text_, size_); }
+
   /// Makes the next readLine return the last line again. One line deep.
   void unreadLine() { pushedBack_ = true; }
 
@@ -74,9 +77,6 @@ class LineReader {
   bool pushedBack_ = false;
   bool atEnd_ = false;
 };
-
-/// |line| without leading and trailing whitespace.
-std::string_view trimLine(std::string_view line);
 
 }  // namespace kalipto
 

@@ -39,8 +39,8 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 }
 
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* room) {
-  std::string* text = room;
+              platform::FileStamp* stamp, std::string* scratch) {
+  std::string* text = scratch;
   platform::FileStamp read;
   if (!platform::readTextFile(path, text, &read)) return false;
   if (stamp) *stamp = read;

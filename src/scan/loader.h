@@ -23,11 +23,12 @@ enum class Detail {
 /// outlines if |detail| asks for them and the file can be read again alike
 /// (its stamp is valid); else they are whole, and |docs| keeps the file's
 /// text. Returns false, loading nothing, when the file cannot be opened or
-/// read to its end. The file is read into |*room|, a string the caller
-/// keeps from one load to the next: an outline load leaves its text there,
-/// to be read over by the next, and a whole load takes it into |docs|.
+/// read to its end. The file is read into |*scratch|, a string the caller
+/// keeps from one load to the next: an outline load leaves the text there,
+/// to be read over by the next load, and a whole load takes the string's
+/// bytes into |docs|, leaving it empty.
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* room);
+              platform::FileStamp* stamp, std::string* scratch);
 
 /// Reads the file at |path| as loadFile does and appends the outlines of its
 /// classes, also where the file could not be read again alike; |*text| is

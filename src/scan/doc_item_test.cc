@@ -1,0 +1,79 @@
+// The member list: entries come back in order, with the views they were
+// given, across its blocks and whichever way each entry is kept.
+
+#include "scan/doc_item.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kalipto {
+namespace {
+
+std::string declarationOf(const MemberDoc& member) {
+  std::string text;
+  member.forEachDeclarationPiece([&text](std::string_view code) { text += code; },
+                                 [&text](std::uint32_t) { text += "?"; });
+  return text;
+}
+
+TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
+  // Views into the text, views elsewhere and nested classes, mixed, over
+  // many blocks.
+  const std::string text = "comment one\ndeclaration one;\n";
+  const std::string elsewhere = "other comment\n";
+  const std::string_view comment = std::string_view(text).substr(0, 12);
+  const std::string_view declaration = std::string_view(text).substr(12, 16);
+  MemberList members;
+  constexpr int kCount = 20000;
+  std::vector<ClassDoc*> nested;
+  for (int i = 0; i < kCount; ++i) {
+    const auto level = static_cast<Access>(i % 3);
+    if (i % 7 == 3) {
+      auto doc = std::make_unique<ClassDoc>();
+      doc->access = level;
+      nested.push_back(members.addNestedClass(std::move(doc)));
+    } else if (i % 7 == 5) {
+      members.addMember(level, elsewhere, "", text);
+    } else {
+      members.addMember(level, comment, i % 2 ? declaration : std::string_view(), text);
+    }
+  }
+  ASSERT_EQ(members.size(), static_cast<std::size_t>(kCount));
+
+  int i = 0;
+  std::size_t nextNested = 0;
+  for (auto it = members.begin(); it != members.end(); ++it, ++i) {
+    const MemberList::Entry entry = *it;
+    SCOPED_TRACE(i);
+    ASSERT_EQ(it.access(), static_cast<Access>(i % 3));
+    ASSERT_EQ(entry.access(), it.access());
+    if (i % 7 == 3) {
+      ASSERT_EQ(entry.nestedClass(), nested[nextNested++]);
+      continue;
+    }
+    ASSERT_EQ(entry.nestedClass(), nullptr);
+    const MemberDoc member = entry.member();
+    if (i % 7 == 5) {
+      ASSERT_EQ(member.comment.data(), elsewhere.data());
+      ASSERT_EQ(declarationOf(member), "");
+    } else {
+      ASSERT_EQ(member.comment.data(), comment.data());
+      ASSERT_EQ(member.comment.size(), comment.size());
+      ASSERT_EQ(declarationOf(member), i % 2 ? "declaration one;" : "");
+    }
+  }
+  EXPECT_EQ(i, kCount);
+
+  MemberList moved = std::move(members);
+  EXPECT_TRUE(members.empty());
+  EXPECT_EQ(moved.size(), static_cast<std::size_t>(kCount));
+}
+
+}  // namespace
+}  // namespace kalipto
