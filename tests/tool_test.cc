@@ -660,18 +660,19 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
 TEST(ToolTest, NamesAreOpenedAsTyped) {
   // Each header documents a class of its own, so the page written shows
   // which file was read. The console shows a name as the table of
-  // differences says.
+  // differences says; the include line shows it as its text on both.
   struct Case {
     std::string file;  // UTF-8
     std::string className;
     std::string posixShown;
     std::string windowsShown;
+    std::string included;
   } cases[] = {
-      {"\xC4\x89.h", "Circ", "\xC4\x89.h", "?.h"},
-      {"\xCE\xB1\xCE\xB2.h", "AlfaBeta", "\xCE\xB1\xCE\xB2.h", "??.h"},
-      {"\xE4\xB8\xAD.h", "Zhong", "\xE4\xB8\xAD.h", "?.h"},
-      {"a\xC3\xA7\xC3\xA3o.h", "Acao", "a\xC3\xA7\xC3\xA3o.h", "a\xE7\xE3o.h"},
-      {"\xF0\x9F\x93\x90.h", "Esquadro", "\xF0\x9F\x93\x90.h", "?.h"},
+      {"\xC4\x89.h", "Circ", "\xC4\x89.h", "?.h", "&#265;.h"},
+      {"\xCE\xB1\xCE\xB2.h", "AlfaBeta", "\xCE\xB1\xCE\xB2.h", "??.h", "&#945;&#946;.h"},
+      {"\xE4\xB8\xAD.h", "Zhong", "\xE4\xB8\xAD.h", "?.h", "&#20013;.h"},
+      {"a\xC3\xA7\xC3\xA3o.h", "Acao", "a\xC3\xA7\xC3\xA3o.h", "a\xE7\xE3o.h", "a\xE7\xE3o.h"},
+      {"\xF0\x9F\x93\x90.h", "Esquadro", "\xF0\x9F\x93\x90.h", "?.h", "&#128208;.h"},
   };
   ScopedTempDir dir;
   // The look-alikes a code page would turn the names into.
@@ -689,6 +690,8 @@ TEST(ToolTest, NamesAreOpenedAsTyped) {
       EXPECT_EQ(run.out, loading({dir.file(shown)}) + report(2));
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(listFolder(out.path()), (Names{c.className + ".html", "index.html"}));
+      EXPECT_NE(readFile(out.file(c.className + ".html")).find(include(c.included)),
+                std::string::npos);
     }
   }
 }

@@ -105,6 +105,10 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
 
+/// Whether the file system takes two file names that differ only in the
+/// case of their letters for one file.
+extern const bool kNamesIgnoreCase;
+
 /// Whether the file system can hold a page named |name| (".html" added) as
 /// a file of its own, beside the index page: false for the index page's own
 /// name, and for names the system takes for a device or refuses. Path

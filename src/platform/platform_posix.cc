@@ -30,6 +30,7 @@
 namespace kalipto {
 namespace platform {
 
+const bool kNamesIgnoreCase = false;
 const char kPathSeparator = '/';
 
 namespace {

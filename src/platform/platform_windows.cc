@@ -35,6 +35,7 @@
 namespace kalipto {
 namespace platform {
 
+const bool kNamesIgnoreCase = true;
 const char kPathSeparator = '\\';
 
 namespace {
