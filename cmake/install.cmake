@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix:
 #   bin/kalipto                        the executable, stripped
-#   share/man/man1/kalipto.1           the manual page
-#   share/doc/kalipto/                 README.md and LICENSE
+#   share/man/man1/kalipto.1.gz        the manual page (kalipto.1 without gzip)
+#   share/doc/kalipto/                 README.md, LICENSE, copyright (the
+#                                      licence in Debian's format), changelog.gz
 #   share/cmake/kalipto/               the CMake package: kalipto::kalipto
 #                                      and kalipto_add_docs()
 # On Windows, the tree of the download (make windows-package):
@@ -41,8 +42,43 @@ if(WIN32)
     install(FILES docs/kalipto.1 DESTINATION doc)
   endif()
 else()
-  install(FILES docs/kalipto.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Laid out as Debian's policy wants them (the package is checked with
+  # lintian): the manual page and the changelog compressed, and the licence
+  # also as a machine-readable copyright file.
+  find_program(KALIPTO_GZIP gzip)
+  mark_as_advanced(KALIPTO_GZIP)
+  if(KALIPTO_GZIP)
+    set(docs ${PROJECT_BINARY_DIR}/docs)
+    configure_file(docs/changelog ${docs}/changelog @ONLY)
+    file(READ LICENSE licence)
+    string(REGEX REPLACE "\n$" "" licence "${licence}")
+    string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+    string(REGEX REPLACE "\n" "\n " licence "${licence}")
+    file(WRITE ${docs}/copyright
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+      "Upstream-Name: kalipto\n"
+      "Source: ${KALIPTO_HOME_PAGE}\n\n"
+      "Files: *\n"
+      "Copyright: 2026 the kalipto authors\n"
+      "License: Expat\n"
+      " ${licence}\n")
+    # gzip -n: no name or time in the file, so that builds are reproducible.
+    add_custom_command(OUTPUT ${docs}/kalipto.1.gz ${docs}/changelog.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/kalipto.1 ${docs}/kalipto.1
+      COMMAND ${KALIPTO_GZIP} -9nf ${docs}/kalipto.1
+      COMMAND ${CMAKE_COMMAND} -E copy ${docs}/changelog ${docs}/changelog.tmp
+      COMMAND ${KALIPTO_GZIP} -9nf ${docs}/changelog.tmp
+      COMMAND ${CMAKE_COMMAND} -E rename ${docs}/changelog.tmp.gz ${docs}/changelog.gz
+      DEPENDS docs/kalipto.1 ${docs}/changelog
+      COMMENT "Compressing the manual page and the changelog"
+      VERBATIM)
+    add_custom_target(kalipto_docs ALL DEPENDS ${docs}/kalipto.1.gz ${docs}/changelog.gz)
+    install(FILES ${docs}/kalipto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    install(FILES docs/kalipto.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endif()
 
 # Only a path to an executable is in it, so one package serves projects of
@@ -54,5 +90,6 @@ install(EXPORT kaliptoTargets NAMESPACE kalipto:: DESTINATION ${KALIPTO_INSTALL_
 install(FILES
   cmake/kaliptoConfig.cmake
   cmake/kaliptoAddDocs.cmake
+  cmake/kaliptoRun.cmake
   ${PROJECT_BINARY_DIR}/kaliptoConfigVersion.cmake
   DESTINATION ${KALIPTO_INSTALL_CMAKEDIR})

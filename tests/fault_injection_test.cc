@@ -15,6 +15,11 @@
 //     for the pages named in a write failure;
 //   - so exit status 0 means the same console bytes and the same pages as a
 //     clean run, but for a console write that failed, which the tool drops;
+//   - a call interrupted (EINTR), and a write that could not be made at
+//     once (EAGAIN), leave the run as the clean run, exit status 0: the tool
+//     retries the one (a close that was interrupted has closed) and waits
+//     for the other; a read that could not be made at once is a read error;
+//   - a page whose close failed otherwise is reported;
 //   - a page the run does not write keeps its earlier bytes;
 //   - a plain run after it, over what it left, makes the clean run's pages.
 //
@@ -22,9 +27,9 @@
 // falls back from one to another, so a single failed call tells little.
 // Memory that runs out is tested whole, under an address-space limit
 // (fault_test.cc): a header too large to hold is reported like one that
-// cannot be read, a page like one that cannot be written. Calls the tool does not make in a clean run (poll,
-// which only follows a write that could not be made at once) are not
-// reached by failing a single call.
+// cannot be read, a page like one that cannot be written. Calls the tool
+// does not make in a clean run (poll, which only follows a write that could
+// not be made at once) are not reached by failing a single call.
 //
 // Without strace on the PATH the sweep is skipped, unless
 // KALIPTO_REQUIRE_STRACE=1 asks for it (as CI does), which makes it fail.
@@ -87,6 +92,7 @@ const CallFaults kSweep[] = {
     {"getdents64", {"EIO", "EINTR"}},
     {"fcntl", kFcntlErrors},
     {"fcntl64", kFcntlErrors},
+    {"flock", {"ENOLCK", "EINTR"}},
 };
 
 constexpr int kParallelRuns = 4;
@@ -291,6 +297,8 @@ struct Injection {
   std::string call, error;
   std::size_t when = 0;
   std::string cleanLine;  // the call as the clean run made it
+  // For a close of a page file: the page's name, as a failure names it.
+  std::string closedPage;
   // How many calls named |call| the clean run made before the tool's first
   // call. A sanitizer runtime reads its memory map at start-up in as many
   // reads as the map's size needs, and that size changes with the address
@@ -341,10 +349,28 @@ bool toolsCalls(const std::vector<TracedCall>& calls, std::vector<bool>* tools) 
   return true;
 }
 
+// The page file a traced open made for writing, or "" for any other call:
+// the quoted name, when it is a page of the working folder.
+std::string pageOpened(const TracedCall& call) {
+  if (call.line.find("O_WRONLY") == std::string::npos &&
+      call.line.find("O_RDWR") == std::string::npos)
+    return "";
+  const std::size_t start = call.line.find('"');
+  const std::size_t end = call.line.find('"', start + 1);
+  if (start == std::string::npos || end == std::string::npos) return "";
+  std::string name = call.line.substr(start + 1, end - start - 1);
+  if (name.rfind("./", 0) == 0) name.erase(0, 2);
+  const std::string suffix = ".html";
+  const bool page = name.find('/') == std::string::npos && name.size() > suffix.size() &&
+                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return page ? name : "";
+}
+
 // The injections for every swept call among the tool's own calls.
 std::vector<Injection> injectionsFor(const std::vector<TracedCall>& calls,
                                      const std::vector<bool>& tools) {
   std::map<std::string, std::size_t> seen, beforeTool;
+  std::map<long, std::string> openPages;  // by descriptor
   bool toolStarted = false;
   std::vector<Injection> injections;
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -353,12 +379,19 @@ std::vector<Injection> injectionsFor(const std::vector<TracedCall>& calls,
       beforeTool = seen;
     }
     const std::size_t when = ++seen[calls[i].call];
+    std::string closedPage;
+    if (calls[i].call.rfind("open", 0) == 0 && resultOf(calls[i]) >= 0)
+      openPages[resultOf(calls[i])] = pageOpened(calls[i]);
+    if (calls[i].call == "close") {
+      closedPage = openPages[descriptorOf(calls[i])];
+      openPages.erase(descriptorOf(calls[i]));
+    }
     if (!tools[i]) continue;
     for (const CallFaults& faults : kSweep) {
       if (calls[i].call != faults.call) continue;
       for (const char* error : faults.errors)
         injections.push_back(
-            {calls[i].call, error, when, calls[i].line, beforeTool[calls[i].call]});
+            {calls[i].call, error, when, calls[i].line, closedPage, beforeTool[calls[i].call]});
     }
   }
   return injections;
@@ -552,8 +585,32 @@ class Judge {
       *outcome = kConsoleLost;
       return problems + lostConsoleWrite(injection, run);
     }
+    if (mustBeUnaffected(injection)) {
+      *outcome = kUnaffected;
+      return problems + unaffected(run);
+    }
     *outcome = run.status == 0 ? kUnaffected : kReported;
-    return problems + againstReference(run, openFailures, failedPages);
+    problems += againstReference(run, openFailures, failedPages);
+    if (!injection.closedPage.empty() && failedPages.count(injection.closedPage) == 0)
+      problems += "  the failed close of " + injection.closedPage + " was not reported\n";
+    return problems;
+  }
+
+  // The tool retries an interrupted call (a close that was interrupted has
+  // closed) and waits for a write that could not be made at once: the run
+  // must not show it. A read that could not be made at once is a read error.
+  static bool mustBeUnaffected(const Injection& injection) {
+    return injection.error == "EINTR" ||
+           (injection.error == "EAGAIN" &&
+            (injection.call == "write" || injection.call == "pwrite64"));
+  }
+
+  // The same console, pages and exit status as the clean run.
+  std::string unaffected(const RunOutput& run) const {
+    std::string problems;
+    if (run.status != 0) problems += "  exit status " + std::to_string(run.status) + "\n";
+    if (run.out != clean_.out) problems += "  standard output differs from the clean run's\n";
+    return problems + comparePages(run, overlaid(earlier_, clean_.pages), {});
   }
 
   // Whatever a failed run left, the next run puts right.

@@ -910,9 +910,10 @@ TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
                     << " files, " << mixed << " of them pages of neither run";
     }
   }
-  std::printf("%d trials: %d ended as the second run after the first, %d as the first after the "
-              "second\n",
-              kTrials, endedFirstThenSecond, endedSecondThenFirst);
+  std::printf(
+      "%d trials: %d ended as the second run after the first, %d as the first after the "
+      "second\n",
+      kTrials, endedFirstThenSecond, endedSecondThenFirst);
 }
 
 // ---------------------------------------------------------------------------

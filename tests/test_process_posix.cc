@@ -299,8 +299,8 @@ std::vector<RunResult> runToolsTogether(const std::string& dir,
   std::vector<pid_t> children;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::string number = std::to_string(i);
-    children.push_back(
-        startTool(dir, runs[i], options, capture.file("out" + number), capture.file("err" + number)));
+    children.push_back(startTool(dir, runs[i], options, capture.file("out" + number),
+                                 capture.file("err" + number)));
   }
   std::vector<RunResult> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -227,6 +227,24 @@ void expectUsage(const std::string& text) {
   EXPECT_EQ(text.substr(firstLine.size()), rest);
 }
 
+// Checks |text| is the help: the usage text, then lines on the arguments,
+// the options and the manual.
+void expectHelp(const std::string& text) {
+  const std::string usageEnd = "diretorio local.\r\n";
+  const std::size_t at = text.find(usageEnd);
+  ASSERT_NE(at, std::string::npos) << text;
+  expectUsage(text.substr(0, at + usageEnd.size()));
+  const std::string more = text.substr(at + usageEnd.size());
+  for (const char* mentioned : {"\r\n\r\n", "@lista", "--check", "--version", "--help",
+                                "man kalipto", "README"})
+    EXPECT_NE(more.find(mentioned), std::string::npos) << mentioned;
+  EXPECT_EQ(more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+            std::string::npos)
+      << "plain ASCII";
+  EXPECT_EQ(more.substr(more.size() - 2), "\r\n");
+}
+
 TEST(ToolTest, WithoutArgumentsPrintsUsage) {
   ScopedTempDir dir;
   RunResult run = runTool(dir.path(), {});
@@ -246,6 +264,7 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     int status;
     bool indexKept;
   } cases[] = {
+      {{"--help"}, "", "", 0, true},
       {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
       {{"--help", "--version"}, "Carregando --help Carregando --version " + report(1),
        notThere + notThere, 2, false},
@@ -260,7 +279,11 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
     RunResult run = runTool(dir.path(), c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.out, c.out);
+    if (c.out.empty()) {
+      expectHelp(run.out);
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
     EXPECT_EQ(readFile(dir.file("index.html")) == oldIndex, c.indexKept);
     EXPECT_EQ(fileExists(dir.file("A.html")), c.args.size() > 1 && c.args[1] == "a.h");
   }
@@ -309,8 +332,7 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
             "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
             "continua depois dela; escreva o comentario em outra linha\r\n"
             "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4\r\n"
-            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++; escreva class, "
-            "um espaco e o nome, com brancos em volta de : e <\r\n"
+            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++\r\n"
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
             "iria para fora da pasta); as outras paginas a citam sem link\r\n"
             "7 aviso(s) em 3 arquivo(s)\r\n");
@@ -344,6 +366,77 @@ TEST(ToolTest, CheckFindsNothingInTheExamples) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "0 aviso(s) em 4 arquivo(s)\r\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(ToolTest, ResponseFilesStandForTheirPatterns) {
+  // As many headers as a build tool might list, more than a command line
+  // holds on some systems.
+  const int count = 2000;
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("inc")));
+  std::string list = "\xEF\xBB\xBF";
+  std::string announced;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "inc" + std::string(1, platform::kPathSeparator) + "h" +
+                             std::to_string(i) + ".h";
+    writeFile(dir.file(name), header("C" + std::to_string(i)));
+    list += name + (i % 2 ? "\r\n" : "\n\n");
+    announced += loading({name});
+  }
+  writeFile(dir.file("headers.txt"), list);
+
+  RunResult run = runTool(dir.path(), {"@headers.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, announced + report(count + 1));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fileExists(dir.file("C1999.html")));
+
+  RunResult check = runTool(dir.path(), {"--check", "@headers.txt"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "0 aviso(s) em " + std::to_string(count) + " arquivo(s)\r\n");
+
+  // A response file that cannot be read is reported like a header.
+  const std::string first = "inc" + std::string(1, platform::kPathSeparator) + "h0.h";
+  RunResult missing = runTool(dir.path(), {"@gone.txt", first});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "Carregando @gone.txt " + loading({first}) + report(2));
+  EXPECT_EQ(missing.err, kOpenFailure);
+  RunResult checkMissing = runTool(dir.path(), {"--check", "@gone.txt"});
+  EXPECT_EQ(checkMissing.status, 2);
+  EXPECT_EQ(checkMissing.out, "0 aviso(s) em 0 arquivo(s)\r\n");
+  EXPECT_EQ(checkMissing.err, "@gone.txt: " + kOpenFailure);
+}
+
+// |text| with its CR LF line ends written as LF, as the README shows them.
+std::string withLineFeeds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
+
+TEST(ToolTest, TheReadmeShowsWhatTheCheckSaysOfItsHeader) {
+  // On Windows the template's name holds a character no file name may, so
+  // its check has one line more than the README's run shows.
+  if (thisBuild() == Build::Windows) GTEST_SKIP() << "the README shows a POSIX run";
+  const std::string readme = readFile(sourcePath("README.md"));
+  ScopedTempDir dir;
+  for (const std::string name : {"formas.h", "formas_reescrito.h"}) {
+    const std::string text = readFile(sourcePath("tests/readme/" + name));
+    EXPECT_NE(readme.find("```cpp\n" + text + "```\n"), std::string::npos) << name;
+    writeFile(dir.file(name), text);
+  }
+  const std::string command = "$ kalipto --check formas.h\n";
+  const std::size_t shown = readme.find(command);
+  ASSERT_NE(shown, std::string::npos);
+  const std::size_t from = shown + command.size();
+  const std::string expected = readme.substr(from, readme.find("```", from) - from);
+
+  RunResult run = runTool(dir.path(), {"--check", "formas.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(withLineFeeds(run.out), expected);
+  RunResult rewritten = runTool(dir.path(), {"--check", "formas_reescrito.h"});
+  EXPECT_EQ(rewritten.status, 0);
+  EXPECT_EQ(rewritten.out, "0 aviso(s) em 1 arquivo(s)\r\n");
 }
 
 TEST(ToolTest, DocumentsAHeader) {
@@ -531,8 +624,8 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
       {"*.hpp", {"LongFileName.hpp", "a.hpp"}},
       {"*~", {"a.hpp~"}},
       {"LONGFI~?.*", {}},
-      {"?.hp<", {}},
-      {"?\"hpp", {}},
+      {"*.hp<", {}},
+      {"a\"hp?", {}},
       {"*.hp>", {}},
       {"*.", {}},
       {"a.hp<", {"a.hp<"}},  // a name typed: not there, so reported

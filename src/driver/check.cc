@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "driver/add_files.h"
+#include "driver/response_file.h"
 #include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -117,16 +118,17 @@ class Checker {
 
 }  // namespace
 
-bool checkHeaders(const std::vector<std::string>& patterns, Console& console) {
+bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
   Checker checker(console);
   bool allRead = true;
-  for (const std::string& pattern : patterns) {
+  const bool filesRead = forEachPattern(arguments, console, LoadReporting::Quiet,
+                                       [&](const std::string& pattern) {
     if (!expandPattern(pattern, console, LoadReporting::Quiet,
                        [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
       allRead = false;
-  }
+  });
   checker.writeSummary();
-  return allRead && checker.clean();
+  return filesRead && allRead && checker.clean();
 }
 
 }  // namespace kalipto

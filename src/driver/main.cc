@@ -11,6 +11,7 @@
 #include "driver/add_files.h"
 #include "driver/check.h"
 #include "driver/generate.h"
+#include "driver/response_file.h"
 #include "driver/shelf.h"
 #include "driver/usage.h"
 #include "platform/console.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   // Only alone are these two options; with other arguments they are
   // patterns like any other.
   if (args.size() == 2 && args[1] == "--help") {
-    console.out(kalipto::usageText(programName(args)));
+    console.out(kalipto::helpText(programName(args)));
     return 0;
   }
   if (args.size() == 2 && args[1] == "--version") {
@@ -51,12 +52,12 @@ int main(int argc, char** argv) {
     console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
-  const std::vector<std::string> patterns(args.begin() + (check ? 2 : 1), args.end());
+  const std::vector<std::string> arguments(args.begin() + (check ? 2 : 1), args.end());
 
   // Each header and each page that runs out of memory fails alone and is
   // reported; memory that runs out elsewhere still ends the run as failed.
   try {
-    if (check) return kalipto::checkHeaders(patterns, console) ? 0 : kExitSomeFailed;
+    if (check) return kalipto::checkHeaders(arguments, console) ? 0 : kExitSomeFailed;
     kalipto::DocSet docs;
     kalipto::Shelf shelf;
     bool allOpened = true;
@@ -64,9 +65,12 @@ int main(int argc, char** argv) {
       // Every header is loaded over the last one's bytes; the room is let go
       // before the pages are written.
       std::string room;
-      for (const std::string& pattern : patterns) {
+      auto addPattern = [&](const std::string& pattern) {
         if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
-      }
+      };
+      if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced,
+                                   addPattern))
+        allOpened = false;
     }
     bool allWritten = kalipto::generate(docs, shelf, ".", console);
     return allOpened && allWritten ? 0 : kExitSomeFailed;

@@ -78,7 +78,8 @@ void Shelf::holdHeadersAmong(const std::vector<std::string>& pagePaths) {
 }
 
 Shelf::Entry* Shelf::entryOf(const ClassDoc* doc, std::size_t next) {
-  if (next < entries_.size() && entries_[next].header.classes.front() == doc) return &entries_[next];
+  if (next < entries_.size() && entries_[next].header.classes.front() == doc)
+    return &entries_[next];
   if (entryOfClass_.empty()) {
     for (std::size_t i = 0; i < entries_.size(); ++i)
       for (const ClassDoc* member : entries_[i].header.classes) entryOfClass_.emplace(member, i);

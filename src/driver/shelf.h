@@ -72,9 +72,9 @@ class Shelf {
   // A header set aside, and where its pages stand.
   struct Entry {
     ShelvedHeader header;
-    bool written = false;                 // its classes' pages went out
-    std::unique_ptr<std::string> held;    // the text its held details view
-    bool heldComplete = false;            // held, and restored
+    bool written = false;               // its classes' pages went out
+    std::unique_ptr<std::string> held;  // the text its held details view
+    bool heldComplete = false;          // held, and restored
   };
 
   // The entry of the header |doc| came from, or null for a class not set
@@ -83,7 +83,7 @@ class Shelf {
   Entry* entryOf(const ClassDoc* doc, std::size_t next);
   void writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage);
 
-  std::vector<Entry> entries_;  // in load order
+  std::vector<Entry> entries_;                                     // in load order
   std::unordered_map<const ClassDoc*, std::size_t> entryOfClass_;  // made on the first need
 };
 

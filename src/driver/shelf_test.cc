@@ -49,9 +49,8 @@ Details detailsOf(const DocSet& docs) {
 // when the shelf is given |classes|.
 Details writeAll(Shelf& shelf, const std::vector<ClassDoc*>& classes) {
   Details seen;
-  shelf.writePages(classes, [&seen](ClassDoc& doc, bool complete) {
-    seen.push_back(describe(doc, complete));
-  });
+  shelf.writePages(
+      classes, [&seen](ClassDoc& doc, bool complete) { seen.push_back(describe(doc, complete)); });
   return seen;
 }
 

@@ -11,6 +11,23 @@ std::string usageText(std::string_view programName) {
   return text;
 }
 
+std::string helpText(std::string_view programName) {
+  std::string text = usageText(programName);
+  text +=
+      "\nCada arquivo.ext e um cabecalho ou um padrao: * (qualquer sequencia de\n"
+      "caracteres) e ? (um caractere) valem no ultimo componente do caminho. Um\n"
+      "nome sem * nem ? que nao existe e uma falha; @lista le os padroes do\n"
+      "arquivo lista, um por linha.\n"
+      "\n"
+      "  --check arquivo.ext ...  mostra onde os cabecalhos serao lidos de outro\n"
+      "                           modo que o autor quis, sem gravar nada\n"
+      "  --version                mostra a versao\n"
+      "  --help                   mostra este texto\n"
+      "\n"
+      "Manual: man kalipto (no Windows, o README.md).\n";
+  return text;
+}
+
 std::string versionText() { return "kalipto " KALIPTO_VERSION "\n"; }
 
 }  // namespace kalipto

@@ -1,5 +1,6 @@
 // The texts shown instead of a run: the usage text (no arguments, or
-// `--help` alone) and the version line (`--version` alone).
+// `--check` alone), the help (`--help` alone) and the version line
+// (`--version` alone).
 
 #ifndef KALIPTO_DRIVER_USAGE_H_
 #define KALIPTO_DRIVER_USAGE_H_
@@ -11,6 +12,10 @@ namespace kalipto {
 
 /// The usage text, with |programName| as the command to run.
 std::string usageText(std::string_view programName);
+
+/// The usage text, then a few lines on the arguments, the options and
+/// where the manual is: what `--help` shows.
+std::string helpText(std::string_view programName);
 
 /// "kalipto ", the version of this build and a line feed.
 std::string versionText();

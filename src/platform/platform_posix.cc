@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/fault_seam.h"
 #include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -32,19 +33,92 @@ const char kPathSeparator = '/';
 
 namespace {
 
+// The raw calls, each offered first to the test build's fault seam, which
+// may fail it with an error of its choice instead (see fault_seam.h).
+namespace sys {
+
+bool faulted(const char* call) {
+  const int error = fault::injected(call);
+  if (error != 0) errno = error;
+  return error != 0;
+}
+
+int open(const char* path, int flags, mode_t mode = 0) {
+  return faulted("open") ? -1 : ::open(path, flags, mode);
+}
+ssize_t read(int fd, void* out, std::size_t size) {
+  return faulted("read") ? -1 : ::read(fd, out, size);
+}
+ssize_t pread(int fd, void* out, std::size_t size, off_t offset) {
+  return faulted("pread") ? -1 : ::pread(fd, out, size, offset);
+}
+ssize_t write(int fd, const void* data, std::size_t size) {
+  return faulted("write") ? -1 : ::write(fd, data, size);
+}
+// A close that fails has let the descriptor go all the same.
+int close(int fd) {
+  if (!faulted("close")) return ::close(fd);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+int fstat(int fd, struct stat* info) { return faulted("fstat") ? -1 : ::fstat(fd, info); }
+int lstat(const char* path, struct stat* info) {
+  return faulted("lstat") ? -1 : ::lstat(path, info);
+}
+int fcntl(int fd, int command, int argument = 0) {
+  return faulted("fcntl") ? -1 : ::fcntl(fd, command, argument);
+}
+off_t lseek(int fd, off_t offset, int whence) {
+  return faulted("lseek") ? -1 : ::lseek(fd, offset, whence);
+}
+int ftruncate(int fd, off_t size) { return faulted("ftruncate") ? -1 : ::ftruncate(fd, size); }
+int unlink(const char* path) { return faulted("unlink") ? -1 : ::unlink(path); }
+int fstatat(int dirFd, const char* name, struct stat* info, int flags) {
+  return faulted("fstatat") ? -1 : ::fstatat(dirFd, name, info, flags);
+}
+int flock(int fd, int operation) { return faulted("flock") ? -1 : ::flock(fd, operation); }
+int poll(pollfd* fds, nfds_t count, int timeout) {
+  return faulted("poll") ? -1 : ::poll(fds, count, timeout);
+}
+DIR* fdopendir(int fd) { return faulted("fdopendir") ? nullptr : ::fdopendir(fd); }
+dirent* readdir(DIR* dir) { return faulted("readdir") ? nullptr : ::readdir(dir); }
+int closedir(DIR* dir) {
+  if (!faulted("closedir")) return ::closedir(dir);
+  const int error = errno;
+  ::closedir(dir);
+  errno = error;
+  return -1;
+}
+
+}  // namespace sys
+
+
 constexpr std::size_t kBlockSize = 1 << 16;
+
+// Calls |call|, a system call that returns -1 on failure, until a signal
+// no longer interrupts it.
+template <typename Call>
+int retryInterrupted(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
 
 // Writes |data| to |fd| until all of it is written or a write fails, and
 // returns how many bytes were written.
 std::size_t writeAll(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t written = ::write(fd, data + done, size - done);
+    ssize_t written = sys::write(fd, data + done, size - done);
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         pollfd wait = {fd, POLLOUT, 0};
-        if (::poll(&wait, 1, -1) >= 0) continue;
+        if (retryInterrupted([&] { return sys::poll(&wait, 1, -1); }) >= 0) continue;
       }
       break;
     }
@@ -58,7 +132,7 @@ std::size_t writeAll(int fd, const char* data, std::size_t size) {
 std::size_t readAt(int fd, char* out, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = ::pread(fd, out + done, size - done, offset + static_cast<off_t>(done));
+    ssize_t got = sys::pread(fd, out + done, size - done, offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
@@ -66,16 +140,6 @@ std::size_t readAt(int fd, char* out, std::size_t size, off_t offset) {
   return done;
 }
 
-// Calls |call|, a system call that returns -1 on failure, until a signal
-// no longer interrupts it.
-template <typename Call>
-int retryInterrupted(Call call) {
-  int result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
 
 // Opens |path| for reading without blocking on a FIFO that has no writer,
 // and fills |info| from the file opened. Anything but a regular file (a
@@ -85,17 +149,17 @@ int retryInterrupted(Call call) {
 // directory.
 int openForReading(const std::string& path, struct stat* info) {
   int fd =
-      retryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+      retryInterrupted([&] { return sys::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return -1;
-  if (retryInterrupted([&] { return ::fstat(fd, info); }) != 0 || S_ISDIR(info->st_mode)) {
-    ::close(fd);
+  if (retryInterrupted([&] { return sys::fstat(fd, info); }) != 0 || S_ISDIR(info->st_mode)) {
+    sys::close(fd);
     return -1;
   }
   if (S_ISREG(info->st_mode)) return fd;
-  int status = retryInterrupted([&] { return ::fcntl(fd, F_GETFL); });
+  int status = retryInterrupted([&] { return sys::fcntl(fd, F_GETFL); });
   if (status < 0 ||
-      retryInterrupted([&] { return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK); }) != 0) {
-    ::close(fd);
+      retryInterrupted([&] { return sys::fcntl(fd, F_SETFL, status & ~O_NONBLOCK); }) != 0) {
+    sys::close(fd);
     return -1;
   }
   return fd;
@@ -113,7 +177,7 @@ bool readToEndInRoom(int fd, std::size_t capacity, std::string* bytes) {
   std::size_t size = 0;
   for (;;) {
     if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
-    ssize_t got = ::read(fd, &(*bytes)[size], bytes->size() - size);
+    ssize_t got = sys::read(fd, &(*bytes)[size], bytes->size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       bytes->clear();
@@ -163,14 +227,14 @@ bool isAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 template <typename Take>
 bool forEachEntry(const std::string& directory, Take take) {
   int fd = retryInterrupted(
-      [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+      [&] { return sys::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return isAbsence(errno);
   DIR* dir;
   do {
-    dir = ::fdopendir(fd);
+    dir = sys::fdopendir(fd);
   } while (dir == nullptr && errno == EINTR);
   if (dir == nullptr) {
-    ::close(fd);
+    sys::close(fd);
     return false;
   }
   bool complete = true;
@@ -178,7 +242,7 @@ bool forEachEntry(const std::string& directory, Take take) {
     // readdir tells its end from its failure by errno alone; a failed
     // read leaves its place unchanged, so an interrupted one is tried again.
     errno = 0;
-    const dirent* entry = ::readdir(dir);
+    const dirent* entry = sys::readdir(dir);
     if (entry != nullptr) {
       take(*entry);
     } else if (errno != EINTR) {
@@ -186,7 +250,7 @@ bool forEachEntry(const std::string& directory, Take take) {
       break;
     }
   }
-  ::closedir(dir);
+  sys::closedir(dir);
   return complete;
 }
 
@@ -233,7 +297,7 @@ SearchResult findEntries(const std::string& pattern) {
     // Only a name known to be absent is dropped: one that cannot be looked
     // up for another reason goes on, so that opening it fails and is reported.
     struct stat info;
-    if (retryInterrupted([&] { return ::lstat(pattern.c_str(), &info); }) == 0 || !isAbsence(errno))
+    if (retryInterrupted([&] { return sys::lstat(pattern.c_str(), &info); }) == 0 || !isAbsence(errno))
       found.push_back({pattern, last});
     return result;
   }
@@ -265,7 +329,7 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
                              : kBlockSize;
   const bool complete = readToEnd(fd, capacity, text);
   // The file was only read: a failing close loses nothing.
-  ::close(fd);
+  sys::close(fd);
   if (!complete) return false;
   if (stamp) *stamp = stampOf(info);
   applyTextReadingRules(text);
@@ -291,7 +355,7 @@ std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& st
 void flagIfStamped(int dirFd, const char* name, const std::multimap<FileId, std::size_t>& files,
                    std::vector<bool>* same) {
   struct stat info;
-  if (retryInterrupted([&] { return ::fstatat(dirFd, name, &info, 0); }) != 0) return;
+  if (retryInterrupted([&] { return sys::fstatat(dirFd, name, &info, 0); }) != 0) return;
   const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
   for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
 }
@@ -304,23 +368,26 @@ void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::st
   std::unordered_set<unsigned long long> numbers;
   for (const auto& file : files) numbers.insert(file.first.second);
   int fd = retryInterrupted(
-      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+      [&] { return sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return;
-  DIR* dir = ::fdopendir(fd);
+  DIR* dir;
+  do {
+    dir = sys::fdopendir(fd);
+  } while (dir == nullptr && errno == EINTR);
   if (dir == nullptr) {
-    ::close(fd);
+    sys::close(fd);
     return;
   }
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
+    const dirent* entry = sys::readdir(dir);
     if (entry == nullptr && errno == EINTR) continue;
     if (entry == nullptr) break;
     if (names.count(entry->d_name) == 0) continue;
     const bool mayBeStamped = entry->d_type != DT_REG || numbers.count(entry->d_ino) > 0;
     if (mayBeStamped) flagIfStamped(::dirfd(dir), entry->d_name, files, same);
   }
-  ::closedir(dir);
+  sys::closedir(dir);
 }
 
 }  // namespace
@@ -337,7 +404,8 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
     const std::string folder = slash == std::string::npos ? "." : stored.substr(0, slash + 1);
     namesByFolder[folder].insert(stored.substr(slash + 1));  // npos + 1 is 0
   }
-  for (const auto& folder : namesByFolder) flagSameFilesIn(folder.first, folder.second, files, &same);
+  for (const auto& folder : namesByFolder)
+    flagSameFilesIn(folder.first, folder.second, files, &same);
   return same;
 }
 
@@ -349,17 +417,17 @@ struct FolderLock::Impl {
 
 FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
   int fd = retryInterrupted(
-      [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+      [&] { return sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return;
-  if (retryInterrupted([&] { return ::flock(fd, LOCK_EX); }) != 0) {
-    ::close(fd);
+  if (retryInterrupted([&] { return sys::flock(fd, LOCK_EX); }) != 0) {
+    sys::close(fd);
     return;
   }
   impl_->fd = fd;
 }
 
 FolderLock::~FolderLock() {
-  if (impl_->fd >= 0) ::close(impl_->fd);
+  if (impl_->fd >= 0) sys::close(impl_->fd);
 }
 
 // Every name is a file of its own here but the index page's.
@@ -404,7 +472,7 @@ page_file::Entry entryOfType(unsigned char type) {
 constexpr int kPageFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 int openPageFile(const char* fileName, int flags) {
-  return retryInterrupted([&] { return ::open(fileName, flags | kPageFlags, 0666); });
+  return retryInterrupted([&] { return sys::open(fileName, flags | kPageFlags, 0666); });
 }
 
 int createPageFile(const char* fileName) {
@@ -414,7 +482,7 @@ int createPageFile(const char* fileName) {
 // Puts a new file in the place of the link at |fileName|, whose target, or
 // whose other names, keep their bytes.
 int replaceLink(const char* fileName) {
-  if (retryInterrupted([&] { return ::unlink(fileName); }) != 0 && errno != ENOENT) return -1;
+  if (retryInterrupted([&] { return sys::unlink(fileName); }) != 0 && errno != ENOENT) return -1;
   return createPageFile(fileName);
 }
 
@@ -427,7 +495,7 @@ bool isLink(const struct stat& info) {
 // cannot be read) opened for writing only and emptied.
 int openOther(const char* fileName) {
   struct stat info;
-  if (retryInterrupted([&] { return ::lstat(fileName, &info); }) != 0)
+  if (retryInterrupted([&] { return sys::lstat(fileName, &info); }) != 0)
     return errno == ENOENT ? createPageFile(fileName) : -1;
   if (isLink(info)) return replaceLink(fileName);
   if (S_ISDIR(info.st_mode)) {
@@ -446,15 +514,15 @@ bool openExisting(const char* fileName, page_file::Opened* opened) {
     fd = errno == ELOOP ? replaceLink(fileName) : openOther(fileName);
   } else {
     struct stat info;
-    if (retryInterrupted([&] { return ::fstat(fd, &info); }) != 0) {
-      ::close(fd);
+    if (retryInterrupted([&] { return sys::fstat(fd, &info); }) != 0) {
+      sys::close(fd);
       return false;
     }
     if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
       opened->inPlace = true;
       opened->oldSize = static_cast<std::uint64_t>(info.st_size);
     } else {
-      ::close(fd);
+      sys::close(fd);
       fd = isLink(info) ? replaceLink(fileName) : openOther(fileName);
     }
   }
@@ -522,7 +590,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
 }
 
 bool seek(Handle handle, std::uint64_t offset) {
-  return ::lseek(fdOf(handle), static_cast<off_t>(offset), SEEK_SET) >= 0;
+  return sys::lseek(fdOf(handle), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
@@ -530,12 +598,12 @@ std::size_t write(Handle handle, const char* data, std::size_t size) {
 }
 
 bool cut(Handle handle, std::uint64_t size) {
-  return retryInterrupted([&] { return ::ftruncate(fdOf(handle), static_cast<off_t>(size)); }) == 0;
+  return retryInterrupted([&] { return sys::ftruncate(fdOf(handle), static_cast<off_t>(size)); }) == 0;
 }
 
 // A close that a signal interrupted has still let the descriptor go, and
 // the bytes were written before it.
-bool close(Handle handle) { return ::close(fdOf(handle)) == 0 || errno == EINTR; }
+bool close(Handle handle) { return sys::close(fdOf(handle)) == 0 || errno == EINTR; }
 
 }  // namespace page_file
 

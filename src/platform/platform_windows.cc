@@ -24,6 +24,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/fault_seam.h"
 #include "platform/page_file.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
@@ -38,37 +39,51 @@ const char kPathSeparator = '\\';
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr unsigned long long kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
 
 // The system calls of this file, each through one function of its own.
+// Those that work on files are offered first to the test build's fault
+// seam, which may fail one with an error of its choice (fault_seam.h).
+
+// Whether the seam fails this call of |call|; the error is then the last.
+bool faulted(const char* call) {
+  const int error = fault::injected(call);
+  if (error != 0) SetLastError(static_cast<DWORD>(error));
+  return error != 0;
+}
 
 HANDLE callCreateFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                       DWORD flags) {
+  if (faulted("CreateFileW")) return INVALID_HANDLE_VALUE;
   return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
 BOOL callReadFile(HANDLE file, void* buffer, DWORD wanted, DWORD* got) {
-  return ReadFile(file, buffer, wanted, got, nullptr);
+  return !faulted("ReadFile") && ReadFile(file, buffer, wanted, got, nullptr);
 }
 
 BOOL callWriteFile(HANDLE file, const void* data, DWORD size, DWORD* written) {
-  return WriteFile(file, data, size, written, nullptr);
+  return !faulted("WriteFile") && WriteFile(file, data, size, written, nullptr);
 }
 
-DWORD callGetFileType(HANDLE file) { return GetFileType(file); }
+DWORD callGetFileType(HANDLE file) {
+  return faulted("GetFileType") ? FILE_TYPE_UNKNOWN : GetFileType(file);
+}
 
 BOOL callGetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
-  return GetFileInformationByHandle(file, info);
+  return !faulted("GetFileInformationByHandle") && GetFileInformationByHandle(file, info);
 }
 
 // Long names only: the short names are neither asked for nor matched.
 HANDLE callFindFirstFile(const std::wstring& search, WIN32_FIND_DATAW* entry) {
+  if (faulted("FindFirstFileExW")) return INVALID_HANDLE_VALUE;
   return FindFirstFileExW(search.c_str(), FindExInfoBasic, entry, FindExSearchNameMatch, nullptr,
                           0);
 }
 
 BOOL callFindNextFile(HANDLE search, WIN32_FIND_DATAW* entry) {
-  return FindNextFileW(search, entry);
+  return !faulted("FindNextFileW") && FindNextFileW(search, entry);
 }
 
 BOOL callFindClose(HANDLE search) { return FindClose(search); }
@@ -99,7 +114,39 @@ void callLocalFree(void* memory) { LocalFree(memory); }
 
 void callSetErrorMode(UINT mode) { SetErrorMode(SetErrorMode(0) | mode); }
 
-BOOL callCloseHandle(HANDLE handle) { return CloseHandle(handle); }
+// The calls of the page files that those above do not cover, offered
+// first to the fault seam as they are.
+
+BOOL callReadFileAt(HANDLE file, void* out, DWORD size, DWORD* got, OVERLAPPED* at) {
+  return !faulted("ReadFile") && ReadFile(file, out, size, got, at);
+}
+
+BOOL callSetFilePointerEx(HANDLE file, LARGE_INTEGER to) {
+  return !faulted("SetFilePointerEx") && SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
+}
+
+BOOL callSetEndOfFile(HANDLE file) { return !faulted("SetEndOfFile") && SetEndOfFile(file); }
+
+// A handle whose closing fails is let go all the same.
+BOOL callCloseHandle(HANDLE file) {
+  if (!faulted("CloseHandle")) return CloseHandle(file);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return FALSE;
+}
+
+DWORD callGetFileAttributes(const std::wstring& name) {
+  return faulted("GetFileAttributesW") ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+}
+
+BOOL callDeleteFile(const std::wstring& name) {
+  return !faulted("DeleteFileW") && DeleteFileW(name.c_str());
+}
+
+BOOL callRemoveDirectory(const std::wstring& name) {
+  return !faulted("RemoveDirectoryW") && RemoveDirectoryW(name.c_str());
+}
 
 // Closes a handle when it goes out of scope.
 class ScopedHandle {
@@ -165,6 +212,16 @@ std::wstring extendedPath(const std::wstring& path) {
   if (full.size() < MAX_PATH) return path;
   if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
+}
+
+// The page path |path| as the system's wide name: each byte of the tool's
+// ISO-8859-1 text is its own character, so that a page bears its class's
+// name whatever the code page.
+std::wstring widePageName(const std::string& path) {
+  std::wstring wide;
+  wide.reserve(path.size());
+  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return extendedPath(wide);
 }
 
 // Where the last component of |path| begins: after the last separator, or
@@ -242,13 +299,20 @@ bool isAbsence(DWORD error) {
 // The names in the folder |folder| (UTF-8, empty for the current one), "."
 // and ".." left out, into |names|. Returns false when the folder exists but
 // could not be listed to its end; a missing one lists nothing.
-bool listFolder(const std::string& folder, std::vector<std::string>* names) {
+bool listFolder(const std::string& folder, std::vector<std::string>* names, bool* absent) {
+  *absent = false;
   std::wstring search;
-  if (!toWide(folder, &search)) return true;  // no folder is named so
+  if (!toWide(folder, &search)) {
+    *absent = true;
+    return true;
+  }
   search += L"*";
   WIN32_FIND_DATAW entry;
   ScopedSearch found(callFindFirstFile(extendedPath(search), &entry));
-  if (!found.valid()) return isAbsence(GetLastError());
+  if (!found.valid()) {
+    *absent = isAbsence(GetLastError());
+    return *absent;
+  }
   do {
     std::string name = toUtf8(entry.cFileName, std::wcslen(entry.cFileName));
     if (!isDotEntry(name)) names->push_back(std::move(name));
@@ -265,10 +329,8 @@ bool listFolder(const std::string& folder, std::vector<std::string>* names) {
 // knows there is none.
 void findNamed(const std::string& pattern, const std::string& prefix, SearchResult* result) {
   std::wstring wide;
-  // A device is not looked up: opening it fails and is reported. Nor is a
-  // name the system's search would take '<', '>' or '"' in for wildcards.
-  const bool searchable = pattern.find_first_of("<>\"", prefix.size()) == std::string::npos;
-  if (!toWide(pattern, &wide) || namesDevice(pattern) || !searchable) {
+  // A device is not looked up: opening it fails and is reported.
+  if (!toWide(pattern, &wide) || namesDevice(pattern)) {
     result->entries.push_back({pattern, pattern.substr(prefix.size())});
     return;
   }
@@ -399,7 +461,8 @@ SearchResult findEntries(const std::string& pattern) {
   std::u32string wanted;
   if (!decodeUtf8(last, &wanted)) return result;  // no entry's name is such bytes
   std::vector<std::string> names;
-  if (!listFolder(prefix, &names)) {
+  bool absent = false;
+  if (!listFolder(prefix, &names, &absent)) {
     result.failed = true;
     return result;
   }
@@ -420,9 +483,8 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   if (namesDevice(path) || !toWide(path, &wide)) return false;
   // Without backup semantics a folder does not open, which is what the tool
   // wants: a folder is no header.
-  ScopedHandle file(callCreateFile(extendedPath(wide), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+  ScopedHandle file(callCreateFile(extendedPath(wide), GENERIC_READ, kShareAll, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL));
   if (!file.valid()) return false;
   BY_HANDLE_FILE_INFORMATION info;
   const bool onDisk = callGetFileType(file.get()) == FILE_TYPE_DISK &&
@@ -450,11 +512,10 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
   for (const std::string& path : paths) {
-    ScopedHandle file(CreateFileA(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) continue;
+    if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
     const auto found = files.equal_range(std::make_pair(
         static_cast<unsigned long long>(info.dwVolumeSerialNumber),
         joined(info.nFileIndexHigh, info.nFileIndexLow)));
@@ -471,18 +532,19 @@ struct FolderLock::Impl {
 };
 
 FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
-  ScopedHandle folder(CreateFileA(dir.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  std::wstring wide;
+  if (!toWide(dir, &wide)) return;
+  ScopedHandle folder(
+      callCreateFile(extendedPath(wide), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
   BY_HANDLE_FILE_INFORMATION info;
-  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) return;
+  if (!folder.valid() || !callGetFileInformationByHandle(folder.get(), &info)) return;
   const std::string name = "Local\\kalipto-folder-" + std::to_string(info.dwVolumeSerialNumber) +
                            "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return;
   const DWORD waited = WaitForSingleObject(mutex, INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    CloseHandle(mutex);
+    callCloseHandle(mutex);
     return;
   }
   impl_->mutex = mutex;
@@ -491,7 +553,7 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
 FolderLock::~FolderLock() {
   if (impl_->mutex == nullptr) return;
   ReleaseMutex(impl_->mutex);
-  CloseHandle(impl_->mutex);
+  callCloseHandle(impl_->mutex);
 }
 
 bool canHoldPageName(std::string_view name) {
@@ -520,25 +582,15 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
 
 namespace {
 
-// The page path |path| as the system's wide name: each byte of the tool's
-// ISO-8859-1 text is its own character, so that a page bears its class's
-// name whatever the code page.
-std::wstring widePageName(const std::string& path) {
-  std::wstring wide;
-  wide.reserve(path.size());
-  for (char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return extendedPath(wide);
-}
+
 
 HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // A reparse point (a symbolic link, a junction) is opened as itself, never
 // followed.
 HANDLE openPageFile(const std::wstring& name, DWORD access, DWORD disposition) {
-  return CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  return callCreateFile(name, access, kShareAll, disposition,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -548,10 +600,10 @@ bool isLink(const BY_HANDLE_FILE_INFORMATION& info) {
 // Puts a new file in the place of the link |name|, whose target, or whose
 // other names, keep their bytes.
 HANDLE replaceLink(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = callGetFileAttributes(name);
   const bool folder =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (!(folder ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str())) &&
+  if (!(folder ? callRemoveDirectory(name) : callDeleteFile(name)) &&
       GetLastError() != ERROR_FILE_NOT_FOUND)
     return INVALID_HANDLE_VALUE;
   return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
@@ -561,7 +613,7 @@ HANDLE replaceLink(const std::wstring& name) {
 // writing: a link to a folder is replaced, a folder refused, anything else
 // (a file that cannot be read) opened for writing only and emptied.
 HANDLE openOther(const std::wstring& name) {
-  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const DWORD attributes = callGetFileAttributes(name);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return replaceLink(name);
   return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
@@ -583,16 +635,20 @@ std::string storedName(const std::string& name) { return name; }
 bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : callGetFileType(file);
   if (file == INVALID_HANDLE_VALUE) {
     file = openOther(name);
-  } else if (GetFileType(file) == FILE_TYPE_DISK) {
+  } else if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    callCloseHandle(file);
+    return false;
+  } else if (type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
-      CloseHandle(file);
+    if (!callGetFileInformationByHandle(file, &info)) {
+      callCloseHandle(file);
       return false;
     }
     if (isLink(info)) {
-      CloseHandle(file);
+      callCloseHandle(file);
       file = replaceLink(name);
     } else {
       opened->inPlace = true;
@@ -612,7 +668,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
     at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
+    if (!callReadFileAt(handleOf(handle), out + done, wanted, &got, &at) || got == 0) break;
     done += got;
   }
   return done;
@@ -621,7 +677,7 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
 bool seek(Handle handle, std::uint64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(handleOf(handle), to, nullptr, FILE_BEGIN) != 0;
+  return callSetFilePointerEx(handleOf(handle), to) != 0;
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
@@ -629,17 +685,17 @@ std::size_t write(Handle handle, const char* data, std::size_t size) {
   while (done < size) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(handleOf(handle), data + done, wanted, &written, nullptr) || written == 0) break;
+    if (!callWriteFile(handleOf(handle), data + done, wanted, &written) || written == 0) break;
     done += written;
   }
   return done;
 }
 
 bool cut(Handle handle, std::uint64_t size) {
-  return seek(handle, size) && SetEndOfFile(handleOf(handle)) != 0;
+  return seek(handle, size) && callSetEndOfFile(handleOf(handle)) != 0;
 }
 
-bool close(Handle handle) { return CloseHandle(handleOf(handle)) != 0; }
+bool close(Handle handle) { return callCloseHandle(handleOf(handle)) != 0; }
 
 }  // namespace page_file
 

@@ -87,7 +87,12 @@ std::size_t skipSpace(std::string_view text, std::size_t from) {
   return from;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// |text| between quotes, cut to a length that reads on one console line.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kMostShown = 60;
+  if (text.size() <= kMostShown) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, kMostShown)) + "...'";
+}
 
 // The header's lines as the line reader gives them (trimmed, cut at a zero
 // byte, one line of push-back, empty lines once the text has ended), each
@@ -244,18 +249,26 @@ class HeaderWalk {
     const std::string_view text = head;
     const std::string_view firstWord = text.substr(0, wordEnd(text, 0));
     *publicByDefault = firstWord == "struct" || firstWord == "union";
-    if (topLevel && firstWord != "class" && !*publicByDefault)
-      add(headLine, FindingKind::NotAClassHead, "o comentario de documentacao nao vem antes de uma classe (a linha " +
-                        (firstWord.empty() ? std::string("esta em branco")
-                                           : "comeca com " + quoted(firstWord)) +
-                        "), mas a ferramenta le ali uma classe; ponha o comentario logo antes "
-                        "de class, struct ou union, ou escreva-o com /* em vez de /**");
-    checkNameAndBases(text, headLine);
+    if (topLevel && firstWord != "class" && !*publicByDefault) {
+      const std::string advice =
+          firstWord == "template"
+              ? "escreva a linha template antes do comentario, e class logo depois dele"
+              : "ponha o comentario logo antes de class, struct ou union, ou escreva-o com /* "
+                "em vez de /**";
+      add(headLine, FindingKind::NotAClassHead,
+          "o comentario de documentacao nao vem antes de uma classe (a linha " +
+              (firstWord.empty() ? std::string("esta em branco")
+                                 : "comeca com " + quoted(firstWord)) +
+              "), mas a ferramenta le ali uma classe; " + advice);
+    }
+    // What follows a head that is no class head is no base list.
+    const bool classHead = firstWord == "class" || *publicByDefault;
+    checkNameAndBases(text, headLine, classHead);
     *headText = std::move(head);
     return headLine;
   }
 
-  void checkNameAndBases(std::string_view text, std::size_t headLine) {
+  void checkNameAndBases(std::string_view text, std::size_t headLine, bool classHead) {
     const std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
     const std::size_t nameEnd = wordEnd(text, nameBegin);
     const std::string_view name = text.substr(nameBegin, nameEnd - nameBegin);
@@ -263,12 +276,14 @@ class HeaderWalk {
       add(headLine, FindingKind::NotAName, "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
                     "cabecalho; escreva class e o nome na linha depois do comentario");
     } else if (!isName(name)) {
-      add(headLine, FindingKind::NotAName, "le o nome da classe como " + quoted(name) +
-                        ", que nao e um nome C++; escreva class, um espaco e o nome, com "
-                        "brancos em volta de : e <");
-    } else if (looksLikeMacro(name)) {
+      const bool colon = endsWith(name, ":") && !endsWith(name, "::");
+      add(headLine, FindingKind::NotAName,
+          "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
+              (colon ? "; escreva um branco antes do :" : ""));
+    } else if (classHead && looksLikeMacro(name)) {
       checkMacro(text, name, nameEnd, headLine);
     }
+    if (!classHead) return;
     checkPublicBases(text, nameEnd, headLine);
     checkBasesWithoutAccess(text, nameBegin, headLine);
   }

@@ -46,6 +46,9 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n",
        {{5, K::NotAClassHead}, {5, K::NotAName}}},
       {"/**\nF.\n*/\nint f();\n{\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
+      // ... whose text is no base list, colons and commas or not.
+      {"/**\n*/\nbool f(int a) // public a: b, c\n{\n};\n",
+       {{3, K::NotAClassHead}, {3, K::NotAName}}},
       // Bases not linked as written.
       {documented("class S : public virtual Figure"), {{4, K::UnlinkedBase}}},
       {documented("class S : public Figure,public Printable"), {{4, K::UnlinkedBase}}},

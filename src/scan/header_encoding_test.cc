@@ -62,6 +62,11 @@ TEST(DecodeHeaderTextTest, DecodesValidUtf8AndPassesEverythingElse) {
       {"bad third byte", "\xF0\x9F\x28\x80", "\xF0\x9F\x28\x80", false},
       {"ISO byte late in a UTF-8 file", "\xC3\xA9" + ascii + ascii + "\xE9",
        "\xC3\xA9" + ascii + ascii + "\xE9", false},
+      // Right after a sequence, where a run of ASCII may be taken whole.
+      {"ISO byte after a sequence, then 7 ASCII", std::string("\xC3\xA9\xE9") + "1234567",
+       std::string("\xC3\xA9\xE9") + "1234567", false},
+      {"ISO byte after a sequence, then many ASCII", "\xE2\x82\xAC\x80" + ascii,
+       "\xE2\x82\xAC\x80" + ascii, false},
       {"ISO-8859-1 with a byte-order mark", "\xEF\xBB\xBF\xE9", "\xEF\xBB\xBF\xE9", false},
   };
   for (const Case& c : cases) {
@@ -155,6 +160,25 @@ TEST(DecodeHeaderTextTest, Utf8AndIsoHeadersGiveTheSamePages) {
                 "Pre\xE7o&lt;&amp;#8364;&gt;&amp; soma(const char* s = \"&amp;#8364;\") const;",
                 "Soma \xE0 outra.\r\n")),
             std::string::npos);
+}
+
+// Byte 0x80, the first that is not ASCII, from an ISO-8859-1 header and
+// from a UTF-8 one: the same name, its page file under the name's UTF-8
+// form.
+TEST(DecodeHeaderTextTest, NameHoldingByte0x80) {
+  ScopedTempDir dir;
+  writeFile(dir.file("iso.h"), "/**\n*/\nclass A\x80 {\n};\n");
+  writeFile(dir.file("utf8.h"), "/**\n*/\nclass B\xC2\x80 : public A\xC2\x80 {\n};\n");
+  RunResult run = runTool(dir.path(), {"iso.h", "utf8.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const bool posix = kalipto::testing::thisBuild() == kalipto::testing::Build::Posix;
+  const std::string a = posix ? "A\xC2\x80.html" : pageFileName("A\x80");
+  const std::string b = posix ? "B\xC2\x80.html" : pageFileName("B\x80");
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{a, b, "index.html", "iso.h", "utf8.h"}));
+  EXPECT_NE(readFile(dir.file(a)).find("<TITLE>A\x80</TITLE>"), std::string::npos);
+  EXPECT_NE(readFile(dir.file(b)).find("href=\"A\x80.html\">A\x80</A>"), std::string::npos);
 }
 
 }  // namespace

@@ -23,11 +23,14 @@ cat >"$scratch/expected" <<'FILES'
 ./share/cmake/kalipto/kaliptoAddDocs.cmake
 ./share/cmake/kalipto/kaliptoConfig.cmake
 ./share/cmake/kalipto/kaliptoConfigVersion.cmake
+./share/cmake/kalipto/kaliptoRun.cmake
 ./share/cmake/kalipto/kaliptoTargets-CONFIG.cmake
 ./share/cmake/kalipto/kaliptoTargets.cmake
 ./share/doc/kalipto/LICENSE
 ./share/doc/kalipto/README.md
-./share/man/man1/kalipto.1
+./share/doc/kalipto/changelog.gz
+./share/doc/kalipto/copyright
+./share/man/man1/kalipto.1.gz
 FILES
 diff -u "$scratch/expected" "$scratch/files" >&2 || fail "unexpected file list"
 

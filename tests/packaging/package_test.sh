@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Debian package with CPack into a scratch folder, checks its file
-# list and control fields, unpacks it into a scratch root and runs the tool
-# from there: over the examples, and through the CMake package from a user
-# project.
+# list and control fields, has lintian find no error or warning in it
+# (skipped, saying so, where there is no lintian), unpacks it into a scratch
+# root and runs the tool from there: over the examples, and through the
+# CMake package from a user project.
 # Usage: package_test.sh CMAKE CPACK BUILD_FOLDER SOURCE_FOLDER VERSION
 set -eu
 cmake=$1 cpack=$2 build=$3 source=$4 version=$5
@@ -31,15 +32,18 @@ drwxr-xr-x root/root ./usr/share/cmake/kalipto/
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoAddDocs.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoConfig.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoConfigVersion.cmake
+-rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoRun.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoTargets-CONFIG.cmake
 -rw-r--r-- root/root ./usr/share/cmake/kalipto/kaliptoTargets.cmake
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/kalipto/
 -rw-r--r-- root/root ./usr/share/doc/kalipto/LICENSE
 -rw-r--r-- root/root ./usr/share/doc/kalipto/README.md
+-rw-r--r-- root/root ./usr/share/doc/kalipto/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/kalipto/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/kalipto.1
+-rw-r--r-- root/root ./usr/share/man/man1/kalipto.1.gz
 FILES
 diff -u "$scratch/expected" "$scratch/files" >&2 || fail "unexpected file list"
 
@@ -51,6 +55,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Depends | grep -q 'libc6' || fail "Depends: $(field Depends)"
 field Description | head -n 1 | grep -q 'C++ headers' || fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
+
+if command -v lintian >/dev/null 2>&1; then
+  # lintian warns when run as root, which CI containers do; only its tags count.
+  lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>/dev/null ||
+    { cat "$scratch/lintian" >&2; fail "lintian found errors or warnings"; }
+else
+  echo "lintian not found: the package's lint check skipped"
+fi
 
 root=$scratch/root
 dpkg -x "$deb" "$root"

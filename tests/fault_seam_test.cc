@@ -1,0 +1,255 @@
+// An in-process fault sweep: a small run of the tool's loading and page
+// writing, made again and again with the fault seam failing one raw system
+// call at a time, each call the clean run makes in turn, with each error that
+// call can meet. It runs wherever the tool runs, in a fraction of a second.
+// Every run is held to the tool's failure rules, as the strace sweep holds
+// the executable:
+//   - its standard error holds nothing but the tool's two failure messages,
+//     and its status is 2 exactly when one was written;
+//   - an interrupted call, which the tool retries, leaves the run as the
+//     clean one;
+//   - a header reported as not opened makes the run the same as one in which
+//     that header is a folder, a pattern reported as not listed the same as
+//     one without that pattern: console and pages alike, but for the pages
+//     named in a write failure;
+//   - a plain run after it, over what it left, makes the clean run's pages.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/add_files.h"
+#include "driver/generate.h"
+#include "driver/shelf.h"
+#include "page_test_util.h"
+#include "platform/fault_seam.h"
+#include "platform/platform.h"
+#include "scan/doc_set.h"
+#include "test_util.h"
+
+namespace kalipto {
+namespace testing {
+namespace {
+
+namespace fault = platform::fault;
+
+using Pages = std::map<std::string, std::string>;
+
+// One header found by a pattern and one named.
+const std::vector<std::string> kArgs = {"in/a*.h", "in/b.h"};
+
+const std::string kHeaderA =
+    "/**\nA raiz.\n*/\nclass Alpha {\npublic:\n/**\nO valor.\n*/\nint valor() const;\n};\n"
+    "/**\nDeriva.\n*/\nclass Beta : public Alpha {\n};\n";
+const std::string kHeaderB = "/**\nMais longe.\n*/\nclass Gamma : public Beta {\n};\n";
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+  Pages pages;
+};
+
+std::string joined(const std::string& folder, const std::string& name) {
+  return folder + platform::kPathSeparator + name;
+}
+
+// A folder with the inputs in "in" (those of |folders| made folders
+// instead) and the pages in "out".
+class RunFolder {
+ public:
+  explicit RunFolder(const std::set<std::string>& folders = {}) {
+    makeDirectory(dir_.file("in"));
+    makeDirectory(dir_.file("out"));
+    writeFile(joined(dir_.file("in"), "a.h"), kHeaderA);
+    writeFile(joined(dir_.file("in"), "b.h"), kHeaderB);
+    for (const std::string& path : folders) {
+      const std::string inside = joined(dir_.file("in"), path.substr(3));  // past "in/"
+      removeFile(inside);
+      makeDirectory(inside);
+    }
+  }
+
+  // Runs the tool's loading and generation over |args| in this folder.
+  Outcome run(const std::vector<std::string>& args) const {
+    const std::string previous = currentDirectory();
+    EXPECT_TRUE(changeDirectory(dir_.path()));
+    Outcome outcome;
+    {
+      DocSet docs;
+      Shelf shelf;
+      RecordingConsole console;
+      std::string room;
+      bool opened = true;
+      for (const std::string& arg : args)
+        if (!addFiles(docs, shelf, arg, console, &room)) opened = false;
+      const bool written = generate(docs, shelf, "out", console);
+      console.flushOut();
+      outcome.status = opened && written ? 0 : 2;
+      for (const auto& piece : console.emitted)
+        (piece.first == platform::ConsoleStream::Output ? outcome.out : outcome.err) += piece.second;
+    }
+    EXPECT_TRUE(changeDirectory(previous));
+    for (const std::string& name : listFolder(dir_.file("out")))
+      outcome.pages[name] = readFile(joined(dir_.file("out"), name));
+    return outcome;
+  }
+
+ private:
+  ScopedTempDir dir_;
+};
+
+// The errors each call is failed with: errno values on POSIX systems,
+// system error codes on Windows.
+std::vector<int> errorsFor(const std::string& call) {
+  if (thisBuild() == Build::Windows) return {5 /* access denied */, 29 /* write fault */};
+  if (call == "write") return {EIO, ENOSPC, EAGAIN, EINTR};
+  if (call == "read" || call == "pread") return {EIO, EAGAIN, EINTR};
+  if (call == "open") return {EACCES, EMFILE, EIO, EINTR};
+  if (call == "lseek") return {EIO, EINVAL};  // never interrupted
+  return {EIO, EINTR};
+}
+
+bool isInterruption(int error) { return thisBuild() == Build::Posix && error == EINTR; }
+
+const std::string kOpenFailure = "Falha na abertura do arquivo\n";
+const std::string kWriteFailure = "Falha na gravacao do arquivo ";
+
+// Judges runs against the clean run and against runs in which the headers
+// a run reports are folders and the patterns it reports are left out.
+class Judge {
+ public:
+  explicit Judge(const Outcome& clean) : clean_(clean) {}
+
+  // What is wrong with |run|, in which |error| was injected; empty if
+  // nothing.
+  std::string judge(const Outcome& run, int error, const Outcome& after) {
+    std::string problems;
+    if (run.status != 0 && run.status != 2) problems += "  exit status not 0 or 2\n";
+    std::set<std::string> failedPages;
+    std::string openFailures;
+    if (!splitErrors(run.err, &failedPages, &openFailures))
+      problems += "  standard error holds other texts\n";
+    if ((run.status == 2) != !run.err.empty()) problems += "  exit status 2 without a message\n";
+    if (isInterruption(error) && (run.status != 0 || run.out != clean_.out || run.pages != clean_.pages))
+      problems += "  an interrupted call changed the run\n";
+    problems += againstReference(run, failedPages, openFailures);
+    if (after.status != 0 || after.pages != clean_.pages)
+      problems += "  a plain run after it did not make the clean pages\n";
+    return problems;
+  }
+
+ private:
+  // Parts the standard error into write failures, by page name, and open
+  // failures; false when it holds anything else.
+  static bool splitErrors(const std::string& err, std::set<std::string>* pages,
+                          std::string* openFailures) {
+    const std::string prefix = kWriteFailure + "out" + platform::kPathSeparator;
+    for (std::size_t at = 0; at < err.size();) {
+      const std::size_t end = err.find('\n', at);
+      if (end == std::string::npos) return false;
+      const std::string line = err.substr(at, end + 1 - at);
+      if (line == kOpenFailure) {
+        *openFailures += line;
+      } else if (line.rfind(prefix, 0) == 0) {
+        pages->insert(line.substr(prefix.size(), line.size() - prefix.size() - 1));
+      } else {
+        return false;
+      }
+      at = end + 1;
+    }
+    return true;
+  }
+
+  // The run against the clean run in which its reported headers are
+  // folders and its reported patterns are left out.
+  std::string againstReference(const Outcome& run, const std::set<std::string>& failedPages,
+                               const std::string& openFailures) {
+    std::set<std::string> folders;
+    std::vector<std::string> args = kArgs;
+    std::string out = run.out;
+    std::string opened = openFailures;
+    const std::string announce = "Carregando ";
+    for (std::size_t at = run.out.find(announce); at != std::string::npos;
+         at = run.out.find(announce, at + 1)) {
+      const std::size_t start = at + announce.size();
+      const std::size_t end = run.out.find(' ', start);
+      if (end == std::string::npos) return "  standard output is garbled\n";
+      if (end + 1 < run.out.size() && run.out[end + 1] == '\n') continue;  // loaded
+      const std::string path = run.out.substr(start, end - start);
+      if (path.find('*') != std::string::npos) {
+        args.erase(std::find(args.begin(), args.end(), path));
+        out.erase(out.find(announce + path + " "), announce.size() + path.size() + 1);
+        opened.erase(0, kOpenFailure.size());
+      } else {
+        folders.insert(path);
+      }
+    }
+    const Outcome& expected = reference(folders, args);
+    std::string problems;
+    if (out != expected.out) problems += "  standard output differs from the reference run's\n";
+    if (opened != expected.err) problems += "  open failures differ from the reference run's\n";
+    for (const auto& page : expected.pages) {
+      if (failedPages.count(page.first) != 0) continue;
+      const auto found = run.pages.find(page.first);
+      if (found == run.pages.end() || found->second != page.second)
+        problems += "  page " + page.first + " differs from the reference run's\n";
+    }
+    return problems;
+  }
+
+  const Outcome& reference(const std::set<std::string>& folders,
+                           const std::vector<std::string>& args) {
+    const auto key = std::make_pair(folders, args);
+    auto found = references_.find(key);
+    if (found == references_.end()) found = references_.emplace(key, RunFolder(folders).run(args)).first;
+    return found->second;
+  }
+
+  const Outcome& clean_;
+  std::map<std::pair<std::set<std::string>, std::vector<std::string>>, Outcome> references_;
+};
+
+TEST(FaultSeamTest, EveryFailedCallIsReportedOrHarmless) {
+  fault::startSession();
+  const Outcome clean = RunFolder().run(kArgs);
+  const std::map<std::string, std::size_t> calls = fault::endSession();
+  ASSERT_EQ(0, clean.status) << clean.err;
+  ASSERT_EQ(4u, clean.pages.size());  // the index and three classes
+  ASSERT_FALSE(calls.empty()) << "the seam saw no call";
+
+  const auto began = std::chrono::steady_clock::now();
+  Judge judge(clean);
+  std::size_t runs = 0, reported = 0;
+  for (const auto& call : calls) {
+    for (std::size_t nth = 1; nth <= call.second; ++nth) {
+      for (int error : errorsFor(call.first)) {
+        RunFolder folder;
+        fault::startSession(call.first, nth, error);
+        const Outcome run = folder.run(kArgs);
+        fault::endSession();
+        const Outcome after = folder.run(kArgs);
+        ++runs;
+        if (run.status == 2) ++reported;
+        const std::string problems = judge.judge(run, error, after);
+        EXPECT_EQ("", problems) << "error " << error << " on " << call.first << " #" << nth
+                                << "\nstandard output:\n"
+                                << run.out << "\nstandard error:\n"
+                                << run.err;
+      }
+    }
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+  std::printf("%zu injected runs over %zu kinds of call, %zu reported, in %.2f s\n", runs,
+              calls.size(), reported, took.count());
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace kalipto

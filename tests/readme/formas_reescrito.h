@@ -1,0 +1,30 @@
+// formas.h: as formas da biblioteca, escritas para o kalipto.
+#pragma once
+
+/**
+Um ponto do plano.
+*/
+struct Ponto {
+public:
+  /**
+  A abscissa.
+  */
+  double x;
+};
+
+// Desenha todas as formas.
+void desenhaTudo();
+
+template <typename T>
+/**
+Uma caixa de qualquer coisa: <CODE>T</CODE> &eacute; o tipo guardado.
+*/
+class Caixa {
+};
+
+/**
+Uma forma que sabe se desenhar.
+*/
+class Forma : public Caixa<int> {
+  virtual ~Forma();
+};
