@@ -360,6 +360,22 @@ TEST(ToolTest, CheckIsAnOptionFirstOnlyAndWantsPatterns) {
   EXPECT_EQ(later.out, loading({"ok.h"}) + "Carregando --check " + report(2));
 }
 
+TEST(ToolTest, CheckComparesPageNamesAsTheFileSystemDoes) {
+  // Windows keeps one file for names that differ in letter case only.
+  ScopedTempDir dir;
+  writeFile(dir.file("c.h"), header("Shape") + header("SHAPE"));
+  RunResult run = runTool(dir.path(), {"--check", "c.h"});
+  if (thisBuild() == Build::Windows) {
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              "c.h:9: aviso: a pagina de SHAPE substitui a da classe de mesmo nome em c.h:4\r\n"
+              "1 aviso(s) em 1 arquivo(s)\r\n");
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0 aviso(s) em 1 arquivo(s)\r\n");
+  }
+}
+
 TEST(ToolTest, CheckFindsNothingInTheExamples) {
   ScopedTempDir dir;
   RunResult run = runTool(dir.path(), {"--check", sourcePath("examples") + "/*.h"});

@@ -100,7 +100,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // Another run into this folder writes its pages before or after these,
     // never between them.
     const platform::FolderLock lock(dir);
-    shelf.holdHeadersAmong(pageFiles(docs, prefix));
+    shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     indexWritten = writeIndexPage(docs, prefix);
     platform::PageFolder folder(dir);
 

@@ -64,11 +64,12 @@ void Shelf::setAside(const std::string& path, std::string_view name,
   entries_.back().header = ShelvedHeader{path, std::string(name), stamp, std::move(classes)};
 }
 
-void Shelf::holdHeadersAmong(const std::vector<std::string>& pagePaths) {
+void Shelf::holdHeadersAmong(const std::string& dir,
+                             const std::function<std::vector<std::string>()>& pagePaths) {
   std::vector<platform::FileStamp> stamps;
   stamps.reserve(entries_.size());
   for (const Entry& entry : entries_) stamps.push_back(entry.header.stamp);
-  const std::vector<bool> amongPages = platform::findSameFiles(stamps, pagePaths);
+  const std::vector<bool> amongPages = platform::findSameFiles(stamps, dir, pagePaths);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (!amongPages[i]) continue;
     Entry& entry = entries_[i];

@@ -54,10 +54,12 @@ class Shelf {
                 std::vector<ClassDoc*> classes);
 
   /// Reads now the details of every header set aside that is the same file
-  /// as one of |pagePaths| (each with ".html", as the page file is opened),
-  /// and holds them until their pages are written, so that writing those
-  /// pages cannot lose them. To be called before the first page is written.
-  void holdHeadersAmong(const std::vector<std::string>& pagePaths);
+  /// as one of the pages to be written into |dir|, whose paths |pagePaths|
+  /// gives (each with ".html", as the page file is opened) if asked, and
+  /// holds them until their pages are written, so that writing those pages
+  /// cannot lose them. To be called before the first page is written.
+  void holdHeadersAmong(const std::string& dir,
+                        const std::function<std::vector<std::string>()>& pagePaths);
 
   /// Calls |writePage| once for every class of |classes|, in that order,
   /// but for the classes of a header set aside, which go together, in their

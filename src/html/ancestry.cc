@@ -29,8 +29,10 @@ Ancestry::Ancestry(const DocSet& docs) {
   for (const auto& doc : docs.classes) nameBytes += doc->name.size();
   names_.reserve(nameBytes);
   entries_.reserve(count);
+  ownPage_.reserve(count);
   for (const auto& doc : docs.classes) {
     names_ += doc->name;
+    ownPage_.push_back(hasOwnPage(doc->name));
     const Index firstParent = doc->parents.empty() ? kNone : indexOf(doc->parents.front());
     entries_.push_back({firstParent, names_.size()});
   }
@@ -94,15 +96,33 @@ std::size_t Ancestry::lineLength(Index first) const {
   return beforeCycle + cycle;
 }
 
+// Whether a class has a page is asked once per class, not once per line
+// that names it: the deep lines name the same classes over and over.
+void Ancestry::writeName(HtmlPage& page, Index at) const {
+  const std::string_view name = nameOf(at);
+  if (ownPage_[at])
+    page.link(name, name);
+  else
+    page.text(name);
+}
+
+void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
+  const Index at = indexOf(&doc);
+  if (at == kNone)
+    writeClassName(page, doc.name);
+  else
+    writeName(page, at);
+}
+
 // "é " and the class at |first| followed by its line of first parents.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
   page.text("\xE9 ");
-  writeClassName(page, nameOf(first));
+  writeName(page, first);
   Index current = first;
   for (std::size_t left = lineLength(first) - 1; left > 0 && page.good(); --left) {
     current = entries_[current].firstParent;
     page.text(", ");
-    writeClassName(page, nameOf(current));
+    writeName(page, current);
   }
   page.emptyList();
 }

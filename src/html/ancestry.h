@@ -35,6 +35,10 @@ class Ancestry {
   /// is not gets no line).
   void write(HtmlPage& page, const ClassDoc& doc) const;
 
+  /// Writes the link to |doc|'s page, or its name alone where it has no
+  /// page of its own, as writeClassName (html/page_name.h) does.
+  void writeName(HtmlPage& page, const ClassDoc& doc) const;
+
  private:
   using Index = std::size_t;
   static constexpr Index kNone = SIZE_MAX;
@@ -56,11 +60,14 @@ class Ancestry {
   Index indexOf(const ClassDoc* doc) const;
   std::string_view nameOf(Index at) const;
   std::size_t lineLength(Index first) const;
+  // As writeClassName (html/page_name.h) does.
+  void writeName(HtmlPage& page, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
 
   std::vector<Slot> slots_;  // at most half taken
   unsigned shift_ = 0;       // 64 less the bits of a slot's number
   std::vector<Entry> entries_;  // in load order
+  std::vector<bool> ownPage_;   // hasOwnPage of each entry's name
   std::string names_;
 };
 

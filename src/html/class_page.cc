@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "html/index_page.h"
-#include "html/page_name.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -67,7 +66,8 @@ std::size_t nextEscaped(std::string_view code, std::size_t from) {
   for (; code.size() - from >= 8; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, code.data() + from, 8);
-    if (holdsByte(word, '&') || holdsByte(word, '<') || holdsByte(word, '>')) break;
+    // "<" and ">" differ in one bit alone: one test finds both.
+    if (holdsByte(word, '&') || holdsByte(word | 0x0202020202020202ull, '>')) break;
   }
   while (from < code.size() && codeEscape(code[from]) == nullptr) ++from;
   return from;
@@ -114,13 +114,13 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
   page.para(doc.comment, false);
 }
 
-void writeSeeAlso(HtmlPage& page, const ClassDoc& doc) {
+void writeSeeAlso(HtmlPage& page, const ClassDoc& doc, const Ancestry& ancestry) {
   if (doc.children.empty()) return;
   page.openPara();
   page.text("Veja tamb\xE9m: ");
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     if (i > 0) page.text(", ");
-    writeClassName(page, doc.children[i]->name);
+    ancestry.writeName(page, *doc.children[i]);
   }
   page.closePara();
 }
@@ -164,7 +164,7 @@ class DescriptionWriter {
   void step() {
     Frame& frame = stack_.back();
     if (frame.section == kSectionCount) {
-      writeSeeAlso(page_, *frame.doc);
+      writeSeeAlso(page_, *frame.doc, ancestry_);
       stack_.pop_back();
       return;
     }

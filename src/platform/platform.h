@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,11 +94,13 @@ struct FileStamp {
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// One flag for each of |stamps|: whether the file it stamps is the very
-/// file (the same device and file number, whatever the name) that one of
-/// |paths| names, paths of files to be written as TextFile takes them.
-/// Invalid stamps and paths that name nothing match nothing.
-std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
-                                const std::vector<std::string>& paths);
+/// file (the same device and file number, whatever its name) that one of
+/// the files to be written into the folder |dir| is. |paths| gives their
+/// paths, as TextFile takes them; it is called only where |dir| may hold a
+/// stamped file at all. Invalid stamps match nothing, nor does a file that
+/// a link in |dir| points to: a page replaces a link, never writes through.
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string& dir,
+                                const std::function<std::vector<std::string>()>& paths);
 
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -75,9 +76,6 @@ off_t lseek(int fd, off_t offset, int whence) {
 }
 int ftruncate(int fd, off_t size) { return faulted("ftruncate") ? -1 : ::ftruncate(fd, size); }
 int unlink(const char* path) { return faulted("unlink") ? -1 : ::unlink(path); }
-int fstatat(int dirFd, const char* name, struct stat* info, int flags) {
-  return faulted("fstatat") ? -1 : ::fstatat(dirFd, name, info, flags);
-}
 int flock(int fd, int operation) { return faulted("flock") ? -1 : ::flock(fd, operation); }
 int poll(pollfd* fds, nfds_t count, int timeout) {
   return faulted("poll") ? -1 : ::poll(fds, count, timeout);
@@ -350,62 +348,62 @@ std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& st
   return files;
 }
 
-// Flags in |same| the stamps of |files| that are the file |name| in the
-// open folder |dirFd|, following links.
-void flagIfStamped(int dirFd, const char* name, const std::multimap<FileId, std::size_t>& files,
+// Flags in |same| the stamps of |files| that are the entry |path| itself.
+// A link is not followed: a page never writes through one, it replaces it.
+void flagIfStamped(const std::string& path, const std::multimap<FileId, std::size_t>& files,
                    std::vector<bool>* same) {
   struct stat info;
-  if (retryInterrupted([&] { return sys::fstatat(dirFd, name, &info, 0); }) != 0) return;
+  if (retryInterrupted([&] { return sys::lstat(path.c_str(), &info); }) != 0) return;
   const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
   for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
 }
 
-// Looks at the entries of |folder| named in |names|. The listing gives each
-// entry's file number, so only a possible match, or a link, costs a look
-// of its own: a folder of a re-run holds every page already.
-void flagSameFilesIn(const std::string& folder, const std::unordered_set<std::string>& names,
-                     const std::multimap<FileId, std::size_t>& files, std::vector<bool>* same) {
-  std::unordered_set<unsigned long long> numbers;
-  for (const auto& file : files) numbers.insert(file.first.second);
+// The names in |folder| of the entries whose file number is one of
+// |numbers|. The listing gives each entry's number, so a folder that holds
+// every page already, as on a re-run, costs no look at each of them. A
+// listing that fails part way gives what it had.
+std::vector<std::string> entriesNumbered(const std::string& folder,
+                                         const std::unordered_set<unsigned long long>& numbers) {
+  std::vector<std::string> names;
   int fd = retryInterrupted(
       [&] { return sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
-  if (fd < 0) return;
+  if (fd < 0) return names;
   DIR* dir;
   do {
     dir = sys::fdopendir(fd);
   } while (dir == nullptr && errno == EINTR);
   if (dir == nullptr) {
     sys::close(fd);
-    return;
+    return names;
   }
   for (;;) {
     errno = 0;
     const dirent* entry = sys::readdir(dir);
     if (entry == nullptr && errno == EINTR) continue;
     if (entry == nullptr) break;
-    if (names.count(entry->d_name) == 0) continue;
-    const bool mayBeStamped = entry->d_type != DT_REG || numbers.count(entry->d_ino) > 0;
-    if (mayBeStamped) flagIfStamped(::dirfd(dir), entry->d_name, files, same);
+    if (numbers.count(entry->d_ino) > 0) names.emplace_back(entry->d_name);
   }
   sys::closedir(dir);
+  return names;
 }
 
 }  // namespace
 
-std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
-                                const std::vector<std::string>& paths) {
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string& dir,
+                                const std::function<std::vector<std::string>()>& paths) {
   std::vector<bool> same(stamps.size(), false);
   const std::multimap<FileId, std::size_t> files = stampedFiles(stamps);
-  if (files.empty()) return same;
-  std::map<std::string, std::unordered_set<std::string>> namesByFolder;
-  for (const std::string& path : paths) {
-    const std::string stored = utf8FileName(path);
-    const std::size_t slash = stored.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : stored.substr(0, slash + 1);
-    namesByFolder[folder].insert(stored.substr(slash + 1));  // npos + 1 is 0
+  std::unordered_set<unsigned long long> numbers;
+  for (const auto& file : files) numbers.insert(file.first.second);
+  if (numbers.empty()) return same;
+  const std::vector<std::string> candidates = entriesNumbered(dir, numbers);
+  if (candidates.empty()) return same;
+  std::unordered_set<std::string> stored;
+  for (const std::string& path : paths()) stored.insert(utf8FileName(path));
+  for (const std::string& name : candidates) {
+    const std::string path = dir + kPathSeparator + name;
+    if (stored.count(path) > 0) flagIfStamped(path, files, &same);
   }
-  for (const auto& folder : namesByFolder)
-    flagSameFilesIn(folder.first, folder.second, files, &same);
   return same;
 }
 

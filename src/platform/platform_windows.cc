@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -504,14 +505,14 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
 
 // Each path is opened for its identity alone: the system's listing of a
 // folder does not give its entries' file numbers.
-std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps,
-                                const std::vector<std::string>& paths) {
+std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string&,
+                                const std::function<std::vector<std::string>()>& paths) {
   std::vector<bool> same(stamps.size(), false);
   std::multimap<std::pair<unsigned long long, unsigned long long>, std::size_t> files;
   for (std::size_t i = 0; i < stamps.size(); ++i)
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
-  for (const std::string& path : paths) {
+  for (const std::string& path : paths()) {
     ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL));
     BY_HANDLE_FILE_INFORMATION info;
