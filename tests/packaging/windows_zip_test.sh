@@ -9,22 +9,7 @@
 set -eu
 zip=$(realpath "$1") posixTool=$(realpath "$2") cmake=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
-fail() { # Names as typed, whatever the code page: a pipe gets the tool's ISO-8859-1
-# bytes, a console window the characters (Wine hands a terminal's console
-# on in the terminal's UTF-8).
-mkdir "$scratch/names"
-printf '/**\nUma a\303\247\303\243o.\n*/\nclass Acao {\n};\n' >"$scratch/names/a$(printf '\303\247\303\243')o.h"
-name="a$(printf '\303\247\303\243')o.h"
-(cd "$scratch/names" && wine "$exe" "$name" >"$scratch/pipe.out" 2>&1) || fail "kalipto.exe $name failed"
-grep -aq "Carregando a$(printf '\347\343')o.h " "$scratch/pipe.out" ||
-  { od -c "$scratch/pipe.out" >&2; fail "the pipe does not get the name in ISO-8859-1"; }
-if command -v script >/dev/null 2>&1; then
-  (cd "$scratch/names" && LC_ALL=C.UTF-8 script -qc "wine '$exe' '$name'" /dev/null >"$scratch/console.out" 2>&1) ||
-    fail "kalipto.exe $name failed on a console"
-  grep -aq "Carregando $name" "$scratch/console.out" ||
-    { od -c "$scratch/console.out" >&2; fail "the console does not show the name's characters"; }
-fi
-echo "windows zip: $*" >&2; exit 1; }
+fail() { echo "windows zip: $*" >&2; exit 1; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -42,6 +27,7 @@ cat >"$scratch/expected" <<'FILES'
 ./share/cmake/kalipto/kaliptoAddDocs.cmake
 ./share/cmake/kalipto/kaliptoConfig.cmake
 ./share/cmake/kalipto/kaliptoConfigVersion.cmake
+./share/cmake/kalipto/kaliptoRun.cmake
 ./share/cmake/kalipto/kaliptoTargets-CONFIG.cmake
 ./share/cmake/kalipto/kaliptoTargets.cmake
 FILES
@@ -77,12 +63,13 @@ mkdir "$scratch/windows" "$scratch/posix"
 grep -q '10 paginas' "$scratch/windows.out" || { cat "$scratch/windows.out" >&2; fail "no pages"; }
 diff -r "$scratch/posix" "$scratch/windows" || fail "the pages differ between the builds"
 cmp "$scratch/posix.out" "$scratch/windows.out" || fail "the console differs between the builds"
+
 # Names as typed, whatever the code page: a pipe gets the tool's ISO-8859-1
 # bytes, a console window the characters (Wine hands a terminal's console
 # on in the terminal's UTF-8).
 mkdir "$scratch/names"
-printf '/**\nUma a\303\247\303\243o.\n*/\nclass Acao {\n};\n' >"$scratch/names/a$(printf '\303\247\303\243')o.h"
 name="a$(printf '\303\247\303\243')o.h"
+printf '/**\nUma a\303\247\303\243o.\n*/\nclass Acao {\n};\n' >"$scratch/names/$name"
 (cd "$scratch/names" && wine "$exe" "$name" >"$scratch/pipe.out" 2>&1) || fail "kalipto.exe $name failed"
 grep -aq "Carregando a$(printf '\347\343')o.h " "$scratch/pipe.out" ||
   { od -c "$scratch/pipe.out" >&2; fail "the pipe does not get the name in ISO-8859-1"; }
@@ -92,4 +79,5 @@ if command -v script >/dev/null 2>&1; then
   grep -aq "Carregando $name" "$scratch/console.out" ||
     { od -c "$scratch/console.out" >&2; fail "the console does not show the name's characters"; }
 fi
+
 echo "windows zip: $(basename "$zip") unpacks, is found by CMake and writes the pages"
