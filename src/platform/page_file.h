@@ -48,8 +48,12 @@ using Listing = std::unordered_map<std::string, Entry>;
 bool list(const std::string& directory, Listing* listing);
 
 /// The name under which the page file named |name| (the tool's bytes, no
-/// folder) is stored, as list() gives it.
+/// folder) is stored, as list() gives it. A name of bytes below 128 alone
+/// is stored as it is, on every platform.
 std::string storedName(const std::string& name);
+
+/// Whether |text| holds bytes below 128 alone.
+bool isAscii(const std::string& text);
 
 /// Opens the page file |path| (the tool's bytes) for writing, creating it
 /// if it is missing; |entry| is what the listing told of it. A symbolic

@@ -547,23 +547,31 @@ bool list(const std::string& directory, Listing* listing) {
 }
 
 std::string storedName(const std::string& name) {
-  std::string converted;
-  converted.reserve(name.size());
-  for (char c : name) {
+  if (isAscii(name)) return name;
+  std::size_t high = 0;
+  for (const char c : name) high += static_cast<unsigned char>(c) >> 7;
+  std::string converted(name.size() + high, '\0');
+  char* out = converted.data();
+  for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
-      converted += c;
+      *out++ = c;
     } else {
-      converted += static_cast<char>(0xC0 | byte >> 6);
-      converted += static_cast<char>(0x80 | (byte & 0x3F));
+      *out++ = static_cast<char>(0xC0 | byte >> 6);
+      *out++ = static_cast<char>(0x80 | (byte & 0x3F));
     }
   }
   return converted;
 }
 
 bool open(const std::string& path, Entry entry, Opened* opened) {
-  const std::string stored = utf8FileName(path);
-  const char* fileName = stored.c_str();
+  // A path of bytes below 128 is its own stored name.
+  std::string stored;
+  const char* fileName = path.c_str();
+  if (!isAscii(path)) {
+    stored = utf8FileName(path);
+    fileName = stored.c_str();
+  }
   switch (entry) {
     case Entry::File:
       // Gone since the folder was listed, it is made anew.

@@ -30,6 +30,17 @@ constexpr std::size_t kRoomSize = kOldAt + 2 * kBlockSize;
 
 }  // namespace
 
+namespace page_file {
+
+// A byte at a time, or'ed together: cheaper than stopping at the first high one.
+bool isAscii(const std::string& text) {
+  unsigned char bits = 0;
+  for (const char c : text) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
+}
+
+}  // namespace page_file
+
 struct PageFolder::Listing {
   bool listed = false;
   page_file::Listing entries;
@@ -57,7 +68,8 @@ page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name)
   if (!listing_ || !listing_->listed || path.compare(0, prefix_.size(), prefix_) != 0 ||
       path.find(kPathSeparator, prefix_.size()) != std::string::npos)
     return page_file::Entry::Unknown;
-  *name = page_file::storedName(path.substr(prefix_.size()));
+  name->assign(path, prefix_.size(), std::string::npos);
+  if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
   const auto found = listing_->entries.find(*name);
   return found == listing_->entries.end() ? page_file::Entry::Unknown : found->second;
 }
