@@ -14,12 +14,14 @@
 //     named in a write failure;
 //   - a plain run after it, over what it left, makes the clean run's pages.
 
+#include "platform/fault_seam.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -29,7 +31,6 @@
 #include "driver/generate.h"
 #include "driver/shelf.h"
 #include "page_test_util.h"
-#include "platform/fault_seam.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
 #include "test_util.h"
@@ -93,7 +94,8 @@ class RunFolder {
       console.flushOut();
       outcome.status = opened && written ? 0 : 2;
       for (const auto& piece : console.emitted)
-        (piece.first == platform::ConsoleStream::Output ? outcome.out : outcome.err) += piece.second;
+        (piece.first == platform::ConsoleStream::Output ? outcome.out : outcome.err) +=
+            piece.second;
     }
     EXPECT_TRUE(changeDirectory(previous));
     for (const std::string& name : listFolder(dir_.file("out")))
@@ -137,7 +139,8 @@ class Judge {
     if (!splitErrors(run.err, &failedPages, &openFailures))
       problems += "  standard error holds other texts\n";
     if ((run.status == 2) != !run.err.empty()) problems += "  exit status 2 without a message\n";
-    if (isInterruption(error) && (run.status != 0 || run.out != clean_.out || run.pages != clean_.pages))
+    if (isInterruption(error) &&
+        (run.status != 0 || run.out != clean_.out || run.pages != clean_.pages))
       problems += "  an interrupted call changed the run\n";
     problems += againstReference(run, failedPages, openFailures);
     if (after.status != 0 || after.pages != clean_.pages)
@@ -208,7 +211,8 @@ class Judge {
                            const std::vector<std::string>& args) {
     const auto key = std::make_pair(folders, args);
     auto found = references_.find(key);
-    if (found == references_.end()) found = references_.emplace(key, RunFolder(folders).run(args)).first;
+    if (found == references_.end())
+      found = references_.emplace(key, RunFolder(folders).run(args)).first;
     return found->second;
   }
 

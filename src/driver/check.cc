@@ -22,16 +22,10 @@ struct Place {
   std::size_t line;
 };
 
-// Where page names differ only in case, the system keeps one file for them:
-// that is where it refuses the index page's name in any case.
-bool pageNamesIgnoreCase() {
-  static const bool ignoreCase = !platform::canHoldPageName("INDEX");
-  return ignoreCase;
-}
-
 // |name| as the file system tells page names apart.
 std::string pageKey(const std::string& name) {
-  if (!pageNamesIgnoreCase()) return name;
+  // Where names differ only in case, the system keeps one file for them.
+  if (!platform::kNamesIgnoreCase) return name;
   std::string key = name;
   for (char& c : key) {
     const auto byte = static_cast<unsigned char>(c);

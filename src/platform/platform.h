@@ -105,6 +105,10 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
 
+/// Whether the file system takes two file names that differ only in the
+/// case of their letters for one file.
+extern const bool kNamesIgnoreCase;
+
 /// Whether the file system can hold a page named |name| (".html" added) as
 /// a file of its own, beside the index page: false for the index page's own
 /// name, and for names the system takes for a device or refuses. Path
@@ -156,7 +160,7 @@ class PageFolder {
   page_file::Entry entryOf(const std::string& path, std::string* name) const;
   void noteWritten(std::string name) noexcept;
 
-  std::string prefix_;               // the directory and a separator
+  std::string prefix_;                // the directory and a separator
   std::unique_ptr<Listing> listing_;  // what the folder held, by stored name; null without memory
   std::unique_ptr<char[]> scratch_;   // null without memory
 };
@@ -208,16 +212,16 @@ class TextFile {
   void fail();
 
   std::unique_ptr<char[]> ownRoom_;  // the room, when no folder lends one
-  char* buf_ = nullptr;              // the page's bytes as given, then room to translate and compare
-  std::size_t pos_ = 0;              // bytes waiting in |buf_|
-  std::size_t capacity_ = 0;         // 0 while failed or closed: every write then goes out of line
-  std::intptr_t handle_ = -1;        // the open file, as the system names it
+  char* buf_ = nullptr;        // the page's bytes as given, then room to translate and compare
+  std::size_t pos_ = 0;        // bytes waiting in |buf_|
+  std::size_t capacity_ = 0;   // 0 while failed or closed: every write then goes out of line
+  std::intptr_t handle_ = -1;  // the open file, as the system names it
   bool open_ = false;
   bool failed_ = false;
-  bool inPlace_ = false;          // rewriting an existing regular file
-  bool matching_ = false;         // in place, and every byte so far equals the old one
-  std::uint64_t oldSize_ = 0;     // in place: the file's size when it was opened
-  std::uint64_t offset_ = 0;      // bytes of the page already in the file
+  bool inPlace_ = false;       // rewriting an existing regular file
+  bool matching_ = false;      // in place, and every byte so far equals the old one
+  std::uint64_t oldSize_ = 0;  // in place: the file's size when it was opened
+  std::uint64_t offset_ = 0;   // bytes of the page already in the file
 };
 
 }  // namespace platform

@@ -30,6 +30,7 @@
 namespace kalipto {
 namespace platform {
 
+const bool kNamesIgnoreCase = false;
 const char kPathSeparator = '/';
 
 namespace {
@@ -92,7 +93,6 @@ int closedir(DIR* dir) {
 
 }  // namespace sys
 
-
 constexpr std::size_t kBlockSize = 1 << 16;
 
 // Calls |call|, a system call that returns -1 on failure, until a signal
@@ -137,7 +137,6 @@ std::size_t readAt(int fd, char* out, std::size_t size, off_t offset) {
   }
   return done;
 }
-
 
 // Opens |path| for reading without blocking on a FIFO that has no writer,
 // and fills |info| from the file opened. Anything but a regular file (a
@@ -224,8 +223,9 @@ bool isAbsence(int error) { return error == ENOENT || error == ENOTDIR; }
 // its end; an absent directory lists as empty.
 template <typename Take>
 bool forEachEntry(const std::string& directory, Take take) {
-  int fd = retryInterrupted(
-      [&] { return sys::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  int fd = retryInterrupted([&] {
+    return sys::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  });
   if (fd < 0) return isAbsence(errno);
   DIR* dir;
   do {
@@ -295,7 +295,8 @@ SearchResult findEntries(const std::string& pattern) {
     // Only a name known to be absent is dropped: one that cannot be looked
     // up for another reason goes on, so that opening it fails and is reported.
     struct stat info;
-    if (retryInterrupted([&] { return sys::lstat(pattern.c_str(), &info); }) == 0 || !isAbsence(errno))
+    if (retryInterrupted([&] { return sys::lstat(pattern.c_str(), &info); }) == 0 ||
+        !isAbsence(errno))
       found.push_back({pattern, last});
     return result;
   }
@@ -596,7 +597,8 @@ std::size_t write(Handle handle, const char* data, std::size_t size) {
 }
 
 bool cut(Handle handle, std::uint64_t size) {
-  return retryInterrupted([&] { return sys::ftruncate(fdOf(handle), static_cast<off_t>(size)); }) == 0;
+  return retryInterrupted([&] { return sys::ftruncate(fdOf(handle), static_cast<off_t>(size)); }) ==
+         0;
 }
 
 // A close that a signal interrupted has still let the descriptor go, and

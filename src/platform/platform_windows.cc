@@ -35,6 +35,7 @@
 namespace kalipto {
 namespace platform {
 
+const bool kNamesIgnoreCase = true;
 const char kPathSeparator = '\\';
 
 namespace {
@@ -503,8 +504,9 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   return true;
 }
 
-// Each path is opened for its identity alone: the system's listing of a
-// folder does not give its entries' file numbers.
+// Each path is opened for its identity alone, under the name its page is
+// written to: the system's listing of a folder does not give its entries'
+// file numbers. A reparse point is taken as itself, as a page replaces it.
 std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string&,
                                 const std::function<std::vector<std::string>()>& paths) {
   std::vector<bool> same(stamps.size(), false);
@@ -514,7 +516,7 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
   if (files.empty()) return same;
   for (const std::string& path : paths()) {
     ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL));
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
     const auto found = files.equal_range(std::make_pair(

@@ -100,7 +100,9 @@ TextFile::TextFile(const std::string& path, PageFolder* folder) {
 TextFile::~TextFile() { close(); }
 
 // Takes what the block has no room for, and every write to a file that is
-// failed or closed, which is dropped.
+// failed or closed, which is dropped. The rest is copied inline by write():
+// a run that called out of line for every piece took a sixth more
+// instructions (cachegrind, a 10 MB corpus).
 void TextFile::append(const char* data, std::size_t size) {
   while (capacity_ > 0 && size > 0) {
     if (pos_ == capacity_) flushBuffer();
@@ -140,9 +142,8 @@ void TextFile::writeUnbuffered(const char* data, std::size_t size) {
 std::size_t TextFile::sameAsOld(const char* data, std::size_t size) {
   const std::uint64_t left = offset_ < oldSize_ ? oldSize_ - offset_ : 0;
   char* const old = buf_ + kOldAt;
-  const std::size_t got =
-      page_file::readAt(handle_, old, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)),
-                        offset_);
+  const std::size_t got = page_file::readAt(
+      handle_, old, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)), offset_);
   if (std::memcmp(data, old, got) == 0) return got;
   return static_cast<std::size_t>(std::mismatch(data, data + got, old).first - data);
 }
