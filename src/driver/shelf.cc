@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "scan/doc_set.h"
 #include "scan/loader.h"
 
 namespace kalipto {
@@ -26,21 +25,7 @@ void dropDetails(ClassDoc& doc) {
 bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   platform::FileStamp stamp;
   if (!platform::readTextFile(header.path, text, &stamp) || !(stamp == header.stamp)) return false;
-
-  const std::vector<ClassDoc*>& classes = header.classes;
-  DocSet fresh;
-  fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
-  loadHeaderText(fresh, text, header.name);
-  if (fresh.classes.size() != classes.size()) return false;
-  for (std::size_t i = 0; i < classes.size(); ++i)
-    if (fresh.classes[i]->name != classes[i]->name ||
-        fresh.classes[i]->baseNames != classes[i]->baseNames)
-      return false;
-  for (std::size_t i = 0; i < classes.size(); ++i) {
-    classes[i]->comment = fresh.classes[i]->comment;
-    classes[i]->members = std::move(fresh.classes[i]->members);
-  }
-  return true;
+  return kalipto::restoreDetails(text, header.classes);
 }
 
 // As restoreDetails, and false too when the details do not fit in memory.

@@ -96,9 +96,10 @@ bool skipDocumentedItem(LineReader& reader) {
   return nested;
 }
 
-}  // namespace
-
-void ClassDoc::parseHeader(LineReader& reader) {
+// Reads a class head, as ClassDoc::parseHeader describes, and hands its
+// name to |onName| and each public base name, in order, to |onBase|.
+template <typename OnName, typename OnBase>
+void readHead(LineReader& reader, OnName onName, OnBase onBase) {
   // Most heads are one line: those are read where they stand.
   std::string_view first = reader.readLine();
   std::string head;
@@ -110,7 +111,7 @@ void ClassDoc::parseHeader(LineReader& reader) {
 
   std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
   std::size_t position = wordEnd(text, nameBegin);
-  name.assign(text.substr(nameBegin, position - nameBegin));
+  onName(text.substr(nameBegin, position - nameBegin));
 
   while (position < text.size()) {
     std::size_t keyword = text.find("public", position);
@@ -119,12 +120,38 @@ void ClassDoc::parseHeader(LineReader& reader) {
     position = wordEnd(text, baseBegin);
     std::string_view base = text.substr(baseBegin, position - baseBegin);
     if (!base.empty() && base.back() == ',') base.remove_suffix(1);
-    baseNames.emplace_back(base);
+    onBase(base);
   }
+}
+
+}  // namespace
+
+void ClassDoc::parseHeader(LineReader& reader) {
+  readHead(
+      reader, [this](std::string_view found) { name.assign(found); },
+      [this](std::string_view base) { baseNames.emplace_back(base); });
+}
+
+bool ClassDoc::parseDetails(LineReader& reader) {
+  bool same = true;
+  std::size_t bases = 0;
+  readHead(
+      reader, [&](std::string_view found) { same = found == name; },
+      [&](std::string_view base) {
+        same = same && bases < baseNames.size() && baseNames[bases] == base;
+        ++bases;
+      });
+  if (!same || bases != baseNames.size()) return false;
+  parseBody(reader);
+  return true;
 }
 
 void ClassDoc::parse(LineReader& reader) {
   parseHeader(reader);
+  parseBody(reader);
+}
+
+void ClassDoc::parseBody(LineReader& reader) {
   std::vector<OpenClass> open{{this, Access::Private}};
   while (!open.empty() && !reader.atEnd()) {
     OpenClass& current = open.back();

@@ -197,6 +197,12 @@ class ClassDoc : public DocItem {
   /// and takes the name and the public base names from it.
   void parseHeader(LineReader& reader);
 
+  /// Reads the class as parse does into this record, an outline that holds
+  /// its name and base names but no details. Returns false, reading no
+  /// further than the head, when the head gives another name or other base
+  /// names.
+  bool parseDetails(LineReader& reader);
+
   // The fields that linking and the index tree's walk along the links read
   // come first, to share cache lines: those reach the records in no useful
   // order. (The ancestry lines are walked in a table of their own.)
@@ -206,6 +212,10 @@ class ClassDoc : public DocItem {
   std::vector<std::string> baseNames;
   std::vector<ClassDoc*> children;
   MemberList members;
+
+ private:
+  // Reads the body after the head, up to and including the "};" that ends it.
+  void parseBody(LineReader& reader);
 };
 
 template <typename Code, typename Character>

@@ -1,7 +1,10 @@
 #include "scan/loader.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "scan/header_encoding.h"
@@ -29,7 +32,55 @@ void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail 
   }
 }
 
+void dropDetails(ClassDoc& doc) {
+  doc.comment = std::string_view();
+  MemberList().swap(doc.members);
+}
+
+// restoreDetails for a text whose records need their references settled:
+// read whole into a DocSet of their own, whose details go over.
+bool restoreSettledDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
+  DocSet fresh;
+  fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
+  loadClasses(fresh, text, std::string_view(), Detail::Whole);
+  settleReferences(fresh, text);
+  if (fresh.classes.size() != classes.size()) return false;
+  for (std::size_t i = 0; i < classes.size(); ++i)
+    if (fresh.classes[i]->name != classes[i]->name ||
+        fresh.classes[i]->baseNames != classes[i]->baseNames)
+      return false;
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    classes[i]->comment = fresh.classes[i]->comment;
+    classes[i]->members.swap(fresh.classes[i]->members);
+  }
+  return true;
+}
+
+// restoreDetails for a text that needs no settling: the details are read
+// straight into the outlines, whose heads are checked on the way.
+bool restoreDetailsInPlace(std::string* text, const std::vector<ClassDoc*>& classes) {
+  LineReader reader(text);
+  std::size_t next = 0;
+  while (!reader.atEnd()) {
+    reader.skipLinesNotStartingWith("/");
+    if (reader.readLine() != "/**") continue;
+    if (next == classes.size()) return false;
+    ClassDoc& doc = *classes[next++];
+    doc.comment = reader.readCommentBlock();
+    if (!doc.parseDetails(reader)) return false;
+  }
+  return next == classes.size();
+}
+
 }  // namespace
+
+bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
+  const bool restored = decodeHeaderText(text) ? restoreSettledDetails(text, classes)
+                                               : restoreDetailsInPlace(text, classes);
+  if (!restored)
+    for (ClassDoc* doc : classes) dropDetails(*doc);
+  return restored;
+}
 
 void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail) {
   const bool hasReferences = decodeHeaderText(text);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "scan/doc_set.h"
@@ -44,6 +45,14 @@ bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, 
 /// their details.
 void loadHeaderText(DocSet& docs, std::string* text, std::string_view name,
                     Detail detail = Detail::Whole);
+
+/// Gives |classes|, the outlines loaded in this order from a header, their
+/// comments and members again from |*text|, that header's contents as read
+/// from its file (decoded first, in |*text|, as loadHeaderText does); the
+/// details view |*text|. Returns false, leaving every one of them without
+/// details, when |*text| does not hold those classes, with those names and
+/// base names, in that order.
+bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes);
 
 }  // namespace kalipto
 

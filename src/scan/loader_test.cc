@@ -70,5 +70,64 @@ TEST(LoadFileTest, LoadsWhatOpensAndNothingOfWhatDoesNot) {
   EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"A@a.h"}));
 }
 
+TEST(RestoreDetailsTest, GivesOutlinesTheirDetailsOnlyFromTheSameHeads) {
+  const std::string header =
+      "/**\nA.\n*/\nclass A : public X {\n/**\nm.\n*/\nint m;\n};\n"
+      "/**\nB.\n*/\nclass B : public A, public Y {\n/**\n*/\nclass N {\n};\n};\n";
+  const auto edited = [&header](const char* from, const char* to) {
+    std::string text = header;
+    text.replace(text.find(from), std::string(from).size(), to);
+    return text;
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    bool restored;
+  } cases[] = {
+      {"the same text", header, true},
+      {"the same heads, other bodies", edited("int m;", "int n;"), true},
+      {"a class more", header + "/**\n*/\nclass C {\n};\n", false},
+      {"a class fewer", header.substr(0, header.find("/**\nB.")), false},
+      {"another name", edited("class B", "class C"), false},
+      {"another base", edited("public Y", "public Z"), false},
+      {"a base fewer", edited(", public Y", ""), false},
+      {"a base more", edited("public X", "public X, public W"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DocSet docs;
+    std::string outlineText = header;
+    loadHeaderText(docs, &outlineText, "h.h", Detail::Outline);
+    std::vector<ClassDoc*> classes{docs.classes[0].get(), docs.classes[1].get()};
+    std::string text = c.text;
+    EXPECT_EQ(restoreDetails(&text, classes), c.restored);
+    if (c.restored) {
+      EXPECT_EQ(classes[0]->comment, "A.\n");
+      EXPECT_EQ(classes[0]->members.size(), 1u);
+      EXPECT_EQ(classes[1]->comment, "B.\n");
+      ASSERT_EQ(classes[1]->members.size(), 1u);
+      EXPECT_EQ((*classes[1]->members.begin()).nestedClass()->header, "B");
+    } else {
+      for (const ClassDoc* doc : classes) {
+        EXPECT_EQ(doc->comment, "");
+        EXPECT_TRUE(doc->members.empty());
+      }
+    }
+  }
+}
+
+TEST(RestoreDetailsTest, SettlesTheReferencesOfADecodedHeader) {
+  // "\u20AC" (the euro sign) has no ISO-8859-1 byte: decoding makes it a reference.
+  const std::string header = "/**\nCusta 1 \xE2\x82\xAC.\n*/\nclass A\xE2\x82\xAC {\n};\n";
+  DocSet docs;
+  std::string outlineText = header;
+  loadHeaderText(docs, &outlineText, "h.h", Detail::Outline);
+  ASSERT_EQ(docs.classes.size(), 1u);
+  EXPECT_EQ(docs.classes[0]->name, "A&#8364;");
+  std::string text = header;
+  EXPECT_TRUE(restoreDetails(&text, {docs.classes[0].get()}));
+  EXPECT_EQ(docs.classes[0]->comment, "Custa 1 &#8364;.\n");
+}
+
 }  // namespace
 }  // namespace kalipto
