@@ -673,6 +673,9 @@ TEST(ToolTest, NamesAreOpenedAsTyped) {
       {"\xE4\xB8\xAD.h", "Zhong", "\xE4\xB8\xAD.h", "?.h", "&#20013;.h"},
       {"a\xC3\xA7\xC3\xA3o.h", "Acao", "a\xC3\xA7\xC3\xA3o.h", "a\xE7\xE3o.h", "a\xE7\xE3o.h"},
       {"\xF0\x9F\x93\x90.h", "Esquadro", "\xF0\x9F\x93\x90.h", "?.h", "&#128208;.h"},
+      // Quoted on the command line, for its blank.
+      {"com espa\xC3\xA7o.h", "Espaco", "com espa\xC3\xA7o.h", "com espa\xE7o.h",
+       "com espa\xE7o.h"},
   };
   ScopedTempDir dir;
   // The look-alikes a code page would turn the names into.
