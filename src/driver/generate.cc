@@ -34,9 +34,9 @@ bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& 
   }
 }
 
-bool writeIndexPage(DocSet& docs, const std::string& prefix) {
+bool writeIndexPage(DocSet& docs, const std::string& prefix, platform::PageFolder* folder) {
   try {
-    return writeIndex(docs, prefix + "index");
+    return writeIndex(docs, prefix + "index", folder);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -101,8 +101,8 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // never between them.
     const platform::FolderLock lock(dir);
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
-    indexWritten = writeIndexPage(docs, prefix);
     platform::PageFolder folder(dir);
+    indexWritten = writeIndexPage(docs, prefix, &folder);
 
     // Class pages go out header by header in load order, so that only one
     // header's details are held at a time. Each page stands alone, and of

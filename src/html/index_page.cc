@@ -75,12 +75,12 @@ int compareByName(const ClassDoc* a, const ClassDoc* b) {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-bool writeIndex(DocSet& docs, const std::string& path) {
+bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* folder) {
   std::stable_sort(docs.classes.begin(), docs.classes.end(),
                    [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
                      return compareByName(a.get(), b.get()) < 0;
                    });
-  HtmlPage page(kIndexTitle, path);
+  HtmlPage page(kIndexTitle, path, folder);
   page.heading(kIndexTitle);
   page.para("Hierarquia:", false);
   page.openList();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
@@ -15,9 +16,9 @@ namespace kalipto {
 int compareByName(const ClassDoc* a, const ClassDoc* b);
 
 /// Sorts |docs| by name (stably, so equal names keep their load order) and
-/// writes the index page at |path| + ".html". Returns true when the whole
-/// page reached the file.
-bool writeIndex(DocSet& docs, const std::string& path);
+/// writes the index page at |path| + ".html", a page of |folder| if given.
+/// Returns true when the whole page reached the file.
+bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* folder = nullptr);
 
 }  // namespace kalipto
 
