@@ -90,12 +90,20 @@ void Shelf::writePages(const std::vector<ClassDoc*>& classes, const PageWriter& 
   // header is read over the last one, in the same room.
   std::string text;
   std::size_t next = 0;
-  for (ClassDoc* doc : classes) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    ClassDoc* doc = classes[i];
     Entry* entry = entryOf(doc, next);
     if (entry == nullptr) {
       writePage(*doc, true);
     } else if (!entry->written) {
       writeHeaderPages(*entry, &text, writePage);
+      // In load order the header's other classes come next: passed over
+      // here, as written, they need no look-up.
+      const std::vector<ClassDoc*>& own = entry->header.classes;
+      for (std::size_t k = 1; doc == own.front() && k < own.size(); ++k) {
+        if (i + 1 == classes.size() || classes[i + 1] != own[k]) break;
+        ++i;
+      }
     }
     while (next < entries_.size() && entries_[next].written) ++next;
   }
