@@ -70,22 +70,6 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string_view trim(std::string_view line) {
-  std::size_t begin = 0, end = line.size();
-  while (begin < end && isLineSpace(line[begin])) ++begin;
-  while (end > begin && isLineSpace(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
-}
-
-std::size_t wordEnd(std::string_view text, std::size_t from) {
-  while (from < text.size() && !isLineSpace(text[from])) ++from;
-  return from;
-}
-
-std::size_t skipSpace(std::string_view text, std::size_t from) {
-  while (from < text.size() && isLineSpace(text[from])) ++from;
-  return from;
-}
 
 // |text| between quotes, cut to a length that reads on one console line.
 std::string quoted(std::string_view text) {
@@ -117,7 +101,7 @@ class Lines {
     std::string_view line = text_.substr(position_, end - position_);
     position_ = lineFeed == std::string_view::npos ? text_.size() : lineFeed + 1;
     if (lineFeed == std::string_view::npos) atEnd_ = true;
-    last_ = trim(line.substr(0, line.find('\0')));
+    last_ = trimLine(line.substr(0, line.find('\0')));
     lastPhysical_ = number_;
     return last_;
   }
@@ -365,7 +349,7 @@ class HeaderWalk {
       if (c == '<' || c == '(') ++depth;
       if ((c == '>' || c == ')') && depth > 0) --depth;
       if (c != ',' || (depth > 0 && i < text.size())) continue;
-      checkBaseAccess(trim(text.substr(specBegin, i - specBegin)), headLine);
+      checkBaseAccess(trimLine(text.substr(specBegin, i - specBegin)), headLine);
       specBegin = i + 1;
     }
   }
