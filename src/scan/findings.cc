@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "scan/header_encoding.h"
 #include "scan/line_reader.h"
 
 namespace kalipto {
@@ -161,6 +162,8 @@ class HeaderWalk {
 
  private:
   void add(std::size_t line, FindingKind kind, std::string text) {
+    // Quoted text of a decoded header gives its references their "&".
+    std::replace(text.begin(), text.end(), kReferenceMark, '&');
     found_.findings.push_back({line, kind, std::move(text)});
   }
 
