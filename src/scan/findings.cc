@@ -346,28 +346,28 @@ class HeaderWalk {
       break;
     }
     int depth = 0;
-    std::size_t specBegin = colon + 1;
-    for (std::size_t i = specBegin; i <= text.size(); ++i) {
+    std::size_t entryBegin = colon + 1;
+    for (std::size_t i = entryBegin; i <= text.size(); ++i) {
       const char c = i < text.size() ? text[i] : ',';
       if (c == '<' || c == '(') ++depth;
       if ((c == '>' || c == ')') && depth > 0) --depth;
       if (c != ',' || (depth > 0 && i < text.size())) continue;
-      checkBaseAccess(trimLine(text.substr(specBegin, i - specBegin)), headLine);
-      specBegin = i + 1;
+      checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
+      entryBegin = i + 1;
     }
   }
 
-  void checkBaseAccess(std::string_view spec, std::size_t headLine) {
-    if (spec.empty()) return;
-    for (std::size_t at = 0; at < spec.size();) {
-      const std::size_t end = wordEnd(spec, at);
-      const std::string_view word = spec.substr(at, end - at);
+  void checkBaseAccess(std::string_view base, std::size_t headLine) {
+    if (base.empty()) return;
+    for (std::size_t at = 0; at < base.size();) {
+      const std::size_t end = wordEnd(base, at);
+      const std::string_view word = base.substr(at, end - at);
       if (word == "public" || word == "protected" || word == "private") return;
-      at = skipSpace(spec, end);
+      at = skipSpace(base, end);
     }
-    add(headLine, FindingKind::UnlinkedBase, "a base " + quoted(spec) +
+    add(headLine, FindingKind::UnlinkedBase, "a base " + quoted(base) +
                       " nao tem public, protected nem private, e a ferramenta so liga as bases "
-                      "public; escreva : public " + std::string(spec));
+                      "public; escreva : public " + std::string(base));
   }
 
   // Reads a documented class from its head to the end of its body, nested
