@@ -10,7 +10,6 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/findings.h"
-#include "scan/header_encoding.h"
 #include "scan/loader.h"
 
 namespace kalipto {
@@ -96,10 +95,7 @@ class Checker {
 
   void write(const std::string& path, const Finding& finding) {
     std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
-                       ": aviso: " + finding.text;
-    // A reference that decoding made stands with its "&".
-    std::replace(line.begin(), line.end(), kReferenceMark, '&');
-    line += "\n";
+                       ": aviso: " + finding.text + "\n";
     console_.out(line);
   }
 

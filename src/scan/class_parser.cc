@@ -19,17 +19,6 @@ namespace kalipto {
 
 namespace {
 
-// The end of the run of non-whitespace characters starting at |from|.
-std::size_t wordEnd(std::string_view text, std::size_t from) {
-  while (from < text.size() && !isLineSpace(text[from])) ++from;
-  return from;
-}
-
-std::size_t skipSpace(std::string_view text, std::size_t from) {
-  while (from < text.size() && isLineSpace(text[from])) ++from;
-  return from;
-}
-
 // Reads head lines, each followed by a blank, up to the first line holding
 // "{" or the end of the input, and returns the text before that "{". The
 // first line is |first|, already read.

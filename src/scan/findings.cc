@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "scan/header_encoding.h"
 #include "scan/line_reader.h"
 
 namespace kalipto {
@@ -70,22 +71,6 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string_view trim(std::string_view line) {
-  std::size_t begin = 0, end = line.size();
-  while (begin < end && isLineSpace(line[begin])) ++begin;
-  while (end > begin && isLineSpace(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
-}
-
-std::size_t wordEnd(std::string_view text, std::size_t from) {
-  while (from < text.size() && !isLineSpace(text[from])) ++from;
-  return from;
-}
-
-std::size_t skipSpace(std::string_view text, std::size_t from) {
-  while (from < text.size() && isLineSpace(text[from])) ++from;
-  return from;
-}
 
 // |text| between quotes, cut to a length that reads on one console line.
 std::string quoted(std::string_view text) {
@@ -117,7 +102,7 @@ class Lines {
     std::string_view line = text_.substr(position_, end - position_);
     position_ = lineFeed == std::string_view::npos ? text_.size() : lineFeed + 1;
     if (lineFeed == std::string_view::npos) atEnd_ = true;
-    last_ = trim(line.substr(0, line.find('\0')));
+    last_ = trimLine(line.substr(0, line.find('\0')));
     lastPhysical_ = number_;
     return last_;
   }
@@ -177,6 +162,8 @@ class HeaderWalk {
 
  private:
   void add(std::size_t line, FindingKind kind, std::string text) {
+    // Quoted text of a decoded header gives its references their "&".
+    std::replace(text.begin(), text.end(), kReferenceMark, '&');
     found_.findings.push_back({line, kind, std::move(text)});
   }
 
@@ -359,28 +346,28 @@ class HeaderWalk {
       break;
     }
     int depth = 0;
-    std::size_t specBegin = colon + 1;
-    for (std::size_t i = specBegin; i <= text.size(); ++i) {
+    std::size_t entryBegin = colon + 1;
+    for (std::size_t i = entryBegin; i <= text.size(); ++i) {
       const char c = i < text.size() ? text[i] : ',';
       if (c == '<' || c == '(') ++depth;
       if ((c == '>' || c == ')') && depth > 0) --depth;
       if (c != ',' || (depth > 0 && i < text.size())) continue;
-      checkBaseAccess(trim(text.substr(specBegin, i - specBegin)), headLine);
-      specBegin = i + 1;
+      checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
+      entryBegin = i + 1;
     }
   }
 
-  void checkBaseAccess(std::string_view spec, std::size_t headLine) {
-    if (spec.empty()) return;
-    for (std::size_t at = 0; at < spec.size();) {
-      const std::size_t end = wordEnd(spec, at);
-      const std::string_view word = spec.substr(at, end - at);
+  void checkBaseAccess(std::string_view base, std::size_t headLine) {
+    if (base.empty()) return;
+    for (std::size_t at = 0; at < base.size();) {
+      const std::size_t end = wordEnd(base, at);
+      const std::string_view word = base.substr(at, end - at);
       if (word == "public" || word == "protected" || word == "private") return;
-      at = skipSpace(spec, end);
+      at = skipSpace(base, end);
     }
-    add(headLine, FindingKind::UnlinkedBase, "a base " + quoted(spec) +
+    add(headLine, FindingKind::UnlinkedBase, "a base " + quoted(base) +
                       " nao tem public, protected nem private, e a ferramenta so liga as bases "
-                      "public; escreva : public " + std::string(spec));
+                      "public; escreva : public " + std::string(base));
   }
 
   // Reads a documented class from its head to the end of its body, nested

@@ -18,7 +18,8 @@ const char* skipFourSpaces(const char* begin, const char* end) {
   return begin;
 }
 
-// |line| without leading and trailing whitespace.
+}  // namespace
+
 std::string_view trimLine(std::string_view line) {
   const char* end = line.data() + line.size();
   const char* begin = skipFourSpaces(line.data(), end);
@@ -26,8 +27,6 @@ std::string_view trimLine(std::string_view line) {
   while (end > begin && isLineSpace(end[-1])) --end;
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
-
-}  // namespace
 
 LineReader::LineReader(std::string* text)
     : text_(text->data()),

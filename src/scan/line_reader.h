@@ -9,6 +9,7 @@
 #ifndef KALIPTO_SCAN_LINE_READER_H_
 #define KALIPTO_SCAN_LINE_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,21 @@ namespace kalipto {
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
 /// 128-255 never are.
 inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+/// |line| without leading and trailing whitespace.
+std::string_view trimLine(std::string_view line);
+
+/// The end of the run of non-whitespace characters of |text| from |from|.
+inline std::size_t wordEnd(std::string_view text, std::size_t from) {
+  while (from < text.size() && !isLineSpace(text[from])) ++from;
+  return from;
+}
+
+/// The first position from |from| on that is not whitespace, or the end.
+inline std::size_t skipSpace(std::string_view text, std::size_t from) {
+  while (from < text.size() && isLineSpace(text[from])) ++from;
+  return from;
+}
 
 class LineReader {
  public:
