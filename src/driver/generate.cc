@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -18,14 +19,16 @@ namespace kalipto {
 
 namespace {
 
-// Writes the page of |doc| at |prefix| and its name. Returns false when it
-// failed, did not fit in memory, or its name would put it outside the
-// output directory.
+// Writes the page of |doc| at |prefix| and its name, which it puts
+// together in |*path|, a room kept from one page to the next. Returns false
+// when it failed, did not fit in memory, or its name would put it outside
+// the output directory.
 bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix,
-                    platform::PageFolder* folder) {
+                    std::string* path, platform::PageFolder* folder) {
   if (!hasOwnPage(doc.name)) return false;
   try {
-    HtmlPage page(doc.name, prefix + doc.name, folder);
+    path->assign(prefix).append(doc.name);
+    HtmlPage page(doc.name, *path, folder);
     write(page, doc, ancestry);
     page.link("\xCDndice", "index");
     return page.close();
@@ -107,8 +110,10 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // Class pages go out header by header in load order, so that only one
     // header's details are held at a time. Each page stands alone, and of
     // two classes with the same name the later one still writes last.
+    std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      if (!writeClassPage(doc, *ancestry, prefix, &folder) || !complete) failed.insert(&doc);
+      if (!writeClassPage(doc, *ancestry, prefix, &path, &folder) || !complete)
+        failed.insert(&doc);
     });
   }
 
