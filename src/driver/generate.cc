@@ -112,8 +112,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // two classes with the same name the later one still writes last.
     std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      if (!writeClassPage(doc, *ancestry, prefix, &path, &folder) || !complete)
-        failed.insert(&doc);
+      if (!writeClassPage(doc, *ancestry, prefix, &path, &folder) || !complete) failed.insert(&doc);
     });
   }
 

@@ -30,7 +30,7 @@ class TreeWriter {
     enter(root);
     while (!path_.empty() && page_.good()) step();
     path_.clear();
-    onPath_.clear();
+    deeper_.clear();
   }
 
  private:
@@ -40,24 +40,40 @@ class TreeWriter {
     std::size_t nextChild;
   };
 
+  // The first frames of the path, where nearly every path ends, are
+  // looked through; only those below them go into |deeper_|, which spares
+  // a hash node for every class written.
+  static constexpr std::size_t kLookedThrough = 16;
+
   void enter(const ClassDoc& doc) {
+    if (path_.size() >= kLookedThrough) deeper_.insert(&doc);
     path_.push_back({&doc, 0});
-    onPath_.insert(&doc);
+  }
+
+  void leave() {
+    if (path_.size() > kLookedThrough) deeper_.erase(path_.back().doc);
+    path_.pop_back();
+  }
+
+  bool onPath(const ClassDoc* doc) const {
+    const std::size_t shallow = std::min(path_.size(), kLookedThrough);
+    for (std::size_t i = 0; i < shallow; ++i)
+      if (path_[i].doc == doc) return true;
+    return deeper_.count(doc) != 0;
   }
 
   // Writes the next child of the innermost class, or leaves that class.
   void step() {
     Frame& frame = path_.back();
     if (frame.nextChild == frame.doc->children.size()) {
-      onPath_.erase(frame.doc);
-      path_.pop_back();
+      leave();
       if (!path_.empty()) page_.closeList();
       return;
     }
     const ClassDoc& child = *frame.doc->children[frame.nextChild++];
     page_.openList();
     writeClassName(page_, child.name);
-    if (onPath_.count(&child) != 0)
+    if (onPath(&child))
       page_.closeList();
     else
       enter(child);  // |frame| is not used after this
@@ -65,7 +81,7 @@ class TreeWriter {
 
   HtmlPage& page_;
   std::vector<Frame> path_;                     // from the root down
-  std::unordered_set<const ClassDoc*> onPath_;  // the classes of |path_|
+  std::unordered_set<const ClassDoc*> deeper_;  // the classes of |path_| past the first frames
 };
 
 }  // namespace
