@@ -198,6 +198,36 @@ TEST(IndexPageTest, CompareByNameIsUnsignedBytewise) {
   }
 }
 
+TEST(IndexPageTest, CyclesDeepInAChainEndAtTheirLink) {
+  // A chain C00 <- C01 <- ... <- C29 whose C25 is also a base of C05 and
+  // whose C29 is also a base of C20: two cycles, closing on a class near
+  // the root and on one far down the path.
+  constexpr int kLevels = 30;
+  const auto nameOf = [](int i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "C%02d", i);
+    return std::string(name);
+  };
+  DocSet docs;
+  for (int i = 0; i < kLevels; ++i) {
+    auto doc = std::make_unique<ClassDoc>();
+    doc->name = nameOf(i);
+    if (i > 0) doc->baseNames.push_back(nameOf(i - 1));
+    if (i == 5) doc->baseNames.push_back(nameOf(25));
+    if (i == 20) doc->baseNames.push_back(nameOf(29));
+    docs.classes.push_back(std::move(doc));
+  }
+  linkHierarchy(docs);
+  std::string tree = "<DIR><DIR></DIR>" + link(nameOf(0));
+  for (int i = 1; i < kLevels; ++i) {
+    tree += "<DIR>" + link(nameOf(i));
+    if (i == 25) tree += "<DIR>" + link(nameOf(5)) + "</DIR>";
+  }
+  tree += "<DIR>" + link(nameOf(20)) + "</DIR>";
+  for (int i = 0; i < kLevels; ++i) tree += "</DIR>";
+  EXPECT_EQ(treeOf(bodyOf(indexPage(docs))), tree);
+}
+
 TEST(IndexPageTest, MillionLevelChainIsWrittenWhole) {
   constexpr std::size_t kLevels = 1000000;
   DocSet docs;
