@@ -1,5 +1,6 @@
 #include "driver/generate.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -74,6 +75,15 @@ std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix
   return paths;
 }
 
+// Whether no two classes of |docs|, sorted by name, share a name.
+bool eachNameOnce(const DocSet& docs) {
+  return std::adjacent_find(
+             docs.classes.begin(), docs.classes.end(),
+             [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
+               return a->name == b->name;
+             }) == docs.classes.end();
+}
+
 std::vector<ClassDoc*> classesOf(const DocSet& docs) {
   std::vector<ClassDoc*> classes;
   classes.reserve(docs.classes.size());
@@ -106,6 +116,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     platform::PageFolder folder(dir);
     indexWritten = writeIndexPage(docs, prefix, &folder);
+    if (eachNameOnce(docs)) folder.expectEachPageOnce();  // sorted by the index page
 
     // Class pages go out header by header in load order, so that only one
     // header's details are held at a time. Each page stands alone, and of

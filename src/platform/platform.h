@@ -151,6 +151,11 @@ class PageFolder {
   PageFolder(const PageFolder&) = delete;
   PageFolder& operator=(const PageFolder&) = delete;
 
+  /// Tells the folder that no two of the pages still to come share a name.
+  /// It then does not note the pages written, a note that only spares a
+  /// page written a second time a call.
+  void expectEachPageOnce() { notePages_ = false; }
+
  private:
   friend class TextFile;
   struct Listing;
@@ -163,6 +168,7 @@ class PageFolder {
   std::string prefix_;                // the directory and a separator
   std::unique_ptr<Listing> listing_;  // what the folder held, by stored name; null without memory
   std::unique_ptr<char[]> scratch_;   // null without memory
+  bool notePages_ = true;
 };
 
 /// A page file being written as text, each line feed stored as CR LF. Once

@@ -76,7 +76,7 @@ page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name)
 
 // A page that two classes share is found the second time as a file.
 void PageFolder::noteWritten(std::string name) noexcept {
-  if (name.empty()) return;
+  if (!notePages_ || name.empty()) return;
   try {
     listing_->entries[std::move(name)] = page_file::Entry::File;
   } catch (const std::bad_alloc&) {
