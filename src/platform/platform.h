@@ -151,7 +151,8 @@ class PageFolder {
   PageFolder(const PageFolder&) = delete;
   PageFolder& operator=(const PageFolder&) = delete;
 
-  /// Tells the folder that no two of the pages still to come share a name.
+  /// Tells the folder that none of the pages still to come shares its name
+  /// with another page given it.
   /// It then does not note the pages written, a note that only spares a
   /// page written a second time a call.
   void expectEachPageOnce() { notePages_ = false; }
@@ -161,7 +162,8 @@ class PageFolder {
   struct Listing;
 
   // What the listing told of the page file |path|, and in |name| the name
-  // it is stored under, empty when the folder was not listed.
+  // it is stored under, empty when the folder was not listed or there is
+  // nothing to look up nor note.
   page_file::Entry entryOf(const std::string& path, std::string* name) const;
   void noteWritten(std::string name) noexcept;
 

@@ -43,6 +43,7 @@ bool isAscii(const std::string& text) {
 
 struct PageFolder::Listing {
   bool listed = false;
+  bool wasEmpty = false;  // listed, with no entry
   page_file::Listing entries;
 };
 
@@ -55,6 +56,12 @@ PageFolder::PageFolder(const std::string& directory)
   if (!listing_) return;
   try {
     listing_->listed = page_file::list(directory, &listing_->entries);
+    // An empty folder lists itself and its parent at most.
+    listing_->wasEmpty =
+        listing_->listed && std::all_of(listing_->entries.begin(), listing_->entries.end(),
+                                        [](const page_file::Listing::value_type& entry) {
+                                          return entry.first == "." || entry.first == "..";
+                                        });
   } catch (const std::bad_alloc&) {
     listing_->entries.clear();
     listing_->listed = false;
@@ -68,6 +75,9 @@ page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name)
   if (!listing_ || !listing_->listed || path.compare(0, prefix_.size(), prefix_) != 0 ||
       path.find(kPathSeparator, prefix_.size()) != std::string::npos)
     return page_file::Entry::Unknown;
+  // A folder that was empty, as on a first run, has nothing to tell of a
+  // page that is not written twice.
+  if (!notePages_ && listing_->wasEmpty) return page_file::Entry::Unknown;
   name->assign(path, prefix_.size(), std::string::npos);
   if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
   const auto found = listing_->entries.find(*name);
