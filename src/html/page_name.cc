@@ -6,10 +6,10 @@
 namespace kalipto {
 
 bool hasOwnPage(std::string_view name) {
-  // A plain loop: find_first_of searches the set anew for every byte.
-  for (const char c : name)
-    if (c == '/' || c == '\\') return false;
-  return platform::canHoldPageName(name);
+  // Two searches for one byte each: find_first_of searches the set anew
+  // for every byte.
+  return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+         platform::canHoldPageName(name);
 }
 
 void writeClassName(HtmlPage& page, std::string_view name) {
