@@ -366,25 +366,9 @@ void flagIfStamped(const std::string& path, const std::multimap<FileId, std::siz
 std::vector<std::string> entriesNumbered(const std::string& folder,
                                          const std::unordered_set<unsigned long long>& numbers) {
   std::vector<std::string> names;
-  int fd = retryInterrupted(
-      [&] { return sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
-  if (fd < 0) return names;
-  DIR* dir;
-  do {
-    dir = sys::fdopendir(fd);
-  } while (dir == nullptr && errno == EINTR);
-  if (dir == nullptr) {
-    sys::close(fd);
-    return names;
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = sys::readdir(dir);
-    if (entry == nullptr && errno == EINTR) continue;
-    if (entry == nullptr) break;
-    if (numbers.count(entry->d_ino) > 0) names.emplace_back(entry->d_name);
-  }
-  sys::closedir(dir);
+  forEachEntry(folder, [&](const dirent& entry) {
+    if (numbers.count(entry.d_ino) > 0) names.emplace_back(entry.d_name);
+  });
   return names;
 }
 
