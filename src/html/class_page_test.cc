@@ -53,7 +53,7 @@ const std::string kPublic =
 std::string render(ClassDoc& doc, const DocSet& set = DocSet()) {
   ScopedTempDir dir;
   {
-    HtmlPage page("T", dir.file("page"));
+    HtmlPage page("T", dir.file("page"), nullptr);
     write(page, doc, Ancestry(set));
     EXPECT_TRUE(page.close());
   }
@@ -119,7 +119,7 @@ TEST(ClassPageTest, CubeWithTwoParentsMembersAndChildrenMatchesGolden) {
   ScopedTempDir dir;
   {
     // As the generation run writes a class page.
-    HtmlPage page(cube.name, dir.file("Cube"));
+    HtmlPage page(cube.name, dir.file("Cube"), nullptr);
     write(page, cube, Ancestry(h.docs));
     page.link("\xCDndice", "index");
     ASSERT_TRUE(page.close());

@@ -30,7 +30,7 @@ TEST(HtmlPageTest, EmptyPageIsHeadAndFootWithTwoLineEnds) {
     SCOPED_TRACE(title);
     ScopedTempDir dir;
     {
-      HtmlPage page(title, dir.file("page"));
+      HtmlPage page(title, dir.file("page"), nullptr);
       EXPECT_TRUE(page.close());
       EXPECT_TRUE(page.close());  // a second close writes no second foot
     }                             // nor does the end of the page's life
@@ -45,7 +45,7 @@ TEST(HtmlPageTest, EmptyPageIsHeadAndFootWithTwoLineEnds) {
 TEST(HtmlPageTest, DestroyingAnOpenPageWritesTheFoot) {
   ScopedTempDir dir;
   {
-    HtmlPage page("T", dir.file("page"));
+    HtmlPage page("T", dir.file("page"), nullptr);
     page.text("body");
   }
   EXPECT_EQ(readFile(dir.file("page.html")), frame("T", "body"));
@@ -94,7 +94,7 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    HtmlPage page("T", dir.file("page"));
+    HtmlPage page("T", dir.file("page"), nullptr);
     c.write(page);
     ASSERT_TRUE(page.close());
     EXPECT_EQ(readFile(dir.file("page.html")), frame("T", c.bytes));
@@ -104,7 +104,7 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
 TEST(HtmlPageTest, ReplacesAnExistingLongerFile) {
   ScopedTempDir dir;
   writeFile(dir.file("page.html"), std::string(100000, 'o') + "\n");
-  HtmlPage page("New", dir.file("page"));
+  HtmlPage page("New", dir.file("page"), nullptr);
   page.text("short");
   ASSERT_TRUE(page.close());
   EXPECT_EQ(readFile(dir.file("page.html")), frame("New", "short"));
@@ -115,7 +115,7 @@ TEST(HtmlPageTest, PageThatCannotBeCreatedLeavesNoFile) {
   ASSERT_TRUE(kalipto::testing::makeDirectory(dir.file("busy.html")));
   for (const std::string& path : {dir.file("missing/page"), dir.file("busy")}) {
     SCOPED_TRACE(path);
-    HtmlPage page("T", path);
+    HtmlPage page("T", path, nullptr);
     page.heading("lost");
     page.text("lost\n");
     EXPECT_FALSE(page.close());

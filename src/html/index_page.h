@@ -18,7 +18,7 @@ int compareByName(const ClassDoc* a, const ClassDoc* b);
 /// Sorts |docs| by name (stably, so equal names keep their load order) and
 /// writes the index page at |path| + ".html", a page of |folder| if given.
 /// Returns true when the whole page reached the file.
-bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* folder = nullptr);
+bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* folder);
 
 }  // namespace kalipto
 

@@ -188,7 +188,6 @@ class TextFile {
   /// lends its room to one open file at a time. Without a folder the file
   /// takes room of its own.
   TextFile(const std::string& path, PageFolder* folder);
-  explicit TextFile(const std::string& path) : TextFile(path, nullptr) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

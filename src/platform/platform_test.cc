@@ -74,7 +74,7 @@ TEST(ReadTextFileTest, FifoWithoutWriterReadsAsEmpty) {
 TEST(TextFileTest, StoresLineFeedsAsCrLfAndReplacesOldContents) {
   ScopedTempDir dir;
   writeFile(dir.file("p"), std::string(100000, 'x'));
-  TextFile file(dir.file("p"));
+  TextFile file(dir.file("p"), nullptr);
   ASSERT_TRUE(file.good());
   std::string big(200000, 'y');
   big[5] = '\n';
@@ -121,7 +121,7 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     writeFile(path, c.old);
     ASSERT_TRUE(kalipto::testing::setOldModificationTime(path));
 
-    TextFile file(path);
+    TextFile file(path, nullptr);
     ASSERT_TRUE(file.good());
     // In pieces, as pages are written.
     for (std::size_t at = 0; at < c.text.size(); at += 1000)
@@ -136,7 +136,7 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
 
 TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {
   ScopedTempDir dir;
-  TextFile file(dir.file("missing/p"));
+  TextFile file(dir.file("missing/p"), nullptr);
   EXPECT_FALSE(file.good());
   file.write("x", 1);
   EXPECT_FALSE(file.close());
