@@ -12,11 +12,6 @@ namespace kalipto {
 
 namespace {
 
-void dropDetails(ClassDoc& doc) {
-  doc.comment = std::string_view();
-  decltype(doc.members)().swap(doc.members);
-}
-
 // Reads |header| again into |*text| and gives its classes back their
 // comments and members, which view |*text|. Returns false, leaving them
 // without, when the header cannot be read or no longer holds those classes
@@ -33,7 +28,7 @@ bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) 
   try {
     return restoreDetails(header, text);
   } catch (const std::bad_alloc&) {
-    for (ClassDoc* doc : header.classes) dropDetails(*doc);
+    for (ClassDoc* doc : header.classes) doc->dropDetails();
     std::string().swap(*text);
     return false;
   }
@@ -44,7 +39,7 @@ bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) 
 void Shelf::setAside(const std::string& path, std::string_view name,
                      const platform::FileStamp& stamp, std::vector<ClassDoc*> classes) {
   if (!stamp.valid || classes.empty()) return;
-  for (ClassDoc* doc : classes) dropDetails(*doc);
+  for (ClassDoc* doc : classes) doc->dropDetails();
   entries_.emplace_back();
   entries_.back().header = ShelvedHeader{path, std::string(name), stamp, std::move(classes)};
 }
@@ -80,7 +75,7 @@ void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& 
       entry.held ? entry.heldComplete : restoreDetailsWithinMemory(entry.header, text);
   for (ClassDoc* doc : entry.header.classes) {
     writePage(*doc, complete);
-    dropDetails(*doc);
+    doc->dropDetails();
   }
   entry.held.reset();
 }

@@ -159,6 +159,11 @@ MemberList::Entry MemberList::entryAt(std::size_t block, std::size_t slot) const
   return Entry(extras_->whole[index]);
 }
 
+void ClassDoc::dropDetails() {
+  comment = std::string_view();
+  MemberList().swap(members);
+}
+
 ClassDoc::~ClassDoc() {
   // Take over the nested classes of every nested class before it is
   // destroyed, so that each destructor finds no nested class left to free.

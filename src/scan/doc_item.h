@@ -203,6 +203,9 @@ class ClassDoc : public DocItem {
   /// names.
   bool parseDetails(LineReader& reader);
 
+  /// Lets go of the comment and the members, leaving the outline.
+  void dropDetails();
+
   // The fields that linking and the index tree's walk along the links read
   // come first, to share cache lines: those reach the records in no useful
   // order. (The ancestry lines are walked in a table of their own.)

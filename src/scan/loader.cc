@@ -32,11 +32,6 @@ void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail 
   }
 }
 
-void dropDetails(ClassDoc& doc) {
-  doc.comment = std::string_view();
-  MemberList().swap(doc.members);
-}
-
 // restoreDetails for a text whose records need their references settled:
 // read whole into a DocSet of their own, whose details go over.
 bool restoreSettledDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
@@ -78,7 +73,7 @@ bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
   const bool restored = decodeHeaderText(text) ? restoreSettledDetails(text, classes)
                                                : restoreDetailsInPlace(text, classes);
   if (!restored)
-    for (ClassDoc* doc : classes) dropDetails(*doc);
+    for (ClassDoc* doc : classes) doc->dropDetails();
   return restored;
 }
 
