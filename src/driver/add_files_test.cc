@@ -26,10 +26,11 @@ TEST(AddFilesTest, AnnouncesEachHeaderAndReportsOpenFailures) {
   std::string room;
   EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &room));
   EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &room));
-  EXPECT_EQ(console.emitted, (RecordingConsole::Emitted{{kOut, "Carregando " + dir.file("a.h") + " "},
-                                                        {kOut, "\n"},
-                                                        {kOut, "Carregando " + dir.path() + " "},
-                                                        {kErr, "Falha na abertura do arquivo\n"}}));
+  EXPECT_EQ(console.emitted,
+            (RecordingConsole::Emitted{{kOut, "Carregando " + dir.file("a.h") + " "},
+                                       {kOut, "\n"},
+                                       {kOut, "Carregando " + dir.path() + " "},
+                                       {kErr, "Falha na abertura do arquivo\n"}}));
   ASSERT_EQ(docs.classes.size(), 1u);
   EXPECT_EQ(docs.classes[0]->name, "A");
 }
@@ -46,8 +47,9 @@ TEST(AddFilesTest, QuietLoadsNameOnlyTheFailures) {
   writeFile(dir.file("b.h"), "");
   EXPECT_FALSE(expandPattern(dir.file("*.h"), console, LoadReporting::Quiet, load));
   EXPECT_EQ(loaded, "a.h;b.h;");
-  EXPECT_EQ(console.emitted,
-            (RecordingConsole::Emitted{{kErr, dir.file("b.h") + ": Falha na abertura do arquivo\n"}}));
+  EXPECT_EQ(
+      console.emitted,
+      (RecordingConsole::Emitted{{kErr, dir.file("b.h") + ": Falha na abertura do arquivo\n"}}));
 }
 
 }  // namespace

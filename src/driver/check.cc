@@ -75,20 +75,23 @@ class Checker {
       // The walk makes the classes the loader makes; line 1 should it not.
       const std::size_t line = i < found->headLines.size() ? found->headLines[i] : 1;
       if (!hasOwnPage(name)) {
-        more.push_back({line, FindingKind::NoPage, "a classe " + name + " nao ganha pagina propria (" +
-                                  whyNoPage(name) + "); as outras paginas a citam sem link"});
+        more.push_back({line, FindingKind::NoPage,
+                        "a classe " + name + " nao ganha pagina propria (" + whyNoPage(name) +
+                            "); as outras paginas a citam sem link"});
         continue;
       }
       // A name that is no name is reported as such; fixed, it needs no more.
       if (!isName(name)) continue;
       auto first = pages_.emplace(pageKey(name), Place{path, line});
       if (!first.second)
-        more.push_back({line, FindingKind::SameName, "a pagina de " + name + " substitui a da classe de mesmo nome em " +
-                                  platform::consoleName(first.first->second.path) + ":" +
-                                  std::to_string(first.first->second.line)});
+        more.push_back({line, FindingKind::SameName,
+                        "a pagina de " + name + " substitui a da classe de mesmo nome em " +
+                            platform::consoleName(first.first->second.path) + ":" +
+                            std::to_string(first.first->second.line)});
     }
     std::vector<Finding>& all = found->findings;
-    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    all.insert(all.end(), std::make_move_iterator(more.begin()),
+               std::make_move_iterator(more.end()));
     std::stable_sort(all.begin(), all.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
   }
@@ -111,12 +114,13 @@ class Checker {
 bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
   Checker checker(console);
   bool allRead = true;
-  const bool filesRead = forEachPattern(arguments, console, LoadReporting::Quiet,
-                                       [&](const std::string& pattern) {
-    if (!expandPattern(pattern, console, LoadReporting::Quiet,
-                       [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
-      allRead = false;
-  });
+  const bool filesRead =
+      forEachPattern(arguments, console, LoadReporting::Quiet, [&](const std::string& pattern) {
+        if (!expandPattern(
+                pattern, console, LoadReporting::Quiet,
+                [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
+          allRead = false;
+      });
   checker.writeSummary();
   return filesRead && allRead && checker.clean();
 }

@@ -16,9 +16,10 @@ namespace kalipto {
 class Console;
 
 /// Checks the headers that |arguments| name, patterns and response files
-/// expanded as a run expands them (driver/response_file.h), and writes the findings and the summary "N aviso(s) em M arquivo(s)" to
-/// the standard output, M counting the headers read. Returns true when
-/// there was nothing to say and every header could be read.
+/// expanded as a run expands them (driver/response_file.h), and writes the
+/// findings and the summary "N aviso(s) em M arquivo(s)" to the standard
+/// output, M counting the headers read. Returns true when there was nothing
+/// to say and every header could be read.
 bool checkHeaders(const std::vector<std::string>& arguments, Console& console);
 
 }  // namespace kalipto

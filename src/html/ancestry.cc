@@ -23,7 +23,8 @@ Ancestry::Ancestry(const DocSet& docs) {
     --shift_;
   }
   slots_.assign(capacity, Slot{nullptr, kNone});
-  for (std::size_t i = 0; i < count; ++i) slots_[slotOf(docs.classes[i].get())] = {docs.classes[i].get(), i};
+  for (std::size_t i = 0; i < count; ++i)
+    slots_[slotOf(docs.classes[i].get())] = {docs.classes[i].get(), i};
 
   std::size_t nameBytes = 0;
   for (const auto& doc : docs.classes) nameBytes += doc->name.size();

@@ -184,7 +184,8 @@ TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
   parent.header = "";
   parent.comment = "";
   EXPECT_EQ(render(parent, h.docs), "<H1 CLASS=\"h1\">P<&></H1><DIR></DIR>" + include("") +
-                                        para("") + para("Veja tamb\xE9m: " + classReference("K&\"")));
+                                        para("") +
+                                        para("Veja tamb\xE9m: " + classReference("K&\"")));
 
   ClassDoc& child = h["K&\""];
   child.header = "a<b>&.h";

@@ -59,8 +59,8 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   std::string_view declaration = reader.readLine();
   if (!startsNestedClass(declaration)) {
     // A member's declaration is its one line, cut before its first "{".
-    owner.doc->members.addMember(owner.access, comment, declaration.substr(0, declaration.find('{')),
-                                 reader.text());
+    owner.doc->members.addMember(owner.access, comment,
+                                 declaration.substr(0, declaration.find('{')), reader.text());
     return nullptr;
   }
   reader.unreadLine();

@@ -26,25 +26,37 @@ bool isWordByte(char c) {
 
 bool isKeyword(std::string_view word) {
   static const std::unordered_set<std::string_view> kKeywords = {
-      "alignas",   "alignof",      "and",          "and_eq",      "asm",
-      "auto",      "bitand",       "bitor",        "bool",        "break",
-      "case",      "catch",        "char",         "char8_t",     "char16_t",
-      "char32_t",  "class",        "compl",        "concept",     "const",
-      "consteval", "constexpr",    "constinit",    "const_cast",  "continue",
-      "co_await",  "co_return",    "co_yield",     "decltype",    "default",
-      "delete",    "do",           "double",       "dynamic_cast", "else",
-      "enum",      "explicit",     "export",       "extern",      "false",
-      "float",     "for",          "friend",       "goto",        "if",
-      "inline",    "int",          "long",         "mutable",     "namespace",
-      "new",       "noexcept",     "not",          "not_eq",      "nullptr",
-      "operator",  "or",           "or_eq",        "private",     "protected",
-      "public",    "register",     "reinterpret_cast", "requires", "return",
-      "short",     "signed",       "sizeof",       "static",      "static_assert",
-      "static_cast", "struct",     "switch",       "template",    "this",
-      "thread_local", "throw",     "true",         "try",         "typedef",
-      "typeid",    "typename",     "union",        "unsigned",    "using",
-      "virtual",   "void",         "volatile",     "wchar_t",     "while",
-      "xor",       "xor_eq"};
+      "alignas",       "alignof",     "and",
+      "and_eq",        "asm",         "auto",
+      "bitand",        "bitor",       "bool",
+      "break",         "case",        "catch",
+      "char",          "char8_t",     "char16_t",
+      "char32_t",      "class",       "compl",
+      "concept",       "const",       "consteval",
+      "constexpr",     "constinit",   "const_cast",
+      "continue",      "co_await",    "co_return",
+      "co_yield",      "decltype",    "default",
+      "delete",        "do",          "double",
+      "dynamic_cast",  "else",        "enum",
+      "explicit",      "export",      "extern",
+      "false",         "float",       "for",
+      "friend",        "goto",        "if",
+      "inline",        "int",         "long",
+      "mutable",       "namespace",   "new",
+      "noexcept",      "not",         "not_eq",
+      "nullptr",       "operator",    "or",
+      "or_eq",         "private",     "protected",
+      "public",        "register",    "reinterpret_cast",
+      "requires",      "return",      "short",
+      "signed",        "sizeof",      "static",
+      "static_assert", "static_cast", "struct",
+      "switch",        "template",    "this",
+      "thread_local",  "throw",       "true",
+      "try",           "typedef",     "typeid",
+      "typename",      "union",       "unsigned",
+      "using",         "virtual",     "void",
+      "volatile",      "wchar_t",     "while",
+      "xor",           "xor_eq"};
   return kKeywords.count(word) != 0;
 }
 
@@ -56,9 +68,9 @@ bool isIdentifier(std::string_view word) {
 // A word of two or more capitals, digits and "_", as export and visibility
 // macros are written.
 bool looksLikeMacro(std::string_view word) {
-  return word.size() >= 2 && std::any_of(word.begin(), word.end(), [](char c) {
-           return c >= 'A' && c <= 'Z';
-         }) && std::all_of(word.begin(), word.end(), [](char c) {
+  return word.size() >= 2 &&
+         std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+         std::all_of(word.begin(), word.end(), [](char c) {
            return (c >= 'A' && c <= 'Z') || isDigit(static_cast<unsigned char>(c)) || c == '_';
          });
 }
@@ -70,7 +82,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
-
 
 // |text| between quotes, cut to a length that reads on one console line.
 std::string quoted(std::string_view text) {
@@ -203,9 +214,10 @@ class HeaderWalk {
       if (line == "*/") return;
       if (endsWith(line, "*/")) {
         if (!closingReported)
-          add(opening, FindingKind::UnclosedComment, "o comentario nao termina em " + quoted(line) +
-                           ", que nao e */ sozinho: ele segue ate a proxima linha */ e engole o "
-                           "que vem antes; escreva */ sozinho na linha");
+          add(opening, FindingKind::UnclosedComment,
+              "o comentario nao termina em " + quoted(line) +
+                  ", que nao e */ sozinho: ele segue ate a proxima linha */ e engole o "
+                  "que vem antes; escreva */ sozinho na linha");
         closingReported = true;
       } else if (!starReported && startsWith(line, "*")) {
         add(lines_.number(), FindingKind::StarShown,
@@ -260,8 +272,9 @@ class HeaderWalk {
     const std::size_t nameEnd = wordEnd(text, nameBegin);
     const std::string_view name = text.substr(nameBegin, nameEnd - nameBegin);
     if (name.empty()) {
-      add(headLine, FindingKind::NotAName, "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
-                    "cabecalho; escreva class e o nome na linha depois do comentario");
+      add(headLine, FindingKind::NotAName,
+          "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
+          "cabecalho; escreva class e o nome na linha depois do comentario");
     } else if (!isName(name)) {
       const bool colon = endsWith(name, ":") && !endsWith(name, "::");
       add(headLine, FindingKind::NotAName,
@@ -281,8 +294,8 @@ class HeaderWalk {
     std::string_view next = text.substr(nextBegin, wordEnd(text, nextBegin) - nextBegin);
     if (endsWith(next, ":") && !endsWith(next, "::")) next.remove_suffix(1);
     if (next.empty() || next == "final" || !isName(next)) return;
-    add(headLine, FindingKind::ExportMacro, "le a classe como " + std::string(name) + "; o nome parece ser " +
-                      std::string(next));
+    add(headLine, FindingKind::ExportMacro,
+        "le a classe como " + std::string(name) + "; o nome parece ser " + std::string(next));
   }
 
   // The words after each "public", as the parser takes them.
@@ -300,11 +313,11 @@ class HeaderWalk {
         std::size_t wordBegin = keyword;
         while (wordBegin > 0 && !isLineSpace(text[wordBegin - 1])) --wordBegin;
         const std::string_view word = text.substr(wordBegin, wordEnd(text, keyword) - wordBegin);
-        add(headLine, FindingKind::UnlinkedBase, "le " + quoted(base) + " como classe base, por achar public dentro de " +
-                          quoted(word));
+        add(headLine, FindingKind::UnlinkedBase,
+            "le " + quoted(base) + " como classe base, por achar public dentro de " + quoted(word));
       } else if (!isName(base) && !isWholeTemplateId(base)) {
-        add(headLine, FindingKind::UnlinkedBase, "le a classe base como " + quoted(base) + ", que nao e um nome" +
-                          baseAdvice(base));
+        add(headLine, FindingKind::UnlinkedBase,
+            "le a classe base como " + quoted(base) + ", que nao e um nome" + baseAdvice(base));
       }
     }
   }
@@ -325,8 +338,7 @@ class HeaderWalk {
 
   static std::string baseAdvice(std::string_view base) {
     if (base == "virtual") return "; escreva virtual antes de public: virtual public Base";
-    if (base.find(',') != std::string_view::npos)
-      return "; ponha um espaco depois de cada virgula";
+    if (base.find(',') != std::string_view::npos) return "; ponha um espaco depois de cada virgula";
     if (base.find('<') != std::string_view::npos)
       return "; escreva os argumentos do modelo sem brancos nem virgulas soltas";
     if (base.empty()) return "; escreva o nome da base logo depois de public";
@@ -365,9 +377,11 @@ class HeaderWalk {
       if (word == "public" || word == "protected" || word == "private") return;
       at = skipSpace(base, end);
     }
-    add(headLine, FindingKind::UnlinkedBase, "a base " + quoted(base) +
-                      " nao tem public, protected nem private, e a ferramenta so liga as bases "
-                      "public; escreva : public " + std::string(base));
+    add(headLine, FindingKind::UnlinkedBase,
+        "a base " + quoted(base) +
+            " nao tem public, protected nem private, e a ferramenta so liga as bases "
+            "public; escreva : public " +
+            std::string(base));
   }
 
   // Reads a documented class from its head to the end of its body, nested
@@ -397,20 +411,23 @@ class HeaderWalk {
       } else if (line == "public:" || line == "protected:" || line == "private:") {
         open.back().labelSeen = true;
       } else if (closesWithSomethingElse(line)) {
-        add(lines_.number(), FindingKind::UnendedBody, "esta linha nao termina a classe, pois nao e }; sozinho: a "
-                             "classe continua depois dela; escreva o comentario em outra linha");
+        add(lines_.number(), FindingKind::UnendedBody,
+            "esta linha nao termina a classe, pois nao e }; sozinho: a "
+            "classe continua depois dela; escreva o comentario em outra linha");
       }
     }
     for (const OpenBody& body : open)
-      add(body.headLine, FindingKind::UnendedBody, "o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
-                         "o termina");
+      add(body.headLine, FindingKind::UnendedBody,
+          "o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
+          "o termina");
   }
 
   void noteMemberBeforeLabel(OpenBody& body) {
     if (body.labelSeen || !body.membersPublicByDefault || body.reported) return;
     body.reported = true;
-    add(body.headLine, FindingKind::StructMembersPrivate, "os membros documentados antes do primeiro rotulo de acesso saem como "
-                       "privados, tambem numa struct; escreva public: antes deles");
+    add(body.headLine, FindingKind::StructMembersPrivate,
+        "os membros documentados antes do primeiro rotulo de acesso saem como "
+        "privados, tambem numa struct; escreva public: antes deles");
   }
 
   // "}" and ";" with blanks between them or text after them.
