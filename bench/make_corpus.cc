@@ -420,7 +420,8 @@ class Writer {
         out += '\n';
       }
       out += "    /**\n    ";
-      std::string line = rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " + rng_.pick(kNouns);
+      std::string line =
+          rng_.pick(kVerbPhrases) + " " + rng_.pick(kLinks) + " " + rng_.pick(kNouns);
       line[0] = static_cast<char>(line[0] - 'a' + 'A');
       out += line;
       out += ".\n    */\n    ";

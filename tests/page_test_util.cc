@@ -30,9 +30,7 @@ std::string link(const std::string& name) {
   return "<A class=\"normal\" href=\"" + name + ".html\">" + name + "</A>";
 }
 
-std::string classReference(const std::string& name) {
-  return hasOwnPage(name) ? link(name) : name;
-}
+std::string classReference(const std::string& name) { return hasOwnPage(name) ? link(name) : name; }
 
 std::string pageHead(const std::string& title) { return kHeadOpening + title + kHeadClosing; }
 

@@ -235,12 +235,13 @@ void expectHelp(const std::string& text) {
   ASSERT_NE(at, std::string::npos) << text;
   expectUsage(text.substr(0, at + usageEnd.size()));
   const std::string more = text.substr(at + usageEnd.size());
-  for (const char* mentioned : {"\r\n\r\n", "@lista", "--check", "--version", "--help",
-                                "man kalipto", "README"})
+  for (const char* mentioned :
+       {"\r\n\r\n", "@lista", "--check", "--version", "--help", "man kalipto", "README"})
     EXPECT_NE(more.find(mentioned), std::string::npos) << mentioned;
-  EXPECT_EQ(more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                   "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
-            std::string::npos)
+  EXPECT_EQ(
+      more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                             "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+      std::string::npos)
       << "plain ASCII";
   EXPECT_EQ(more.substr(more.size() - 2), "\r\n");
 }
@@ -266,9 +267,15 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
   } cases[] = {
       {{"--help"}, "", "", 0, true},
       {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
-      {{"--help", "--version"}, "Carregando --help Carregando --version " + report(1),
-       notThere + notThere, 2, false},
-      {{"--version", "a.h"}, "Carregando --version " + loading({"a.h"}) + report(2), notThere, 2,
+      {{"--help", "--version"},
+       "Carregando --help Carregando --version " + report(1),
+       notThere + notThere,
+       2,
+       false},
+      {{"--version", "a.h"},
+       "Carregando --version " + loading({"a.h"}) + report(2),
+       notThere,
+       2,
        false},
   };
   for (const Case& c : cases) {
@@ -293,8 +300,8 @@ TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
   // Misspelt options and names are never a silent success: each is
   // announced and reported like a file that cannot be opened, and the old
   // index is still replaced as in every run.
-  for (const std::string name : {"-h", "--HELP", "--help=", "--hlep", "formas.hh", "", "sub/x.h",
-                                 "nosuch/x.h"}) {
+  for (const std::string name :
+       {"-h", "--HELP", "--help=", "--hlep", "formas.hh", "", "sub/x.h", "nosuch/x.h"}) {
     SCOPED_TRACE("[" + name + "]");
     ScopedTempDir dir;
     ASSERT_TRUE(makeDirectory(dir.file("sub")));
@@ -315,9 +322,10 @@ TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
 
 TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
   ScopedTempDir dir;
-  writeFile(dir.file("a.h"), "/**\n * B.\n*/\nclass Same {\n};\n"
-                             "/**\nA.\n*/\nclass LIB_EXPORT Exception : public std::exception {\n"
-                             "};  // class Exception\n");
+  writeFile(dir.file("a.h"),
+            "/**\n * B.\n*/\nclass Same {\n};\n"
+            "/**\nA.\n*/\nclass LIB_EXPORT Exception : public std::exception {\n"
+            "};  // class Exception\n");
   writeFile(dir.file("b.h"), header("Same") + header("a/b"));
   writeFile(dir.file("ok.h"), header("Ok"));
   ASSERT_TRUE(makeDirectory(dir.file("sub")));
@@ -336,7 +344,8 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
             "iria para fora da pasta); as outras paginas a citam sem link\r\n"
             "7 aviso(s) em 3 arquivo(s)\r\n");
-  EXPECT_EQ(run.err, "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
+  EXPECT_EQ(run.err,
+            "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"a.h", "b.h", "ok.h", "sub"}));
 }
 
@@ -393,8 +402,8 @@ TEST(ToolTest, ResponseFilesStandForTheirPatterns) {
   std::string list = "\xEF\xBB\xBF";
   std::string announced;
   for (int i = 0; i < count; ++i) {
-    const std::string name = "inc" + std::string(1, platform::kPathSeparator) + "h" +
-                             std::to_string(i) + ".h";
+    const std::string name =
+        "inc" + std::string(1, platform::kPathSeparator) + "h" + std::to_string(i) + ".h";
     writeFile(dir.file(name), header("C" + std::to_string(i)));
     list += name + (i % 2 ? "\r\n" : "\n\n");
     announced += loading({name});
@@ -650,8 +659,7 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
     SCOPED_TRACE(c.pattern);
     const bool named = !platform::hasWildcard(c.pattern);
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out,
-              (named ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
+    EXPECT_EQ(run.out, (named ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
     EXPECT_EQ(run.err, named ? kOpenFailure : "");
     EXPECT_EQ(run.status, named ? 2 : 0);
   }
@@ -865,8 +873,8 @@ TEST(ToolTest, ClassesWithoutAPageAreNamedWithoutALink) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(listFolder(dir.path()), (Names{"Base.html", "Leaf.html", "index.html", "n.h"}));
   const std::string index = readFile(dir.file("index.html"));
-  EXPECT_NE(index.find("Hierarquia:</P><DIR><DIR></DIR>" + link("Base") + "<DIR>index<DIR>a/b<DIR>" +
-                       link("Leaf") + "</DIR></DIR></DIR></DIR>"),
+  EXPECT_NE(index.find("Hierarquia:</P><DIR><DIR></DIR>" + link("Base") +
+                       "<DIR>index<DIR>a/b<DIR>" + link("Leaf") + "</DIR></DIR></DIR></DIR>"),
             std::string::npos);
   EXPECT_NE(index.find("<DIR>" + link("Base") + "<DIR></DIR>" + link("Leaf") +
                        "<DIR></DIR>a/b<DIR></DIR>index<DIR></DIR></DIR>"),
@@ -883,8 +891,8 @@ TEST(ToolTest, IncludeLinesShowUtf8FileNamesAsTheirText) {
     std::string shown;
   } cases[] = {
       {"cole\xC3\xA7\xC3\xA3o.h", "cole\xE7\xE3o.h"},  // UTF-8: its ISO-8859-1 bytes
-      {"\xE2\x82\xAC.h", "&#8364;.h"},                  // a character ISO-8859-1 lacks
-      {"caf\xE9.h", "caf\xE9.h"},                        // not UTF-8: as it is
+      {"\xE2\x82\xAC.h", "&#8364;.h"},                 // a character ISO-8859-1 lacks
+      {"caf\xE9.h", "caf\xE9.h"},                      // not UTF-8: as it is
       {"plain.h", "plain.h"},
   };
   for (const Case& c : cases) {

@@ -51,18 +51,16 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
     return reportFailedLoad(console, reporting, pattern);
   bool allLoaded = true;
   for (const platform::FoundEntry& entry : found.entries) {
-    if (!reportLoad(console, reporting, entry.path, [&] { return load(entry); }))
-      allLoaded = false;
+    if (!reportLoad(console, reporting, entry.path, [&] { return load(entry); })) allLoaded = false;
   }
   return allLoaded;
 }
 
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
               std::string* room) {
-  return expandPattern(pattern, console, LoadReporting::Announced,
-                       [&](const platform::FoundEntry& entry) {
-                         return addFile(docs, shelf, entry, room);
-                       });
+  return expandPattern(
+      pattern, console, LoadReporting::Announced,
+      [&](const platform::FoundEntry& entry) { return addFile(docs, shelf, entry, room); });
 }
 
 }  // namespace kalipto

@@ -20,9 +20,11 @@ TEST(ResponseFileTest, OnePatternALine) {
   } cases[] = {
       {"", {}},
       {"a.h\nb.h\n", {"a.h", "b.h"}},
-      {"a.h\r\nb.h", {"a.h", "b.h"}},                          // CR LF, no last line feed
-      {"\xEF\xBB\xBF" "a.h\n", {"a.h"}},                       // a byte-order mark dropped
-      {"\n  \n\t\r\na.h\n\n", {"a.h"}},                        // blank lines skipped
+      {"a.h\r\nb.h", {"a.h", "b.h"}},  // CR LF, no last line feed
+      {"\xEF\xBB\xBF"
+       "a.h\n",
+       {"a.h"}},                         // a byte-order mark dropped
+      {"\n  \n\t\r\na.h\n\n", {"a.h"}},  // blank lines skipped
       {" my file.h \n\"q.h\"\n@r.h\n", {" my file.h ", "\"q.h\"", "@r.h"}},  // as written
       {"cole\xC3\xA7\xC3\xA3o.h\n*.h\n", {"cole\xC3\xA7\xC3\xA3o.h", "*.h"}},
   };

@@ -64,8 +64,8 @@ class Ancestry {
   void writeName(HtmlPage& page, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
 
-  std::vector<Slot> slots_;  // at most half taken
-  unsigned shift_ = 0;       // 64 less the bits of a slot's number
+  std::vector<Slot> slots_;     // at most half taken
+  unsigned shift_ = 0;          // 64 less the bits of a slot's number
   std::vector<Entry> entries_;  // in load order
   std::vector<bool> ownPage_;   // hasOwnPage of each entry's name
   std::string names_;

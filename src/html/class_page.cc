@@ -150,9 +150,9 @@ class DescriptionWriter {
  private:
   struct Frame {
     ClassDoc* doc;
-    std::size_t section;         // index into kSectionOrder being written
-    MemberList::Iterator next;   // next member to look at in this section
-    bool sectionOpen;            // caption and list already written
+    std::size_t section;        // index into kSectionOrder being written
+    MemberList::Iterator next;  // next member to look at in this section
+    bool sectionOpen;           // caption and list already written
   };
 
   void startClass(ClassDoc& doc) {

@@ -18,8 +18,8 @@ namespace kalipto {
 namespace {
 
 using kalipto::testing::bodyOf;
-using kalipto::testing::fileExists;
 using kalipto::testing::classReference;
+using kalipto::testing::fileExists;
 using kalipto::testing::link;
 using kalipto::testing::readFile;
 using kalipto::testing::readGolden;

@@ -193,8 +193,8 @@ TEST_F(FindEntriesTest, NamesAreNeverReplacedByOthers) {
   EXPECT_EQ(paths("\xE9.h"), std::vector<std::string>{"\xE9.h|\xE9.h"});
   std::string text;
   EXPECT_EQ(readTextFile("\xE9.h", &text), posix);
-  EXPECT_EQ(paths("\xE9*"), (posix ? std::vector<std::string>{"\xE9.h|\xE9.h"}
-                                    : std::vector<std::string>{}));
+  EXPECT_EQ(paths("\xE9*"),
+            (posix ? std::vector<std::string>{"\xE9.h|\xE9.h"} : std::vector<std::string>{}));
 }
 
 TEST_F(FindEntriesTest, FindsNothingForMissingOrEmptyPatterns) {

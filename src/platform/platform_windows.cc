@@ -519,9 +519,9 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
-    const auto found = files.equal_range(std::make_pair(
-        static_cast<unsigned long long>(info.dwVolumeSerialNumber),
-        joined(info.nFileIndexHigh, info.nFileIndexLow)));
+    const auto found =
+        files.equal_range(std::make_pair(static_cast<unsigned long long>(info.dwVolumeSerialNumber),
+                                         joined(info.nFileIndexHigh, info.nFileIndexLow)));
     for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
   }
   return same;
@@ -584,8 +584,6 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
 // Page files.
 
 namespace {
-
-
 
 HANDLE handleOf(page_file::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 

@@ -22,17 +22,17 @@ namespace kalipto {
 
 /// What a finding is about.
 enum class FindingKind {
-  NotAName,             ///< the class name is no C++ name, or a keyword, or empty
-  ExportMacro,          ///< the class is named after a macro before its real name
-  NotAClassHead,        ///< a file-level comment before something that is no class
-  UnlinkedBase,         ///< a base that is not linked as written
-  UnendedBody,          ///< a "};" with something more, or a body the file ends
-  StructMembersPrivate, ///< a struct's members before any label, read as private
-  UnreadDocumentation,  ///< documentation comments the tool does not read
-  StarShown,            ///< comment lines starting with "*", which shows
-  SameName,             ///< a page that replaces an earlier class's
-  NoPage,               ///< a class that gets no page of its own
-  UnclosedComment,      ///< a comment closed by a line that is not "*/" alone
+  NotAName,              ///< the class name is no C++ name, or a keyword, or empty
+  ExportMacro,           ///< the class is named after a macro before its real name
+  NotAClassHead,         ///< a file-level comment before something that is no class
+  UnlinkedBase,          ///< a base that is not linked as written
+  UnendedBody,           ///< a "};" with something more, or a body the file ends
+  StructMembersPrivate,  ///< a struct's members before any label, read as private
+  UnreadDocumentation,   ///< documentation comments the tool does not read
+  StarShown,             ///< comment lines starting with "*", which shows
+  SameName,              ///< a page that replaces an earlier class's
+  NoPage,                ///< a class that gets no page of its own
+  UnclosedComment,       ///< a comment closed by a line that is not "*/" alone
 };
 
 /// One place where a header reads otherwise than meant.

@@ -58,8 +58,8 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {documented("class D\n: public A, B"), {{4, K::UnlinkedBase}}},
       // A "};" with more on its line, and a body the file ends.
       {"/**\n*/\nclass A {\npublic:\n};  // class A\n};\n", {{5, K::UnendedBody}}},
-      {"/**\n*/\nclass A {\npublic:\n} ;\n};x\n", {{3, K::UnendedBody}, {5, K::UnendedBody},
-                                                     {6, K::UnendedBody}}},
+      {"/**\n*/\nclass A {\npublic:\n} ;\n};x\n",
+       {{3, K::UnendedBody}, {5, K::UnendedBody}, {6, K::UnendedBody}}},
       // A struct's members before any label.
       {"/**\n*/\nstruct P {\n/**\nX.\n*/\nint x;\n/**\nY.\n*/\nint y;\n};\n",
        {{3, K::StructMembersPrivate}}},
@@ -106,8 +106,8 @@ TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
     SCOPED_TRACE(name);
     DocSet docs;
     std::string text;
-    ASSERT_TRUE(loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name,
-                             &text));
+    ASSERT_TRUE(
+        loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name, &text));
     const HeaderFindings found = findInHeader(text);
     EXPECT_EQ(flagged(found), Flagged{});
     EXPECT_EQ(found.headLines.size(), docs.classes.size());
