@@ -14,7 +14,7 @@ WERROR       ?= OFF
 CONFIGURE = $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release -DKALIPTO_WARNINGS_AS_ERRORS=$(WERROR) $(CMAKE_FLAGS)
 
 .PHONY: all build demo test check-sanitize fuzz bench install package clean windows windows-test \
-  windows-guard windows-package windows-package-test
+  windows-guard windows-package windows-package-test format format-check
 
 all: build
 
@@ -140,6 +140,20 @@ install: build
 # The Debian package of the same files, $(BUILD)/kalipto_<version>_<arch>.deb.
 package: build
 	$(CMAKE) --build $(BUILD) --target package
+
+# The sources as the formatter writes them (.clang-format; the header
+# fixtures the tests read are left as they are). `make format` rewrites them,
+# `make format-check` fails when it would change one (CI runs it).
+CLANG_FORMAT   ?= clang-format-14
+FORMAT_SOURCES  = $(shell find src tests bench fuzz cmake \( -name corpus -o -name golden -o -name fixture \
+  -o -name readme \) -prune -o \( -name '*.cc' -o -name '*.h' -o -name '*.c' \) -print | LC_ALL=C sort)
+
+format:
+	$(CLANG_FORMAT) -i $(FORMAT_SOURCES)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_SOURCES)
+	@echo "$(words $(FORMAT_SOURCES)) sources as the formatter writes them"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-bench $(WINDOWS_BUILD) $(GUARD_BUILD) \
