@@ -678,7 +678,7 @@ TEST(InputFaultTest, MalformedAndHostileText) {
        announce("openers.h", true) + report(2),
        "",
        0,
-       {""},
+       {},
        {"openers.h"}},
       {"no final line feed",
        header("last.h", "/**\n*/\nclass Last {\n};"),
@@ -694,7 +694,7 @@ TEST(InputFaultTest, MalformedAndHostileText) {
        announce("open.h", true) + report(3),
        "",
        0,
-       {"Closed", ""},
+       {"Closed"},
        {"open.h"}},
   };
   for (const InputCase& c : cases) runInputCase(c);
@@ -950,9 +950,8 @@ TEST(PathSafetyTest, ClassNamesStayInTheWorkingFolder) {
   listTree(root.path(), work, &after);
   EXPECT_EQ(before, after);
   EXPECT_EQ("untouched", readFile(outside + "/x.html"));
-  EXPECT_EQ(sorted({".html", "..html", "Ok.html", "a", "index.html", "names.h"}), listFolder(work));
+  EXPECT_EQ(sorted({"..html", "Ok.html", "a", "index.html", "names.h"}), listFolder(work));
   EXPECT_EQ(std::vector<std::string>{}, listFolder(work + "/a"));
-  EXPECT_TRUE(isCompletePage(work + "/.html", ""));
   EXPECT_TRUE(isCompletePage(work + "/..html", "."));
   EXPECT_TRUE(isCompletePage(work + "/Ok.html", "Ok"));
 }

@@ -865,6 +865,33 @@ TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
   }
 }
 
+TEST(ToolTest, ClassesOfNoNameGetNoPageAndNothingIsSaid) {
+  // A comment at the end of a header and a documented anonymous type each
+  // make a class of no name, which ordinary C headers have: no fault.
+  const std::string enumHead = "/**\nCores.\n*/\nenum {\n  Red\n};\n";
+  for (const std::string& text : {header("A") + "/**\nFim.\n", enumHead + header("A")}) {
+    SCOPED_TRACE(text);
+    ScopedTempDir dir;
+    writeFile(dir.file("n.h"), text);
+    RunOptions limited;
+    limited.cpuSeconds = 20;
+    limited.fileSizeLimit = 1 << 20;
+    RunResult run = runTool(dir.path(), {"n.h"}, limited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, loading({"n.h"}) + report(3));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listFolder(dir.path()), (Names{"A.html", "index.html", "n.h"}));
+    // The index names it by its label, the empty text, first of all.
+    const std::string index = readFile(dir.file("index.html"));
+    EXPECT_NE(index.find("Hierarquia:</P><DIR><DIR></DIR><DIR></DIR>" + link("A") + "</DIR>"),
+              std::string::npos);
+    EXPECT_EQ(index.find("href=\".html\""), std::string::npos);
+
+    RunResult check = runTool(dir.path(), {"--check", "n.h"}, limited);
+    EXPECT_EQ(check.out.find("nao ganha pagina"), std::string::npos) << check.out;
+  }
+}
+
 TEST(ToolTest, ClassesWithoutAPageAreNamedWithoutALink) {
   ScopedTempDir dir;
   writeFile(dir.file("n.h"), header("Base") + header("index : public Base") +

@@ -6,7 +6,6 @@
 
 #include "driver/add_files.h"
 #include "driver/response_file.h"
-#include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/findings.h"
@@ -21,24 +20,20 @@ struct Place {
   std::size_t line;
 };
 
-// |name| as the file system tells page names apart.
-std::string pageKey(const std::string& name) {
-  // Where names differ only in case, the system keeps one file for them.
-  if (!platform::kNamesIgnoreCase) return name;
-  std::string key = name;
-  for (char& c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
-      c = static_cast<char>(byte + 0x20);
+// Why the file system refuses a page, in the finding's words.
+std::string refusalText(platform::PageNameRefusal refusal) {
+  switch (refusal) {
+    case platform::PageNameRefusal::Separator:
+      return "o nome tem / ou \\, e a pagina iria para fora da pasta";
+    case platform::PageNameRefusal::Index:
+      return "a pagina seria o proprio indice";
+    case platform::PageNameRefusal::Unholdable:
+      return "o sistema nao aceita esse nome de arquivo";
+    case platform::PageNameRefusal::None:
+    case platform::PageNameRefusal::Empty:
+      break;
   }
-  return key;
-}
-
-std::string whyNoPage(const std::string& name) {
-  if (name.find_first_of("/\\") != std::string::npos)
-    return "o nome tem / ou \\, e a pagina iria para fora da pasta";
-  if (pageKey(name) == "index") return "a pagina seria o proprio indice";
-  return "o sistema nao aceita esse nome de arquivo";
+  return "";
 }
 
 class Checker {
@@ -74,15 +69,19 @@ class Checker {
       const std::string& name = docs.classes[i]->name;
       // The walk makes the classes the loader makes; line 1 should it not.
       const std::size_t line = i < found->headLines.size() ? found->headLines[i] : 1;
-      if (!hasOwnPage(name)) {
+      const platform::PageNameRefusal refusal = platform::refusalOfPageName(name);
+      // A class of no name (a comment at the end of a header, an anonymous
+      // type) gets no page, and that is no fault of the header.
+      if (refusal == platform::PageNameRefusal::Empty) continue;
+      if (refusal != platform::PageNameRefusal::None) {
         more.push_back({line, FindingKind::NoPage,
-                        "a classe " + name + " nao ganha pagina propria (" + whyNoPage(name) +
+                        "a classe " + name + " nao ganha pagina propria (" + refusalText(refusal) +
                             "); as outras paginas a citam sem link"});
         continue;
       }
       // A name that is no name is reported as such; fixed, it needs no more.
       if (!isName(name)) continue;
-      auto first = pages_.emplace(pageKey(name), Place{path, line});
+      auto first = pages_.emplace(platform::pageNameKey(name), Place{path, line});
       if (!first.second)
         more.push_back({line, FindingKind::SameName,
                         "a pagina de " + name + " substitui a da classe de mesmo nome em " +

@@ -21,18 +21,22 @@ namespace kalipto {
 namespace {
 
 // Writes the page of |doc| at |prefix| and its name, which it puts
-// together in |*path|, a room kept from one page to the next. Returns false
-// when it failed, did not fit in memory, or its name would put it outside
-// the output directory.
-bool writeClassPage(ClassDoc& doc, const Ancestry& ancestry, const std::string& prefix,
-                    std::string* path, platform::PageFolder* folder) {
-  if (!hasOwnPage(doc.name)) return false;
+// together in |*path|, a room kept from one page to the next; |complete|
+// tells whether the class's details could be restored. Returns false when
+// the page failed, lacks the details, did not fit in memory, or the file
+// system refuses its name. A class of no name is to have no page: true,
+// and nothing is written.
+bool writeClassPage(ClassDoc& doc, bool complete, const Ancestry& ancestry,
+                    const std::string& prefix, std::string* path, platform::PageFolder* folder) {
+  const platform::PageNameRefusal refusal = platform::refusalOfPageName(doc.name);
+  if (refusal == platform::PageNameRefusal::Empty) return true;
+  if (refusal != platform::PageNameRefusal::None) return false;
   try {
     path->assign(prefix).append(doc.name);
     HtmlPage page(doc.name, *path, folder);
     write(page, doc, ancestry);
     page.link("\xCDndice", "index");
-    return page.close();
+    return page.close() && complete;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -123,7 +127,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // two classes with the same name the later one still writes last.
     std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      if (!writeClassPage(doc, *ancestry, prefix, &path, &folder) || !complete) failed.insert(&doc);
+      if (!writeClassPage(doc, complete, *ancestry, prefix, &path, &folder)) failed.insert(&doc);
     });
   }
 

@@ -83,14 +83,15 @@ TEST(GenerateTest, WritesIndexAndOnePagePerClassInNameOrder) {
             (Emitted{{ConsoleStream::Output, "Gerando..."}, {ConsoleStream::Output, report(5)}}));
 
   EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"", "Alpha", "Beta", "Gamma"}));
-  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{".html", "Alpha.html", "Beta.html",
-                                                              "Gamma.html", "index.html"}));
+  // The class of no name has no page, and is no failure.
+  EXPECT_EQ(listFolder(dir.path()),
+            (std::vector<std::string>{"Alpha.html", "Beta.html", "Gamma.html", "index.html"}));
 
   // Linked before the index is written.
   const std::string index = readFile(dir.file("index.html"));
   EXPECT_NE(index.find(link("Alpha") + "<DIR>" + link("Beta") + "</DIR>"), std::string::npos);
 
-  for (const std::string name : {"", "Alpha", "Beta", "Gamma"}) {
+  for (const std::string name : {"Alpha", "Beta", "Gamma"}) {
     SCOPED_TRACE(name);
     const std::string page = readFile(dir.file(name + ".html"));
     EXPECT_NE(page.find("<TITLE>" + name +

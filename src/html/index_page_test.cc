@@ -29,10 +29,11 @@ const std::string kHeading = "<H1 CLASS=\"h1\">\xCDndice</H1>";
 const std::string kTreeCaption = "<P CLASS=\"t\">Hierarquia:</P>";
 const std::string kListCaption = "<P CLASS=\"t\">Lista em ordem alfab\xE9tica:</P>";
 
-// The alphabetical section for classes of these names, in this order.
+// The alphabetical section for classes of these names, in this order; a
+// class of no name has no page, and its label is the empty text.
 std::string alphabetical(std::initializer_list<std::string> names) {
   std::string section = "<DIR>";
-  for (const std::string& name : names) section += link(name) + "<DIR></DIR>";
+  for (const std::string& name : names) section += (name.empty() ? "" : link(name)) + "<DIR></DIR>";
   return section + "</DIR>";
 }
 

@@ -6,10 +6,7 @@
 namespace kalipto {
 
 bool hasOwnPage(std::string_view name) {
-  // Two searches for one byte each: find_first_of searches the set anew
-  // for every byte.
-  return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-         platform::canHoldPageName(name);
+  return platform::refusalOfPageName(name) == platform::PageNameRefusal::None;
 }
 
 void writeClassName(HtmlPage& page, std::string_view name) {

@@ -11,9 +11,8 @@ namespace kalipto {
 
 class HtmlPage;
 
-/// Whether the class |name| gets a page of its own, named after it: the
-/// name holds no path separator of any platform, and the file system can
-/// hold it beside the index page.
+/// Whether the class |name| gets a page of its own, named after it: where
+/// the file system refuses no such page (platform::refusalOfPageName).
 bool hasOwnPage(std::string_view name);
 
 /// Writes the link to the page of the class |name|, with the name as its

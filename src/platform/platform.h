@@ -105,15 +105,26 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
 /// The separator that joins a directory and a file name in page paths.
 extern const char kPathSeparator;
 
-/// Whether the file system takes two file names that differ only in the
-/// case of their letters for one file.
-extern const bool kNamesIgnoreCase;
+/// Why a class gets no page file of its own beside the index page, the
+/// page being named after the class with ".html" added.
+enum class PageNameRefusal {
+  None,        ///< no reason: the page can be written
+  Empty,       ///< the empty name, whose page would be the hidden file ".html"
+  Separator,   ///< holds '/' or '\\', a path separator on one platform or another
+  Index,       ///< the index page's own name, as the file system tells names apart
+  Unholdable,  ///< a name the system cannot hold as a file (on Windows: a device
+               ///< name, one of <>:"|?* or a byte below 32)
+};
 
-/// Whether the file system can hold a page named |name| (".html" added) as
-/// a file of its own, beside the index page: false for the index page's own
-/// name, and for names the system takes for a device or refuses. Path
-/// separators are not looked at here.
-bool canHoldPageName(std::string_view name);
+/// Why the page of the class |name| cannot be written, the first reason in
+/// the order above; None when it can.
+PageNameRefusal refusalOfPageName(std::string_view name);
+
+/// |name| as the file system tells page names apart: two pages whose names
+/// have the same key are one file. On Windows, whose file system ignores
+/// letter case, the name with each capital of ISO-8859-1 made small;
+/// elsewhere the name itself.
+std::string pageNameKey(std::string_view name);
 
 /// Holds the folder |dir| for this run while it lives, so that runs into
 /// one folder take turns: the constructor waits while another run holds

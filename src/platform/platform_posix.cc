@@ -23,6 +23,7 @@
 
 #include "platform/fault_seam.h"
 #include "platform/page_file.h"
+#include "platform/page_names.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
 #include "platform/wildcard.h"
@@ -30,7 +31,6 @@
 namespace kalipto {
 namespace platform {
 
-const bool kNamesIgnoreCase = false;
 const char kPathSeparator = '/';
 
 namespace {
@@ -413,8 +413,10 @@ FolderLock::~FolderLock() {
   if (impl_->fd >= 0) sys::close(impl_->fd);
 }
 
-// Every name is a file of its own here but the index page's.
-bool canHoldPageName(std::string_view name) { return name != "index"; }
+// Names are told apart byte for byte, and any name is a file of its own.
+std::string pageNameKey(std::string_view name) { return std::string(name); }
+
+bool systemHoldsPageName(std::string_view) { return true; }
 
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   std::unique_ptr<char[]> translated(new char[2 * size + 1]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "test_util.h"
@@ -141,6 +142,54 @@ TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {
   file.write("x", 1);
   EXPECT_FALSE(file.close());
   EXPECT_FALSE(kalipto::testing::fileExists(dir.file("missing")));
+}
+
+TEST(PageNameTest, RefusalsComeInOrderAndDifferByBuild) {
+  using R = PageNameRefusal;
+  struct Case {
+    std::string name;
+    R posix;
+    R windows;
+  } cases[] = {
+      {"", R::Empty, R::Empty},
+      {"a/b", R::Separator, R::Separator},
+      {"c\\d", R::Separator, R::Separator},
+      {"a:b/CON", R::Separator, R::Separator},  // the separator before what Windows refuses
+      {"index", R::Index, R::Index},
+      {"INDEX", R::None, R::Index},
+      {"Ind\xC9x", R::None, R::None},  // no letter folds to an ASCII one
+      {"CON", R::None, R::Unholdable},
+      {"List<int>", R::None, R::Unholdable},
+      {"tab\t", R::None, R::Unholdable},
+      {"indexes", R::None, R::None},
+      {"\xC0\xDE\xFF", R::None, R::None},
+  };
+  const bool windows = kalipto::testing::thisBuild() == kalipto::testing::Build::Windows;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.name + "]");
+    EXPECT_EQ(refusalOfPageName(c.name), windows ? c.windows : c.posix);
+  }
+}
+
+TEST(PageNameTest, KeysTellPagesApartAsTheFileSystemDoes) {
+  // Every one-letter page the system holds, written in byte order: a page
+  // whose key an earlier one has is that one's file, and holds the last text
+  // written to either name.
+  ScopedTempDir dir;
+  std::vector<std::string> names;
+  std::map<std::string, std::string> lastOfKey;
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string name(1, static_cast<char>(byte));
+    if (refusalOfPageName(name) != PageNameRefusal::None) continue;
+    writeFile(dir.file(kalipto::testing::pageFileName(name)), name);
+    names.push_back(name);
+    lastOfKey[pageNameKey(name)] = name;
+  }
+  for (const std::string& name : names)
+    EXPECT_EQ(readFile(dir.file(kalipto::testing::pageFileName(name))),
+              lastOfKey[pageNameKey(name)])
+        << "byte " << static_cast<int>(static_cast<unsigned char>(name[0]));
+  EXPECT_EQ(kalipto::testing::listFolder(dir.path()).size(), lastOfKey.size());
 }
 
 class FindEntriesTest : public ::testing::Test {

@@ -27,6 +27,7 @@
 
 #include "platform/fault_seam.h"
 #include "platform/page_file.h"
+#include "platform/page_names.h"
 #include "platform/platform.h"
 #include "platform/text_input.h"
 #include "platform/unicode.h"
@@ -35,7 +36,6 @@
 namespace kalipto {
 namespace platform {
 
-const bool kNamesIgnoreCase = true;
 const char kPathSeparator = '\\';
 
 namespace {
@@ -559,12 +559,24 @@ FolderLock::~FolderLock() {
   callCloseHandle(impl_->mutex);
 }
 
-bool canHoldPageName(std::string_view name) {
-  std::u32string characters;
-  for (char c : name) characters += static_cast<char32_t>(static_cast<unsigned char>(c));
-  if (equalsIgnoringCase(characters, "index")) return false;  // the index page's own file
+// The file system ignores letter case as it folds ISO-8859-1: A-Z and the
+// capitals 0xC0-0xDE but the multiplication sign each have a small letter
+// 0x20 above them. The other letters of that set have no capital in it.
+std::string pageNameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+      c = static_cast<char>(byte + 0x20);
+  }
+  return key;
+}
+
+bool systemHoldsPageName(std::string_view name) {
   for (char c : name)
     if (static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c) != nullptr) return false;
+  std::u32string characters;
+  for (char c : name) characters += static_cast<char32_t>(static_cast<unsigned char>(c));
   // A device name stays the device with any extension after it.
   return !isDeviceName(characters);
 }
