@@ -98,20 +98,33 @@ windows-test: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The guard of the MSVC build (Debian has no MSVC): the tool's Windows
-# sources cross-compiled once more with the SDK's min and max macros and the
-# C runtime calls MSVC deprecates marked deprecated, warnings as errors; and
-# proof that the guard rejects both.
-GUARD_BUILD = $(BUILD)-windows-guard
-GUARD_CXX   = x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Werror -fsyntax-only \
-  -Icmake/msvc-guard -include cmake/msvc-guard/msvc_guard.h
+# sources cross-compiled once more as MSVC and its SDK would take them,
+# warnings as errors (cmake/msvc-guard/msvc_guard.h says what it refuses);
+# and proof that the guard rejects each of cmake/msvc-guard/rejects_*.cc,
+# every POSIX header MSVC lacks, and none of the sys/ headers MSVC has.
+GUARD_BUILD   = $(BUILD)-windows-guard
+GUARD_CXX     = x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Werror -fsyntax-only -fno-operator-names \
+  -Icmake/msvc-guard -Icmake/msvc-guard/posix -include cmake/msvc-guard/msvc_guard.h
+GUARD_PRAGMAS = $(CMAKE) -P cmake/msvc-guard/no_gcc_pragma.cmake
+GUARD_ABSENT  = $(shell cd cmake/msvc-guard/posix && find . -name '*.h' | sed 's|^\./||' | LC_ALL=C sort)
+GUARD_PRESENT = sys/locking.h sys/stat.h sys/timeb.h sys/types.h sys/utime.h
 
 windows-guard:
 	$(CONFIGURE) -B $(GUARD_BUILD) -DKALIPTO_BUILD_TESTS=OFF -DKALIPTO_MSVC_GUARD=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-posix.cmake
 	$(CMAKE) --build $(GUARD_BUILD) -j $(JOBS)
 	@for bad in cmake/msvc-guard/rejects_*.cc; do \
-	  if $(GUARD_CXX) $$bad 2>/dev/null; then echo "the guard let $$bad through"; exit 1; fi; \
+	  if $(GUARD_CXX) $$bad 2>/dev/null && $(GUARD_PRAGMAS) $$bad >/dev/null 2>&1; then \
+	    echo "the guard let $$bad through"; exit 1; fi; \
 	done; echo "the guard rejects cmake/msvc-guard/rejects_*.cc"
+	@for header in $(GUARD_ABSENT); do \
+	  if echo "#include <$$header>" | $(GUARD_CXX) -x c++ - 2>/dev/null; then \
+	    echo "the guard let <$$header> through"; exit 1; fi; \
+	done; echo "the guard rejects $(words $(GUARD_ABSENT)) POSIX headers MSVC lacks"
+	@for header in $(GUARD_PRESENT); do \
+	  echo "#include <$$header>" | $(GUARD_CXX) -x c++ - || { \
+	    echo "the guard rejects <$$header>, which MSVC has"; exit 1; }; \
+	done; echo "the guard takes $(GUARD_PRESENT)"
 
 # The Windows download, $(WINDOWS_PACKAGE_BUILD)/kalipto-<version>-win64.zip:
 # bin/kalipto.exe (stripped, with its version resource and manifest), doc/

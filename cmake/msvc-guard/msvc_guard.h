@@ -1,9 +1,19 @@
 // Forced into every source of the tool by the guard build (cmake -D
 // KALIPTO_MSVC_GUARD=ON, make windows-guard), which cross-compiles the
 // Windows sources with warnings as errors so that they stay a build MSVC
-// takes, on a system without MSVC: every C runtime call that MSVC deprecates
-// (warning C4996, an error with /WX) is marked deprecated here, and the
-// windows.h beside this file defines min and max as the SDK does.
+// takes, on a system without MSVC. What GCC takes and MSVC does not is made
+// an error:
+// - every C runtime call that MSVC deprecates (warning C4996, an error with
+//   /WX) is marked deprecated here;
+// - the windows.h beside this file defines min and max as the SDK does;
+// - the POSIX headers MSVC lacks stand in posix/, each an #error (MSVC has
+//   sys/locking.h, sys/stat.h, sys/timeb.h, sys/types.h and sys/utime.h);
+// - ssize_t and the GCC builtins are poisoned at the end of this file;
+// - the alternative tokens (and, or, not, ...) are no operators to MSVC
+//   unless asked for: the guard compiles with -fno-operator-names;
+// - #pragma GCC is a pragma MSVC does not know (C4068): the preprocessor
+//   cannot refuse it in the tool's sources alone, so no_gcc_pragma.cmake
+//   looks for it.
 
 #ifndef KALIPTO_CMAKE_MSVC_GUARD_MSVC_GUARD_H_
 #define KALIPTO_CMAKE_MSVC_GUARD_MSVC_GUARD_H_
@@ -82,5 +92,28 @@ KALIPTO_MSVC_DEPRECATED int fscanf(FILE*, const char*, ...);
 // The C++ library of mingw-w64 defines NOMINMAX for its own sake; the SDK
 // leaves it to the code, as this build does.
 #undef NOMINMAX
+
+#ifdef __cplusplus
+// The standard library and the compiler's intrinsics use the names poisoned
+// below: they come in first, whole, and every later include of them is
+// empty. A poisoned name used after this point, in the tool's own code, is
+// an error; in a macro defined before it, as the library's, it is not.
+#include <bits/stdc++.h>
+#include <intrin.h>
+
+// A POSIX type, which MSVC lacks (SSIZE_T is the SDK's).
+#pragma GCC poison ssize_t
+// The GCC builtins a developer reaches for, none of which MSVC has.
+#pragma GCC poison __builtin_expect __builtin_expect_with_probability __builtin_unreachable
+#pragma GCC poison __builtin_trap __builtin_assume_aligned __builtin_prefetch __builtin_constant_p
+#pragma GCC poison __builtin_clz __builtin_clzl __builtin_clzll __builtin_ctz __builtin_ctzl
+#pragma GCC poison __builtin_ctzll __builtin_popcount __builtin_popcountl __builtin_popcountll
+#pragma GCC poison __builtin_ffs __builtin_ffsl __builtin_ffsll __builtin_parity __builtin_clrsb
+#pragma GCC poison __builtin_bswap16 __builtin_bswap32 __builtin_bswap64
+#pragma GCC poison __builtin_add_overflow __builtin_sub_overflow __builtin_mul_overflow
+#pragma GCC poison __builtin_memcpy __builtin_memmove __builtin_memset __builtin_alloca
+#pragma GCC poison __builtin_return_address __builtin_frame_address __builtin_object_size
+#pragma GCC poison __builtin_types_compatible_p __builtin_choose_expr
+#endif
 
 #endif  // KALIPTO_CMAKE_MSVC_GUARD_MSVC_GUARD_H_
