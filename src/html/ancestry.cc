@@ -108,11 +108,7 @@ void Ancestry::writeName(HtmlPage& page, Index at) const {
 }
 
 void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
-  const Index at = indexOf(&doc);
-  if (at == kNone)
-    writeClassName(page, doc.name);
-  else
-    writeName(page, at);
+  writeName(page, indexOf(&doc));
 }
 
 // "é " and the class at |first| followed by its line of first parents.

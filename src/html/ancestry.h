@@ -37,6 +37,7 @@ class Ancestry {
 
   /// Writes the link to |doc|'s page, or its name alone where it has no
   /// page of its own, as writeClassName (html/page_name.h) does.
+  /// REQUIRES: |doc| is a class of the set.
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
  private:
