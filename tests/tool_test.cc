@@ -311,10 +311,11 @@ TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
     EXPECT_EQ(run.out, "Carregando " + name + " " + loading({"a.h"}) + report(2));
     EXPECT_EQ(run.err, kOpenFailure);
   }
-  // Wildcards that match nothing stay silent, in a folder that is there or not.
+  // Wildcards that match nothing stay silent, in a folder that is there or
+  // not, and wherever in the pattern they stand.
   ScopedTempDir dir;
   writeFile(dir.file("a.h"), header("A"));
-  RunResult run = runTool(dir.path(), {"*.hpp", "nosuch/*.h", "a.h"});
+  RunResult run = runTool(dir.path(), {"*.hpp", "nosuch/*.h", "nosuch*/a.h", "a.h"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, loading({"a.h"}) + report(2));
   EXPECT_EQ(run.err, "");

@@ -75,5 +75,31 @@ TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
   EXPECT_EQ(moved.size(), static_cast<std::size_t>(kCount));
 }
 
+TEST(MemberListTest, DeclarationsPastTheCompactSizeComeBackWhole) {
+  // The compact form holds a declaration of up to 2^27 - 1 bytes; longer
+  // ones are kept another way, and come back just as whole.
+  constexpr std::size_t kCompactLimit = (std::size_t{1} << 27) - 1;
+  const std::string text(kCompactLimit + 2, 'x');
+  const std::size_t sizes[] = {kCompactLimit, kCompactLimit + 1, kCompactLimit + 2};
+  MemberList members;
+  for (std::size_t size : sizes)
+    members.addMember(Access::Public, "", std::string_view(text).substr(0, size), text);
+  std::size_t i = 0;
+  for (auto it = members.begin(); it != members.end(); ++it, ++i) {
+    SCOPED_TRACE(sizes[i]);
+    const char* first = nullptr;
+    std::size_t size = 0;
+    (*it).member().forEachDeclarationPiece(
+        [&](std::string_view code) {
+          if (first == nullptr) first = code.data();
+          size += code.size();
+        },
+        [](std::uint32_t) { ADD_FAILURE() << "no reference was given"; });
+    EXPECT_EQ(first, text.data());
+    EXPECT_EQ(size, sizes[i]);
+  }
+  EXPECT_EQ(i, 3u);
+}
+
 }  // namespace
 }  // namespace kalipto
