@@ -105,8 +105,9 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
   page.closeList();
   page.openBoldPara();
   page.text("#include \"");
+  // A file name may hold a line feed.
   if (topLevel)
-    page.text(decodeFileName(doc.header));
+    page.lines(decodeFileName(doc.header));
   else
     page.text(doc.header);
   page.text("\"");

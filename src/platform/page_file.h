@@ -1,8 +1,8 @@
 // The operations on page files that each platform provides, in its platform
 // file, beneath TextFile: opening a page without ever writing through a
 // link, and plain reads, writes, cuts and closes on the open file. The
-// buffering, line ends and comparison with the old bytes above them are the
-// same everywhere (text_file.cc). Only the platform layer includes this.
+// buffering and comparison with the old bytes above them are the same
+// everywhere (text_file.cc). Only the platform layer includes this.
 
 #ifndef KALIPTO_PLATFORM_PAGE_FILE_H_
 #define KALIPTO_PLATFORM_PAGE_FILE_H_

@@ -12,21 +12,20 @@
 
 #include "platform/page_file.h"
 #include "platform/platform.h"
-#include "platform/text_input.h"
 
 namespace kalipto {
 namespace platform {
 
 namespace {
 
-// Pages are written in many short pieces: they gather in a block of the
-// page's own bytes, whose line feeds are translated once per block.
-constexpr std::size_t kBlockSize = 1 << 16;
-// The block, the same with its line feeds as CR LF, and room for as many
-// bytes of the old file to compare them with.
-constexpr std::size_t kTranslatedAt = kBlockSize;
-constexpr std::size_t kOldAt = kTranslatedAt + 2 * kBlockSize;
-constexpr std::size_t kRoomSize = kOldAt + 2 * kBlockSize;
+// Pages are written in many short pieces: they gather in a block, which
+// goes to the file, or is compared with the old file's bytes, in one call.
+// A block of a megabyte takes the largest page, the index, in a few calls;
+// a small page touches no more of the room than its own size.
+constexpr std::size_t kBlockSize = 1 << 20;
+// The block, then room for as many bytes of the old file to compare it with.
+constexpr std::size_t kOldAt = kBlockSize;
+constexpr std::size_t kRoomSize = kOldAt + kBlockSize;
 
 }  // namespace
 
@@ -137,9 +136,9 @@ void TextFile::append(const char* data, std::size_t size) {
 }
 
 void TextFile::flushBuffer() {
-  const std::size_t size = translateLineFeeds(buf_, pos_, buf_ + kTranslatedAt);
+  const std::size_t size = pos_;
   pos_ = 0;
-  writeUnbuffered(buf_ + kTranslatedAt, size);
+  writeUnbuffered(buf_, size);
 }
 
 // Takes the next |size| bytes of the file's text to the file, from the
