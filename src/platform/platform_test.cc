@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/page_file.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -130,6 +131,30 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     EXPECT_TRUE(readFile(path) == c.text);
     EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == c.text);
   }
+}
+
+TEST(PageListingTest, FindsEachEntryAddedInAnyOrder) {
+  using page_file::Entry;
+  page_file::Listing listing;
+  const std::pair<std::string, Entry> entries[] = {
+      {"b.html", Entry::File},        {".", Entry::Other},     {"a.html", Entry::Link},
+      {"..", Entry::Other},           {"a", Entry::Other},     {"a.htm", Entry::Unknown},
+      {"\xC3\xA9.html", Entry::File}, {"Z.html", Entry::File},
+  };
+  for (const auto& entry : entries) listing.add(entry.first, entry.second);
+  listing.sort();
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.first);
+    const bool dots = entry.first == "." || entry.first == "..";
+    EXPECT_EQ(listing.find(entry.first), dots ? Entry::Unknown : entry.second);
+  }
+  for (const std::string missing : {"", "b", "a.html2", "c.html", "\xC3.html", "z.html"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(listing.find(missing), Entry::Unknown);
+  }
+  listing.clear();
+  EXPECT_TRUE(listing.empty());
+  EXPECT_EQ(listing.find("b.html"), Entry::Unknown);
 }
 
 TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {

@@ -7,8 +7,12 @@
 // system's work of emptying a file and filling it again.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/page_file.h"
 #include "platform/platform.h"
@@ -38,12 +42,43 @@ bool isAscii(const std::string& text) {
   return bits < 0x80;
 }
 
+// A folder of a run's pages holds tens of thousands of short names: in one
+// string with a word for each, they take a fraction of what a hash table of
+// strings would.
+void Listing::add(std::string_view name, Entry kind) {
+  if (name == "." || name == "..") return;
+  if (name.size() > UINT16_MAX || names_.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
+  items_.push_back(
+      {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(name.size()), kind});
+  names_.append(name);
+}
+
+void Listing::sort() {
+  std::sort(items_.begin(), items_.end(),
+            [this](const Item& a, const Item& b) { return nameOf(a) < nameOf(b); });
+}
+
+Entry Listing::find(std::string_view name) const {
+  const auto found = std::lower_bound(
+      items_.begin(), items_.end(), name,
+      [this](const Item& item, std::string_view key) { return nameOf(item) < key; });
+  return found != items_.end() && nameOf(*found) == name ? found->kind : Entry::Unknown;
+}
+
+void Listing::clear() {
+  names_.clear();
+  items_.clear();
+}
+
 }  // namespace page_file
 
 struct PageFolder::Listing {
   bool listed = false;
   bool wasEmpty = false;  // listed, with no entry
   page_file::Listing entries;
+  // The pages written by this run under names the listing does not give
+  // as files; those are files now.
+  std::unordered_set<std::string> written;
 };
 
 // What does not fit in memory is done without: unlisted, each page looks
@@ -55,12 +90,8 @@ PageFolder::PageFolder(const std::string& directory)
   if (!listing_) return;
   try {
     listing_->listed = page_file::list(directory, &listing_->entries);
-    // An empty folder lists itself and its parent at most.
-    listing_->wasEmpty =
-        listing_->listed && std::all_of(listing_->entries.begin(), listing_->entries.end(),
-                                        [](const page_file::Listing::value_type& entry) {
-                                          return entry.first == "." || entry.first == "..";
-                                        });
+    listing_->entries.sort();
+    listing_->wasEmpty = listing_->listed && listing_->entries.empty();
   } catch (const std::bad_alloc&) {
     listing_->entries.clear();
     listing_->listed = false;
@@ -79,15 +110,16 @@ page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name)
   if (!notePages_ && listing_->wasEmpty) return page_file::Entry::Unknown;
   name->assign(path, prefix_.size(), std::string::npos);
   if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
-  const auto found = listing_->entries.find(*name);
-  return found == listing_->entries.end() ? page_file::Entry::Unknown : found->second;
+  if (!listing_->written.empty() && listing_->written.count(*name) != 0)
+    return page_file::Entry::File;
+  return listing_->entries.find(*name);
 }
 
 // A page that two classes share is found the second time as a file.
 void PageFolder::noteWritten(std::string name) noexcept {
   if (!notePages_ || name.empty()) return;
   try {
-    listing_->entries[std::move(name)] = page_file::Entry::File;
+    listing_->written.insert(std::move(name));
   } catch (const std::bad_alloc&) {
     // Unnoted, the page's second turn only takes a call more.
   }
