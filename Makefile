@@ -71,7 +71,8 @@ fuzz:
 	  corpus $(CURDIR)/fuzz/corpus $(CURDIR)/examples $(CURDIR)/tests/browser/fixture
 
 # Times kalipto over generated corpora (knobs: BENCH_RUNS, BENCH_SIZE_MB,
-# BENCH_SMALL_MB, BENCH_SEED, BENCH_LINK=0) and runs the linking benchmark.
+# BENCH_SMALL_MB, BENCH_SEED, BENCH_CRLF=1, BENCH_COUNT=0, BENCH_LINK=0) and
+# runs the linking benchmark.
 bench:
 	$(CONFIGURE) -B $(BUILD)-bench -DKALIPTO_BUILD_BENCH=ON -DKALIPTO_BUILD_TESTS=OFF
 	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The kalipto benchmark behind `make bench`.
 
-Generates two synthetic corpora of documented headers (a large one and one a
-tenth of its size, by default 100 MB and 10 MB), then times, alternating and
-after a warm-up round:
+Generates with bench/gen_corpus.py two corpora of documented headers, 25
+files a megabyte (a large one and one a tenth of its size, by default 100 MB
+and 10 MB), a copy of the small one with one UTF-8 line in each header, and
+with bench/make_corpus one header of the large size that holds a single
+class of short members. It then times, alternating and after a warm-up
+round:
 
   kalipto  over the corpus, into a fresh output folder;
   cat      of every input file to /dev/null: the cost of reading them;
@@ -21,13 +24,19 @@ and on the large corpus also
            kalipto's last run, one open, write and close each: the least
            that the tool's reads and creates can cost.
 
-On the large corpus it also counts, once each, kalipto's user-mode
-instructions (valgrind's cachegrind; these machines have no hardware
-counters) and, with strace -f -y, the calls on page files (those whose path
-or descriptor names a page) on a first run and on a re-run, per page.
+It counts, once each, kalipto's user-mode instructions (valgrind's
+cachegrind; these machines have no hardware counters) on both corpora, the
+UTF-8 copy and the one-class header, and those of the check over the large
+corpus with its output to /dev/null; and, with strace -f -y, the calls on
+page files (those whose path or descriptor names a page) on a first run and
+on a re-run of the large corpus, per page.
 
 It prints medians of wall, user and system time, kalipto's peak resident
-memory, input and output sizes, throughput, and the ratios, wall time,
+memory, input and output sizes and throughput, then each figure with its
+target, PASS or FAIL: instructions per input byte, the check's instructions
+against a first run's, calls per page, peak resident memory on the large
+corpus (first run and re-run) and on the one-class header against its size,
+and the wall-time ratios
 
   kalipto / limit                    first run on the large corpus
   re-run / first run                 identical pages
@@ -35,18 +44,14 @@ memory, input and output sizes, throughput, and the ratios, wall time,
   R = kalipto / (cat + cp)           on the large corpus
   S = kalipto(large) / kalipto(small)
 
-with PASS or FAIL against their targets, the instructions per input byte,
-the calls per page, and kalipto's peak resident memory against the input
-size, on the corpus and on two headers of the large size that hold one
-class each: one of long members and one of short ones, the most member
-records (the worst cases for memory). Then it runs the linking
-benchmark, if it was built. The exit status is 0 whatever the figures: this
-reports, it does not test.
+Then it runs the linking benchmark, if it was built. The exit status is 0
+whatever the figures: this reports, it does not test.
 
 Environment knobs: BENCH_RUNS (timed runs of each command, default 5),
 BENCH_SIZE_MB (large corpus, default 100), BENCH_SMALL_MB (default a tenth of
-the large one), BENCH_SEED (default 1), BENCH_LINK=0 to skip the linking
-benchmark, BENCH_COUNT=0 to skip counting instructions and calls.
+the large one), BENCH_SEED (default 1), BENCH_CRLF=1 for corpora with CR LF
+line ends, BENCH_LINK=0 to skip the linking benchmark, BENCH_COUNT=0 to skip
+counting instructions and calls.
 """
 
 import argparse
@@ -61,14 +66,15 @@ import time
 
 R_TARGET = 1.2
 S_TARGET = 11.0
-FLOOR_TARGET = 1.15      # first run / the limit program
-RERUN_TARGET = 0.4       # re-run over identical pages / first run
-CHANGED_TARGET = 0.55    # re-run after one header changed / first run
-ONE_CLASS_TARGET = 1.5   # peak RSS / input for one header holding one class
-DENSE_TARGET = 1.3       # the same for one class of short members
-INSTRUCTIONS_TARGET = 11  # user-mode instructions per input byte
-FIRST_CALLS_TARGET = 3   # calls on page files per page, first run
-RERUN_CALLS_TARGET = 4   # the same, re-run over identical pages
+FLOOR_TARGET = 1.15       # first run / the limit program
+RERUN_TARGET = 0.36       # re-run over identical pages / first run
+CHANGED_TARGET = 0.55     # re-run after one header changed / first run
+DENSE_TARGET = 1.25       # peak RSS / input for one header of one class of short members
+RSS_TARGET_MB = 21        # peak RSS of a run over the large corpus, first run and re-run
+INSTRUCTIONS_TARGET = 8   # user-mode instructions per input byte
+CHECK_TARGET = 0.6        # the check's instructions / a first run's, large corpus
+FIRST_CALLS_TARGET = 3    # calls on page files per page, first run, to three places
+RERUN_CALLS_TARGET = 4    # the same, re-run over identical pages
 
 
 def env_number(name, default, kind=float):
@@ -127,31 +133,76 @@ def folder_size(path):
     return total, count
 
 
-def make_corpus(generator, work, size_mb, seed, one_class=False, dense=False):
-    """Generates the corpus of size_mb megabytes, unless the same one is
-    already there. Returns its folder and sorted file list."""
-    label = f"{size_mb:g}".replace(".", "_")
-    kind = "dense" if dense else "oneclass" if one_class else "corpus"
-    folder = os.path.join(work, f"{kind}-{label}mb-seed{seed}")
-    stamp = os.path.join(folder, ".made")
-    want = f"{size_mb:g} {seed} {os.path.getmtime(generator)}\n"
+def made_before(folder, want):
+    """Whether |folder| holds what its stamp says was made with |want|."""
     try:
-        with open(stamp) as f:
-            done = f.read() == want
+        with open(os.path.join(folder, ".made")) as f:
+            return f.read() == want
     except OSError:
-        done = False
-    if not done:
+        return False
+
+
+def headers_of(folder):
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".h"))
+
+
+def make_corpus(generator, work, size_mb, seed, crlf):
+    """Generates the corpus of size_mb megabytes with bench/gen_corpus.py,
+    25 files a megabyte, unless the same one is already there. Returns its
+    folder and sorted file list."""
+    files = max(1, round(25 * size_mb))
+    ends = "-crlf" if crlf else ""
+    folder = os.path.join(work, f"corpus-{files}files-seed{seed}{ends}")
+    want = f"{files} {seed} {crlf} {os.path.getmtime(generator)}\n"
+    if not made_before(folder, want):
         remove(folder)
-        argv = [generator, "--out", folder, "--mb", f"{size_mb:g}", "--seed", str(seed)]
-        if one_class:
-            argv += ["--one-class", "1"]
-        if dense:
-            argv += ["--dense", "1"]
+        argv = [sys.executable, generator, folder, "--files", str(files), "--seed", str(seed)]
+        if crlf:
+            argv.append("--crlf")
         subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
-        with open(stamp, "w") as f:
+        with open(os.path.join(folder, ".made"), "w") as f:
             f.write(want)
-    files = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".h"))
-    return folder, files
+    return folder, headers_of(folder)
+
+
+UTF8_LINE = "// (c) Jos\u00e9".encode("utf-8")
+
+
+def utf8_copy(work, folder, files):
+    """A copy of the corpus in |folder| with the line "// (c) José", in
+    UTF-8, after the first line of each header, so that every header is read
+    as UTF-8 and decoded. Returns the copy's folder and sorted file list."""
+    copy = folder + "-utf8"
+    want = f"{os.path.getmtime(os.path.join(folder, '.made'))}\n"
+    if not made_before(copy, want):
+        remove(copy)
+        os.makedirs(copy)
+        for path in files:
+            with open(path, "rb") as f:
+                text = f.read()
+            newline = b"\r\n" if b"\r\n" in text[:200] else b"\n"
+            at = text.index(b"\n") + 1
+            with open(os.path.join(copy, os.path.basename(path)), "wb") as f:
+                f.write(text[:at] + UTF8_LINE + newline + text[at:])
+        with open(os.path.join(copy, ".made"), "w") as f:
+            f.write(want)
+    return copy, headers_of(copy)
+
+
+def make_dense(generator, work, size_mb, seed):
+    """Generates with bench/make_corpus one header of size_mb megabytes that
+    holds a single class of short members, unless it is already there."""
+    label = f"{size_mb:g}".replace(".", "_")
+    folder = os.path.join(work, f"dense-{label}mb-seed{seed}")
+    want = f"{size_mb:g} {seed} {os.path.getmtime(generator)}\n"
+    if not made_before(folder, want):
+        remove(folder)
+        subprocess.run([generator, "--out", folder, "--mb", f"{size_mb:g}", "--seed", str(seed),
+                        "--one-class", "1", "--dense", "1"], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, ".made"), "w") as f:
+            f.write(want)
+    return folder, headers_of(folder)
 
 
 def edited_copy(work, files):
@@ -169,9 +220,11 @@ def edited_copy(work, files):
             continue
         with open(path, "rb") as f:
             text = f.read()
-        at = text.index(b"\n/**\n") + len(b"\n/**\n")
+        newline = b"\r\n" if b"\r\n" in text[:200] else b"\n"
+        opening = newline + b"/**" + newline
+        at = text.index(opening) + len(opening)
         with open(target, "wb") as f:
-            f.write(text[:at] + b"Revisto nesta vers\xe3o.\n" + text[at:])
+            f.write(text[:at] + b" * Revisto nesta vers\xe3o." + newline + text[at:])
     return os.path.join(folder, "*.h")
 
 
@@ -230,7 +283,7 @@ def bench_corpus(tools, work, folder, files, runs, reruns):
     return samples, input_bytes, output
 
 
-def bench_one_class(kalipto, work, files):  # also the dense one
+def bench_one_class(kalipto, work, files):
     """Runs kalipto once over the one-class header; returns its peak
     resident memory in bytes and the input size."""
     out = os.path.join(work, "runs-oneclass")
@@ -242,9 +295,10 @@ def bench_one_class(kalipto, work, files):  # also the dense one
     return sample.maxrss_kb * 1024, sum(os.path.getsize(f) for f in files)
 
 
-def count_instructions(kalipto, work, pattern):
-    """kalipto's user-mode instructions over the corpus, counted once by
-    cachegrind into a fresh folder; None without valgrind."""
+def count_instructions(work, argv, stdout=subprocess.DEVNULL):
+    """The user-mode instructions of one run of |argv|, counted by cachegrind
+    in a fresh folder; None without valgrind. The check's exit status, 2 on
+    a finding, is not a failure here."""
     if shutil.which("valgrind") is None:
         return None
     out = os.path.join(work, "runs-count")
@@ -252,14 +306,19 @@ def count_instructions(kalipto, work, pattern):
     os.makedirs(out)
     counts = os.path.join(work, "cachegrind.out")
     subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no",
-                    f"--cachegrind-out-file={counts}", kalipto, pattern], cwd=out, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    f"--cachegrind-out-file={counts}"] + argv, cwd=out, check=False,
+                   stdout=stdout, stderr=subprocess.DEVNULL)
     remove(out)
-    with open(counts) as f:
-        for line in f:
-            if line.startswith("summary:"):
-                os.remove(counts)
-                return int(line.split()[1])
+    try:
+        with open(counts) as f:
+            for line in f:
+                if line.startswith("summary:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    finally:
+        if os.path.exists(counts):
+            os.remove(counts)
     return None
 
 
@@ -324,6 +383,14 @@ def verdict(ok):
     return "PASS" if ok else "FAIL"
 
 
+def row(label, value, target=None, ok=None, places=3):
+    return (label, value, target, ok, places)
+
+
+def per_byte(instructions, input_bytes):
+    return None if instructions is None else instructions / input_bytes
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-bench", help="the benchmark build folder")
@@ -332,9 +399,10 @@ def main():
     build = os.path.abspath(args.build)
     tools = {"kalipto": os.path.join(build, "kalipto"),
              "floor": os.path.join(build, "bench", "floor_pages")}
-    generator = os.path.join(build, "bench", "make_corpus")
+    generator = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_corpus.py")
+    dense_generator = os.path.join(build, "bench", "make_corpus")
     link_bench = os.path.join(build, "bench", "link_bench")
-    for tool in (tools["kalipto"], tools["floor"], generator):
+    for tool in (tools["kalipto"], tools["floor"], dense_generator):
         if not os.access(tool, os.X_OK):
             sys.exit(f"run_bench: {tool} is missing; build with -DKALIPTO_BUILD_BENCH=ON first")
 
@@ -342,29 +410,36 @@ def main():
     large_mb = env_number("BENCH_SIZE_MB", 100.0)
     small_mb = env_number("BENCH_SMALL_MB", large_mb / 10)
     seed = env_number("BENCH_SEED", 1, int)
+    crlf = os.environ.get("BENCH_CRLF", "0") not in ("", "0")
+    counting = os.environ.get("BENCH_COUNT", "1") != "0"
 
+    corpora = {}
     results = {}
     for label, size in (("large", large_mb), ("small", small_mb)):
-        folder, files = make_corpus(generator, build, size, seed)
+        corpora[label] = make_corpus(generator, build, size, seed, crlf)
+        folder, files = corpora[label]
         print(f"corpus {label}: {len(files)} files in {os.path.relpath(folder)}", flush=True)
         results[label] = bench_corpus(tools, build, folder, files, runs, label == "large")
-    folder, files = make_corpus(generator, build, large_mb, seed, one_class=True)
-    print(f"one class: {os.path.relpath(files[0])}", flush=True)
-    one_peak, one_input = bench_one_class(tools["kalipto"], build, files)
-    folder, files = make_corpus(generator, build, large_mb, seed, one_class=True, dense=True)
-    print(f"one class, dense: {os.path.relpath(files[0])}", flush=True)
-    dense_peak, dense_input = bench_one_class(tools["kalipto"], build, files)
+    utf8_folder, utf8_files = utf8_copy(build, *corpora["small"])
+    dense_folder, dense_files = make_dense(dense_generator, build, large_mb, seed)
+    print(f"one class, dense: {os.path.relpath(dense_files[0])}", flush=True)
+    dense_peak, dense_input = bench_one_class(tools["kalipto"], build, dense_files)
 
-    instructions = calls = None
-    if os.environ.get("BENCH_COUNT", "1") != "0":
-        large_pattern = os.path.join(make_corpus(generator, build, large_mb, seed)[0], "*.h")
+    kalipto = tools["kalipto"]
+    counts = {}
+    calls = None
+    if counting:
         print("counting instructions (cachegrind) and page calls (strace)", flush=True)
-        instructions = count_instructions(tools["kalipto"], build, large_pattern)
-        calls = count_page_calls(tools["kalipto"], build, large_pattern)
+        for label, folder in (("large", corpora["large"][0]), ("small", corpora["small"][0]),
+                              ("utf8", utf8_folder), ("dense", dense_folder)):
+            counts[label] = count_instructions(build, [kalipto, os.path.join(folder, "*.h")])
+        counts["check"] = count_instructions(
+            build, [kalipto, "--check", os.path.join(corpora["large"][0], "*.h")])
+        calls = count_page_calls(kalipto, build, os.path.join(corpora["large"][0], "*.h"))
 
     print()
-    print(f"kalipto benchmark: medians of {runs} run(s) after a warm-up, seed {seed};"
-          " MB/s is input megabytes per wall second")
+    print(f"kalipto benchmark: medians of {runs} run(s) after a warm-up, seed {seed}"
+          f"{', CR LF' if crlf else ''}; MB/s is input megabytes per wall second")
     header = (f"{'corpus':>8} {'command':>8} {'wall s':>8} {'user s':>8} {'sys s':>8}"
               f" {'MB/s':>8} {'peak RSS MB':>12} {'in MB':>8} {'out MB':>8} {'out files':>10}")
     print(header)
@@ -387,7 +462,8 @@ def main():
             print(line)
 
     large_samples, large_input, _ = results["large"]
-    small_samples, _, _ = results["small"]
+    small_samples, small_input, _ = results["small"]
+    utf8_input = sum(os.path.getsize(f) for f in utf8_files)
     k_large = median(large_samples["kalipto"], "wall")
     k_small = median(small_samples["kalipto"], "wall")
     base = median(large_samples["cat"], "wall") + median(large_samples["cp"], "wall")
@@ -396,41 +472,59 @@ def main():
     floor = k_large / median(large_samples["limit"], "wall")
     rerun = median(large_samples["re-run"], "wall") / k_large
     changed = median(large_samples["changed"], "wall") / k_large
-    peak = max(x.maxrss_kb for x in large_samples["kalipto"] + large_samples["re-run"]
-               + large_samples["changed"]) * 1024
-    one = one_peak / one_input
+    first_peak = max(x.maxrss_kb for x in large_samples["kalipto"]) * 1024
+    rerun_peak = max(x.maxrss_kb for x in large_samples["re-run"]) * 1024
     dense = dense_peak / dense_input
     print()
     rows = []
-    if instructions is not None:
-        per_byte = instructions / large_input
-        rows.append((f"instructions / input byte ({instructions / 1e9:.3f} G / {mb(large_input):.1f} MB)",
-                     per_byte, f"<= {INSTRUCTIONS_TARGET:g}", per_byte <= INSTRUCTIONS_TARGET))
+    if counting:
+        for label, size, input_bytes in (("large", large_mb, large_input),
+                                         ("small", small_mb, small_input)):
+            value = per_byte(counts[label], input_bytes)
+            if value is not None:
+                rows.append(row(f"instructions / input byte, {size:g} MB"
+                                f" ({counts[label] / 1e9:.3f} G)", value,
+                                f"<= {INSTRUCTIONS_TARGET:g}", value <= INSTRUCTIONS_TARGET))
+        value = per_byte(counts["utf8"], utf8_input)
+        if value is not None:
+            rows.append(row(f"instructions / input byte, {small_mb:g} MB as UTF-8", value))
+        value = per_byte(counts["dense"], dense_input)
+        if value is not None:
+            rows.append(row(f"instructions / input byte, one class dense", value))
+        if counts["check"] is not None and counts["large"] is not None:
+            value = counts["check"] / counts["large"]
+            rows.append(row(f"check / first run, instructions, {large_mb:g} MB"
+                            f" ({counts['check'] / 1e9:.3f} G)", value,
+                            f"<= {CHECK_TARGET:g}", value <= CHECK_TARGET))
     if calls is not None:
-        rows.append(("calls on page files / page, first run", calls[0],
-                     f"<= {FIRST_CALLS_TARGET:g}", calls[0] <= FIRST_CALLS_TARGET))
-        rows.append(("calls on page files / page, re-run", calls[1],
-                     f"<= {RERUN_CALLS_TARGET:g}", calls[1] <= RERUN_CALLS_TARGET))
+        rows.append(row("calls on page files / page, first run", calls[0],
+                        f"<= {FIRST_CALLS_TARGET:.3f}", round(calls[0], 3) <= FIRST_CALLS_TARGET))
+        rows.append(row("calls on page files / page, re-run", calls[1],
+                        f"<= {RERUN_CALLS_TARGET:.3f}", round(calls[1], 3) <= RERUN_CALLS_TARGET))
     rows += [
-        (f"kalipto / limit, first run, {large_mb:g} MB", floor, f"<= {FLOOR_TARGET:g}",
-         floor <= FLOOR_TARGET),
-        ("re-run / first run, identical pages", rerun, f"<= {RERUN_TARGET:g}",
-         rerun <= RERUN_TARGET),
-        ("re-run / first run, one header changed", changed, f"<= {CHANGED_TARGET:g}",
-         changed <= CHANGED_TARGET),
-        (f"R = kalipto / (cat + cp), {large_mb:g} MB", r, f"<= {R_TARGET:g}", r <= R_TARGET),
-        (f"S = kalipto({large_mb:g} MB) / kalipto({small_mb:g} MB)", s, f"<= {S_TARGET:g}",
-         s <= S_TARGET),
-        (f"peak RSS / input, corpus ({mb(peak):.1f} / {mb(large_input):.1f} MB)",
-         peak / large_input, "<= 1", peak <= large_input),
-        (f"peak RSS / input, one class ({mb(one_peak):.1f} / {mb(one_input):.1f} MB)", one,
-         f"<= {ONE_CLASS_TARGET:g}", one <= ONE_CLASS_TARGET),
-        (f"peak RSS / input, one class dense ({mb(dense_peak):.1f} / {mb(dense_input):.1f} MB)",
-         dense, f"<= {DENSE_TARGET:g}", dense <= DENSE_TARGET),
+        row(f"peak RSS MB, first run, {large_mb:g} MB", mb(first_peak), f"<= {RSS_TARGET_MB:g}",
+            mb(first_peak) <= RSS_TARGET_MB, 1),
+        row(f"peak RSS MB, re-run, {large_mb:g} MB", mb(rerun_peak), f"<= {RSS_TARGET_MB:g}",
+            mb(rerun_peak) <= RSS_TARGET_MB, 1),
+        row(f"peak RSS / input, one class dense ({mb(dense_peak):.1f} / {mb(dense_input):.1f} MB)",
+            dense, f"<= {DENSE_TARGET:g}", dense <= DENSE_TARGET),
+        row(f"kalipto / limit, first run, {large_mb:g} MB", floor, f"<= {FLOOR_TARGET:g}",
+            floor <= FLOOR_TARGET),
+        row("re-run / first run, identical pages", rerun, f"<= {RERUN_TARGET:g}",
+            rerun <= RERUN_TARGET),
+        row("re-run / first run, one header changed", changed, f"<= {CHANGED_TARGET:g}",
+            changed <= CHANGED_TARGET),
+        row(f"R = kalipto / (cat + cp), {large_mb:g} MB", r, f"<= {R_TARGET:g}", r <= R_TARGET),
+        row(f"S = kalipto({large_mb:g} MB) / kalipto({small_mb:g} MB)", s, f"<= {S_TARGET:g}",
+            s <= S_TARGET),
     ]
-    width = max(len(row[0]) for row in rows)
-    for label, value, target, ok in rows:
-        print(f"{label:<{width}}  {value:7.3f}   target {target:<6} {verdict(ok)}")
+    width = max(len(r[0]) for r in rows)
+    for label, value, target, ok, places in rows:
+        figure = f"{value:7.{places}f}"
+        if target is None:
+            print(f"{label:<{width}}  {figure}   target -")
+        else:
+            print(f"{label:<{width}}  {figure}   target {target:<7} {verdict(ok)}")
     sys.stdout.flush()
 
     if os.environ.get("BENCH_LINK", "1") != "0":

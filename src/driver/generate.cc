@@ -42,9 +42,10 @@ bool writeClassPage(ClassDoc& doc, bool complete, const Ancestry& ancestry,
   }
 }
 
-bool writeIndexPage(DocSet& docs, const std::string& prefix, platform::PageFolder* folder) {
+bool writeIndexPage(DocSet& docs, const Ancestry& names, const std::string& prefix,
+                    platform::PageFolder* folder) {
   try {
-    return writeIndex(docs, prefix + "index", folder);
+    return writeIndex(docs, names, prefix + "index", folder);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -119,7 +120,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     const platform::FolderLock lock(dir);
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     platform::PageFolder folder(dir);
-    indexWritten = writeIndexPage(docs, prefix, &folder);
+    indexWritten = writeIndexPage(docs, *ancestry, prefix, &folder);
     if (eachNameOnce(docs)) folder.expectEachPageOnce();  // sorted by the index page
 
     // Class pages go out header by header in load order, so that only one

@@ -1,8 +1,12 @@
 #include "hierarchy/link_hierarchy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <vector>
 
 namespace kalipto {
 
@@ -11,7 +15,8 @@ namespace {
 // Class names mapped to the first class of each name in load order: a flat
 // table with open addressing, so that a lookup costs one probe of an array
 // and, on a hash match, one name comparison, however many classes there are.
-// One block rather than a node per name, as linking is where a run's memory
+// One block of eight-byte slots (part of the hash and a place in load
+// order) rather than a node per name, as linking is where a run's memory
 // peaks.
 //
 // Invariant: the capacity is a power of two and at least twice the number
@@ -19,43 +24,54 @@ namespace {
 // meets a free slot: that is what ends the search for a name no class has.
 class NameIndex {
  public:
-  explicit NameIndex(const DocSet& docs) {
+  explicit NameIndex(const DocSet& docs) : classes_(docs.classes) {
+    // No run comes near it; one that did could not be told in four bytes.
+    if (classes_.size() >= kFree) throw std::bad_alloc();
     std::size_t capacity = 16;
-    while (capacity < 2 * docs.classes.size()) capacity *= 2;
-    slots_.assign(capacity, Slot{0, nullptr});
+    while (capacity < 2 * classes_.size()) capacity *= 2;
+    slots_.assign(capacity, Slot{0, kFree});
     mask_ = capacity - 1;
-    for (const auto& doc : docs.classes) insertIfNew(doc.get());
+    for (std::size_t i = 0; i < classes_.size(); ++i) insertIfNew(static_cast<std::uint32_t>(i));
   }
 
   ClassDoc* find(std::string_view name) const {
     const std::size_t hash = hashOf(name);
+    const std::uint32_t check = checkOf(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (slot.doc == nullptr) return nullptr;
-      if (slot.hash == hash && slot.doc->name == name) return slot.doc;
+      if (slot.at == kFree) return nullptr;
+      if (slot.check == check && classes_[slot.at]->name == name) return classes_[slot.at].get();
     }
   }
 
  private:
+  static constexpr std::uint32_t kFree = UINT32_MAX;
+
   struct Slot {
-    std::size_t hash;
-    ClassDoc* doc;  // null for a free slot
+    std::uint32_t check;  // the high half of the name's hash
+    std::uint32_t at;     // the class's place in load order; kFree for a free slot
   };
 
   static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+  static std::uint32_t checkOf(std::size_t hash) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+  }
 
-  void insertIfNew(ClassDoc* doc) {
-    const std::size_t hash = hashOf(doc->name);
+  void insertIfNew(std::uint32_t at) {
+    const std::string& name = classes_[at]->name;
+    const std::size_t hash = hashOf(name);
+    const std::uint32_t check = checkOf(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
-      if (slot.doc == nullptr) {
-        slot = Slot{hash, doc};
+      if (slot.at == kFree) {
+        slot = Slot{check, at};
         return;
       }
-      if (slot.hash == hash && slot.doc->name == doc->name) return;
+      if (slot.check == check && classes_[slot.at]->name == name) return;
     }
   }
 
+  const std::vector<std::unique_ptr<ClassDoc>>& classes_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 
 #include "html/html_page.h"
 #include "html/page_name.h"
@@ -16,18 +17,22 @@ namespace kalipto {
 // class's entry is found through an open-addressing table of addresses.
 Ancestry::Ancestry(const DocSet& docs) {
   const std::size_t count = docs.classes.size();
+  std::size_t nameBytes = 0;
+  for (const auto& doc : docs.classes) nameBytes += doc->name.size();
+  // No run comes near either; one that did could not be told in four bytes.
+  if (count >= kNone || nameBytes > UINT32_MAX) throw std::bad_alloc();
+
   std::size_t capacity = 16;
   shift_ = 60;
   while (capacity < 2 * count) {
     capacity *= 2;
     --shift_;
   }
-  slots_.assign(capacity, Slot{nullptr, kNone});
-  for (std::size_t i = 0; i < count; ++i)
-    slots_[slotOf(docs.classes[i].get())] = {docs.classes[i].get(), i};
+  docs_.reserve(count);
+  for (const auto& doc : docs.classes) docs_.push_back(doc.get());
+  slots_.assign(capacity, kNone);
+  for (std::size_t i = 0; i < count; ++i) slots_[slotOf(docs_[i])] = static_cast<Index>(i);
 
-  std::size_t nameBytes = 0;
-  for (const auto& doc : docs.classes) nameBytes += doc->name.size();
   names_.reserve(nameBytes);
   entries_.reserve(count);
   ownPage_.reserve(count);
@@ -35,7 +40,7 @@ Ancestry::Ancestry(const DocSet& docs) {
     names_ += doc->name;
     ownPage_.push_back(hasOwnPage(doc->name));
     const Index firstParent = doc->parents.empty() ? kNone : indexOf(doc->parents.front());
-    entries_.push_back({firstParent, names_.size()});
+    entries_.push_back({firstParent, static_cast<std::uint32_t>(names_.size())});
   }
 }
 
@@ -43,13 +48,14 @@ Ancestry::Ancestry(const DocSet& docs) {
 // addresses differ little in their low bits.
 std::size_t Ancestry::slotOf(const ClassDoc* doc) const {
   const std::uint64_t address = std::hash<const ClassDoc*>()(doc);
+  const std::size_t mask = slots_.size() - 1;
   std::size_t slot = static_cast<std::size_t>(address * 0x9E3779B97F4A7C15ull >> shift_);
-  while (slots_[slot].doc != nullptr && slots_[slot].doc != doc) slot = (slot + 1) % slots_.size();
+  while (slots_[slot] != kNone && docs_[slots_[slot]] != doc) slot = (slot + 1) & mask;
   return slot;
 }
 
 Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
-  return slots_[slotOf(doc)].at;  // kNone in a free slot
+  return slots_[slotOf(doc)];  // kNone in a free slot
 }
 
 std::string_view Ancestry::nameOf(Index at) const {

@@ -41,20 +41,16 @@ class Ancestry {
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
  private:
-  using Index = std::size_t;
-  static constexpr Index kNone = SIZE_MAX;
+  // Places in load order, four bytes each, as the table is read for every
+  // class of every line.
+  using Index = std::uint32_t;
+  static constexpr Index kNone = UINT32_MAX;
 
   // A class's name is |names_| from the end of the name before it (or the
   // start) to |nameEnd|.
   struct Entry {
     Index firstParent;  // kNone for a class without parents
-    std::size_t nameEnd;
-  };
-
-  // A class's place in load order, found by hashing its address.
-  struct Slot {
-    const ClassDoc* doc;  // null for a free slot
-    Index at;
+    std::uint32_t nameEnd;
   };
 
   std::size_t slotOf(const ClassDoc* doc) const;
@@ -65,10 +61,11 @@ class Ancestry {
   void writeName(HtmlPage& page, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
 
-  std::vector<Slot> slots_;     // at most half taken
-  unsigned shift_ = 0;          // 64 less the bits of a slot's number
-  std::vector<Entry> entries_;  // in load order
-  std::vector<bool> ownPage_;   // hasOwnPage of each entry's name
+  std::vector<Index> slots_;           // kNone where free; at most half taken
+  unsigned shift_ = 0;                 // 64 less the bits of a slot's number
+  std::vector<const ClassDoc*> docs_;  // in load order
+  std::vector<Entry> entries_;         // in load order
+  std::vector<bool> ownPage_;          // hasOwnPage of each entry's name
   std::string names_;
 };
 

@@ -51,34 +51,54 @@ const char* codeEscape(char c) {
   }
 }
 
-// Whether any of the eight bytes of |word| is |c|: a byte of the
-// difference is zero only where |c| stands.
-bool holdsByte(std::uint64_t word, char c) {
+// The high bit of each byte of |word| that is zero, and maybe of some bytes
+// above a zero one: none at all only where no byte is zero.
+std::uint64_t zeroBytes(std::uint64_t word) {
   constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const std::uint64_t x = word ^ (kLow * static_cast<unsigned char>(c));
-  return ((x - kLow) & ~x & kHigh) != 0;
+  return (word - kLow) & ~word & kHigh;
 }
 
-// Where the first byte that codeEscape replaces stands in |code| from
-// |from| on, or its size. Eight bytes at a time, as few declarations hold
-// one.
-std::size_t nextEscaped(std::string_view code, std::size_t from) {
-  for (; code.size() - from >= 8; from += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, code.data() + from, 8);
-    // "<" and ">" differ in one bit alone: one test finds both.
-    if (holdsByte(word, '&') || holdsByte(word | 0x0202020202020202ull, '>')) break;
+// Whether any of the eight bytes of |word| is one that codeEscape replaces.
+bool holdsEscaped(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x0101010101010101ull;
+  // "<" and ">" differ in one bit alone: one test finds both.
+  return (zeroBytes(word ^ (kLow * '&')) | zeroBytes((word | kLow * 0x02) ^ (kLow * '>'))) != 0;
+}
+
+std::uint64_t wordAt(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+// Whether |code| holds a byte that codeEscape replaces, in one pass of eight
+// bytes at a time, the last eight overlapping those before: few
+// declarations hold one.
+bool needsEscaping(std::string_view code) {
+  const std::size_t size = code.size();
+  if (size < 8) {
+    for (const char c : code)
+      if (codeEscape(c) != nullptr) return true;
+    return false;
   }
-  while (from < code.size() && codeEscape(code[from]) == nullptr) ++from;
-  return from;
+  const char* const bytes = code.data();
+  for (std::size_t at = 0; at + 8 < size; at += 8)
+    if (holdsEscaped(wordAt(bytes + at))) return true;
+  return holdsEscaped(wordAt(bytes + size - 8));
 }
 
 // Writes |code| escaped, in runs between the bytes that need it.
 void writeCode(HtmlPage& page, std::string_view code) {
+  if (!needsEscaping(code)) {
+    page.text(code);
+    return;
+  }
   std::size_t runStart = 0;
-  for (std::size_t i = nextEscaped(code, 0); i < code.size(); i = nextEscaped(code, i + 1)) {
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char* escaped = codeEscape(code[i]);
+    if (escaped == nullptr) continue;
     page.text(code.substr(runStart, i - runStart));
-    page.text(codeEscape(code[i]));
+    page.text(escaped);
     runStart = i + 1;
   }
   page.text(code.substr(runStart));
@@ -105,8 +125,9 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
   page.closeList();
   page.openBoldPara();
   page.text("#include \"");
+  // A file name may hold a line feed.
   if (topLevel)
-    page.text(decodeFileName(doc.header));
+    page.lines(decodeFileName(doc.header));
   else
     page.text(doc.header);
   page.text("\"");

@@ -204,6 +204,11 @@ TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
       {"bool f(int a, int b) const && ", "bool f(int a, int b) const &amp;&amp; "},
       {"x = a > b;", "x = a &gt; b;"},
       {"&lt;", "&amp;lt;"},
+      // Past the first eight bytes, in the last eight alone.
+      {"01234567&", "01234567&amp;"},
+      {"int count = 0; // a<", "int count = 0; // a&lt;"},
+      // Bytes a bit away from those escaped.
+      {"r = a ? b : c == d;", "r = a ? b : c == d;"},
       {"char c = '\"'; // \xE9", "char c = '\"'; // \xE9"},
       {"", ""},
   };

@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kHomePage = KALIPTO_HOME_PAGE;
 
 constexpr std::string_view kHeadOpening =
-    "<HTML><FONT FACE=\"Verdana\">\n"
+    "<HTML><FONT FACE=\"Verdana\">\r\n"
     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
     "<META NAME=\"Author\" CONTENT=\"Orvandel\">"
     "<META NAME=\"GENERATOR\" CONTENT=\"Mozilla/4.03 [pt] (WinNT; I) [Netscape]\">"
@@ -17,7 +17,8 @@ constexpr std::string_view kHeadClosing = "</TITLE></HEAD><BODY BACKGROUND=\"fun
 constexpr std::string_view kFootOpening =
     "<P><DL><HR WIDTH=\"100%\"><FONT SIZE=-2>Esta documenta&ccedil;&atilde;o foi gerada "
     "automaticamente com a ferramenta <A HREF=\"";
-constexpr std::string_view kFootClosing = "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\n";
+constexpr std::string_view kFootClosing =
+    "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";
 
 }  // namespace
 
@@ -34,21 +35,31 @@ bool HtmlPage::close() {
   if (!closed_) {
     closed_ = true;
     text(kFootOpening);
-    text(kHomePage);
+    lines(kHomePage);  // set when building: one line, in all likelihood
     text(kFootClosing);
     written_ = file_.close();
   }
   return written_;
 }
 
+void HtmlPage::lines(std::string_view content) {
+  for (std::size_t lineFeed = content.find('\n'); lineFeed != std::string_view::npos;
+       lineFeed = content.find('\n')) {
+    text(content.substr(0, lineFeed));
+    markup("\r\n");
+    content.remove_prefix(lineFeed + 1);
+  }
+  text(content);
+}
+
 void HtmlPage::para(std::string_view content, bool bold) {
   if (bold) {
     openBoldPara();
-    text(content);
+    lines(content);
     closeBoldPara();
   } else {
     openPara();
-    text(content);
+    lines(content);
     closePara();
   }
 }

@@ -2,7 +2,9 @@
 // frame every page shares and the markup operations that fill it.
 //
 // Texts are written exactly as given, markup included: nothing is escaped.
-// Every line feed reaches the file as CR LF.
+// Every line of the page ends in CR LF: the fixed markup holds it, and the
+// line feeds of texts that may have them (lines()) become CR LF as they are
+// written; every other text is a piece of one line.
 
 #ifndef KALIPTO_HTML_HTML_PAGE_H_
 #define KALIPTO_HTML_HTML_PAGE_H_
@@ -33,7 +35,11 @@ class HtmlPage {
   /// further writes are dropped, so long walks may stop early.
   bool good() const { return file_.good(); }
 
+  /// Writes |content| as it is.
+  /// REQUIRES: |content| holds no line feed (names, declarations, words).
   void text(std::string_view content) { file_.write(content.data(), content.size()); }
+  /// Writes |content|, each of its line feeds as CR LF.
+  void lines(std::string_view content);
   void openList() { markup("<DIR>"); }
   void closeList() { markup("</DIR>"); }
   void emptyList() { markup("<DIR></DIR>"); }
@@ -42,6 +48,7 @@ class HtmlPage {
   /// The markup around the content of para(content, true).
   void openBoldPara() { markup("<B><P CLASS=\"t\">"); }
   void closeBoldPara() { markup("</P></B>"); }
+  /// A paragraph of lines(content).
   void para(std::string_view content, bool bold);
   void heading(std::string_view content);
   void link(std::string_view label, std::string_view target);

@@ -78,10 +78,11 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
        "<A class=\"normal\" href=\".html\"></A>"},
       {"raw link", [](HtmlPage& p) { p.link("a<b>", "a&\"b"); },
        "<A class=\"normal\" href=\"a&\"b.html\">a<b></A>"},
-      {"line feeds", [](HtmlPage& p) { p.text("a\nb\n\n"); }, "a\r\nb\r\n\r\n"},
+      {"lines", [](HtmlPage& p) { p.lines("a\nb\n\n"); }, "a\r\nb\r\n\r\n"},
+      {"lines without a line feed", [](HtmlPage& p) { p.lines("ab"); }, "ab"},
       {"line feed in para", [](HtmlPage& p) { p.para("one\ntwo\n", true); },
        "<B><P CLASS=\"t\">one\r\ntwo\r\n</P></B>"},
-      {"carriage returns stay", [](HtmlPage& p) { p.text("a\rb\r\n"); }, "a\rb\r\r\n"},
+      {"carriage returns stay", [](HtmlPage& p) { p.lines("a\rb\r\n"); }, "a\rb\r\r\n"},
       {"sequence",
        [](HtmlPage& p) {
          p.openList();
@@ -117,7 +118,7 @@ TEST(HtmlPageTest, PageThatCannotBeCreatedLeavesNoFile) {
     SCOPED_TRACE(path);
     HtmlPage page("T", path, nullptr);
     page.heading("lost");
-    page.text("lost\n");
+    page.lines("lost\n");
     EXPECT_FALSE(page.close());
     EXPECT_FALSE(page.close());
   }

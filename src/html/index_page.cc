@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "html/html_page.h"
-#include "html/page_name.h"
 
 namespace kalipto {
 
@@ -19,14 +18,16 @@ constexpr char kIndexTitle[] = "\xCDndice";
 // root down to it is written as its link alone: that ends every cycle. A
 // class reached along several paths is written once per path, which a
 // lattice of diamonds makes huge; once the page can take no more (a full
-// disk), the walk stops, as every further write would be dropped.
+// disk), the walk stops, as every further write would be dropped. Names are
+// written from the run's table of them, rather than from records scattered
+// over the heap, each looked up anew.
 class TreeWriter {
  public:
-  explicit TreeWriter(HtmlPage& page) : page_(page) {}
+  TreeWriter(HtmlPage& page, const Ancestry& names) : page_(page), names_(names) {}
 
   // Writes |root|'s link and the tree of the classes derived from it.
   void write(const ClassDoc& root) {
-    writeClassName(page_, root.name);
+    names_.writeName(page_, root);
     enter(root);
     while (!path_.empty() && page_.good()) step();
     path_.clear();
@@ -72,7 +73,7 @@ class TreeWriter {
     }
     const ClassDoc& child = *frame.doc->children[frame.nextChild++];
     page_.openList();
-    writeClassName(page_, child.name);
+    names_.writeName(page_, child);
     if (onPath(&child))
       page_.closeList();
     else
@@ -80,6 +81,7 @@ class TreeWriter {
   }
 
   HtmlPage& page_;
+  const Ancestry& names_;
   std::vector<Frame> path_;                     // from the root down
   std::unordered_set<const ClassDoc*> deeper_;  // the classes of |path_| past the first frames
 };
@@ -91,7 +93,8 @@ int compareByName(const ClassDoc* a, const ClassDoc* b) {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* folder) {
+bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
+                platform::PageFolder* folder) {
   std::stable_sort(docs.classes.begin(), docs.classes.end(),
                    [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
                      return compareByName(a.get(), b.get()) < 0;
@@ -100,7 +103,7 @@ bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* fol
   page.heading(kIndexTitle);
   page.para("Hierarquia:", false);
   page.openList();
-  TreeWriter tree(page);
+  TreeWriter tree(page, names);
   for (const auto& doc : docs.classes) {
     if (!doc->parents.empty()) continue;
     page.emptyList();
@@ -110,7 +113,7 @@ bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* fol
   page.para("Lista em ordem alfab\xE9tica:", false);
   page.openList();
   for (const auto& doc : docs.classes) {
-    writeClassName(page, doc->name);
+    names.writeName(page, *doc);
     page.emptyList();
   }
   page.closeList();

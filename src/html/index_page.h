@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "html/ancestry.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
 
@@ -16,9 +17,12 @@ namespace kalipto {
 int compareByName(const ClassDoc* a, const ClassDoc* b);
 
 /// Sorts |docs| by name (stably, so equal names keep their load order) and
-/// writes the index page at |path| + ".html", a page of |folder| if given.
+/// writes the index page at |path| + ".html", a page of |folder| if given,
+/// naming each class through |names| (Ancestry::writeName).
+/// REQUIRES: |names| was made from |docs|, linked.
 /// Returns true when the whole page reached the file.
-bool writeIndex(DocSet& docs, const std::string& path, platform::PageFolder* folder);
+bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
+                platform::PageFolder* folder);
 
 }  // namespace kalipto
 

@@ -53,7 +53,8 @@ DocSet linked(std::initializer_list<std::pair<std::string, std::vector<std::stri
 // Writes the index page of |docs| and returns its whole bytes.
 std::string indexPage(DocSet& docs) {
   ScopedTempDir dir;
-  EXPECT_TRUE(writeIndex(docs, dir.file("index"), nullptr));
+  const Ancestry names(docs);
+  EXPECT_TRUE(writeIndex(docs, names, dir.file("index"), nullptr));
   return readFile(dir.file("index.html"));
 }
 
@@ -90,7 +91,8 @@ TEST(IndexPageTest, EmptySetGivesEmptyLists) {
 TEST(IndexPageTest, PageThatCannotBeCreatedIsReported) {
   ScopedTempDir dir;
   DocSet docs = linked({{"B", {}}, {"A", {}}});
-  EXPECT_FALSE(writeIndex(docs, dir.file("missing/index"), nullptr));
+  const Ancestry names(docs);
+  EXPECT_FALSE(writeIndex(docs, names, dir.file("missing/index"), nullptr));
   EXPECT_FALSE(fileExists(dir.file("missing")));
   EXPECT_EQ(docs.classes[0]->name, "A");  // sorted all the same
 }

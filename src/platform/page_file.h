@@ -1,8 +1,8 @@
 // The operations on page files that each platform provides, in its platform
 // file, beneath TextFile: opening a page without ever writing through a
 // link, and plain reads, writes, cuts and closes on the open file. The
-// buffering, line ends and comparison with the old bytes above them are the
-// same everywhere (text_file.cc). Only the platform layer includes this.
+// buffering and comparison with the old bytes above them are the same
+// everywhere (text_file.cc). Only the platform layer includes this.
 
 #ifndef KALIPTO_PLATFORM_PAGE_FILE_H_
 #define KALIPTO_PLATFORM_PAGE_FILE_H_
@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace kalipto {
 namespace platform {
@@ -39,12 +40,38 @@ enum class Entry : unsigned char {
   Other,    ///< a folder, FIFO, device or socket
 };
 
-/// The entries of one folder, by the names they are stored under.
-using Listing = std::unordered_map<std::string, Entry>;
+/// The entries of one folder but "." and "..", by the names they are
+/// stored under: the names one after another in one string, and a flat
+/// array of where each stands, sorted by name once the listing is whole.
+class Listing {
+ public:
+  /// Adds the entry |name| of kind |kind|; "." and ".." are passed over.
+  /// Throws std::bad_alloc where it does not fit.
+  void add(std::string_view name, Entry kind);
+  /// Sorts the entries by name, once all are added; find() wants it.
+  void sort();
+  /// The kind of the entry |name|; Unknown where there is none.
+  Entry find(std::string_view name) const;
+  bool empty() const { return items_.empty(); }
+  void clear();
 
-/// Fills |listing| with the entries of |directory|. Returns false, with
-/// |listing| empty, where the folder cannot be listed or the system's
-/// listing does not tell the kinds apart.
+ private:
+  struct Item {
+    std::uint32_t begin;  // in |names_|
+    std::uint16_t size;
+    Entry kind;
+  };
+  std::string_view nameOf(const Item& item) const {
+    return std::string_view(names_).substr(item.begin, item.size);
+  }
+
+  std::string names_;
+  std::vector<Item> items_;
+};
+
+/// Fills |listing| with the entries of |directory|, unsorted. Returns
+/// false, with |listing| empty, where the folder cannot be listed or the
+/// system's listing does not tell the kinds apart.
 bool list(const std::string& directory, Listing* listing);
 
 /// The name under which the page file named |name| (the tool's bytes, no

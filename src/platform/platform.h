@@ -184,8 +184,9 @@ class PageFolder {
   bool notePages_ = true;
 };
 
-/// A page file being written as text, each line feed stored as CR LF. Once
-/// a write fails the file is failed and drops every later write.
+/// A page file being written, its bytes stored exactly as given (the page
+/// writers compose their line ends). Once a write fails the file is failed
+/// and drops every later write.
 ///
 /// An existing regular file is rewritten in place rather than emptied: a
 /// file that already holds exactly the text written is left untouched, its
@@ -230,10 +231,10 @@ class TextFile {
   void fail();
 
   std::unique_ptr<char[]> ownRoom_;  // the room, when no folder lends one
-  char* buf_ = nullptr;        // the page's bytes as given, then room to translate and compare
-  std::size_t pos_ = 0;        // bytes waiting in |buf_|
-  std::size_t capacity_ = 0;   // 0 while failed or closed: every write then goes out of line
-  std::intptr_t handle_ = -1;  // the open file, as the system names it
+  char* buf_ = nullptr;              // bytes not yet written, then room to compare them
+  std::size_t pos_ = 0;              // bytes waiting in |buf_|
+  std::size_t capacity_ = 0;         // 0 while failed or closed: every write then goes out of line
+  std::intptr_t handle_ = -1;        // the open file, as the system names it
   bool open_ = false;
   bool failed_ = false;
   bool inPlace_ = false;       // rewriting an existing regular file

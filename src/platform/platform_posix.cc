@@ -526,7 +526,7 @@ namespace page_file {
 // existing one opened for rewriting in one, and a link replaced at once.
 bool list(const std::string& directory, Listing* listing) {
   const bool complete = forEachEntry(directory, [&](const dirent& entry) {
-    listing->emplace(entry.d_name, entryOfType(entry.d_type));
+    listing->add(entry.d_name, entryOfType(entry.d_type));
   });
   if (!complete) listing->clear();
   return complete;

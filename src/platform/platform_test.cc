@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/page_file.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -72,48 +73,47 @@ TEST(ReadTextFileTest, FifoWithoutWriterReadsAsEmpty) {
   EXPECT_EQ(text, "");
 }
 
-TEST(TextFileTest, StoresLineFeedsAsCrLfAndReplacesOldContents) {
+// Pages are written in blocks of a megabyte: the long texts here span
+// several.
+constexpr std::size_t kLongText = 2500000;
+
+TEST(TextFileTest, StoresBytesAsGivenAndReplacesOldContents) {
   ScopedTempDir dir;
   writeFile(dir.file("p"), std::string(100000, 'x'));
   TextFile file(dir.file("p"), nullptr);
   ASSERT_TRUE(file.good());
-  std::string big(200000, 'y');
+  std::string big(kLongText, 'y');
   big[5] = '\n';
-  file.write("a\nb", 3);
+  file.write("a\nb\r\n", 5);
   file.write(big.data(), big.size());
   EXPECT_TRUE(file.close());
   EXPECT_FALSE(file.good());
   EXPECT_TRUE(file.close());
-  std::string expected = "a\r\nb" + big.substr(0, 5) + "\r\n" + big.substr(6);
-  EXPECT_EQ(readFile(dir.file("p")), expected);
+  EXPECT_TRUE(readFile(dir.file("p")) == "a\nb\r\n" + big);
 }
 
 TEST(TextFileTest, RewritesAnExistingFileInPlace) {
-  // A text of several blocks, with line feeds on both sides of the block
-  // edges, and the same as the file stores it.
   std::string big;
-  while (big.size() < 300000) big += "linha " + std::to_string(big.size()) + "\n";
-  const std::string bigFile = kalipto::testing::crlf(big);
-  std::string changedLate = bigFile;
-  changedLate[200000] ^= 1;
+  while (big.size() < kLongText) big += "linha " + std::to_string(big.size()) + "\r\n";
+  std::string changedLate = big;
+  changedLate[kLongText - 1000] ^= 1;
 
   struct Case {
     const char* label;
     std::string old;   // the file's bytes before
-    std::string text;  // what is written; the file then holds it with CR LF
+    std::string text;  // what is written, and then stored
   } cases[] = {
-      {"identical", "a\r\nb", "a\nb"},
-      {"identical, several blocks", bigFile, big},
-      {"old one longer", "a\r\nbcd\r\n", "a\nb"},
-      {"old one a part of the new one", "a\r", "a\nb"},
+      {"identical", "a\r\nb", "a\r\nb"},
+      {"identical, several blocks", big, big},
+      {"old one longer", "a\r\nbcd\r\n", "a\r\nb"},
+      {"old one a part of the new one", "a\r", "a\r\nb"},
       {"differs in the middle", "abXde", "abcde"},
       {"differs at the first byte", "Xbc", "abc"},
-      {"same text, line feeds not stored as CR LF", "a\nb", "a\nb"},
-      {"empty before", "", "a\nb"},
+      {"empty before", "", "a\r\nb"},
       {"empty now", "abc", ""},
       {"differs late in a long page", changedLate, big},
-      {"old one longer by several blocks", bigFile + bigFile, big},
-      {"old one a part of a long page", bigFile.substr(0, 70000), big},
+      {"old one longer by several blocks", big + big, big},
+      {"old one a part of a long page", big.substr(0, 1100000), big},
   };
   ScopedTempDir dir;
   for (const Case& c : cases) {
@@ -129,10 +129,33 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
       file.write(c.text.data() + at, std::min<std::size_t>(1000, c.text.size() - at));
     EXPECT_TRUE(file.close());
 
-    const std::string expected = kalipto::testing::crlf(c.text);
-    EXPECT_EQ(readFile(path), expected);
-    EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == expected);
+    EXPECT_TRUE(readFile(path) == c.text);
+    EXPECT_EQ(kalipto::testing::hasOldModificationTime(path), c.old == c.text);
   }
+}
+
+TEST(PageListingTest, FindsEachEntryAddedInAnyOrder) {
+  using page_file::Entry;
+  page_file::Listing listing;
+  const std::pair<std::string, Entry> entries[] = {
+      {"b.html", Entry::File},        {".", Entry::Other},     {"a.html", Entry::Link},
+      {"..", Entry::Other},           {"a", Entry::Other},     {"a.htm", Entry::Unknown},
+      {"\xC3\xA9.html", Entry::File}, {"Z.html", Entry::File},
+  };
+  for (const auto& entry : entries) listing.add(entry.first, entry.second);
+  listing.sort();
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.first);
+    const bool dots = entry.first == "." || entry.first == "..";
+    EXPECT_EQ(listing.find(entry.first), dots ? Entry::Unknown : entry.second);
+  }
+  for (const std::string missing : {"", "b", "a.html2", "c.html", "\xC3.html", "z.html"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(listing.find(missing), Entry::Unknown);
+  }
+  listing.clear();
+  EXPECT_TRUE(listing.empty());
+  EXPECT_EQ(listing.find("b.html"), Entry::Unknown);
 }
 
 TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {

@@ -7,26 +7,29 @@
 // system's work of emptying a file and filling it again.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/page_file.h"
 #include "platform/platform.h"
-#include "platform/text_input.h"
 
 namespace kalipto {
 namespace platform {
 
 namespace {
 
-// Pages are written in many short pieces: they gather in a block of the
-// page's own bytes, whose line feeds are translated once per block.
-constexpr std::size_t kBlockSize = 1 << 16;
-// The block, the same with its line feeds as CR LF, and room for as many
-// bytes of the old file to compare them with.
-constexpr std::size_t kTranslatedAt = kBlockSize;
-constexpr std::size_t kOldAt = kTranslatedAt + 2 * kBlockSize;
-constexpr std::size_t kRoomSize = kOldAt + 2 * kBlockSize;
+// Pages are written in many short pieces: they gather in a block, which
+// goes to the file, or is compared with the old file's bytes, in one call.
+// A block of a megabyte takes the largest page, the index, in a few calls;
+// a small page touches no more of the room than its own size.
+constexpr std::size_t kBlockSize = 1 << 20;
+// The block, then room for as many bytes of the old file to compare it with.
+constexpr std::size_t kOldAt = kBlockSize;
+constexpr std::size_t kRoomSize = kOldAt + kBlockSize;
 
 }  // namespace
 
@@ -39,12 +42,43 @@ bool isAscii(const std::string& text) {
   return bits < 0x80;
 }
 
+// A folder of a run's pages holds tens of thousands of short names: in one
+// string with a word for each, they take a fraction of what a hash table of
+// strings would.
+void Listing::add(std::string_view name, Entry kind) {
+  if (name == "." || name == "..") return;
+  if (name.size() > UINT16_MAX || names_.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
+  items_.push_back(
+      {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(name.size()), kind});
+  names_.append(name);
+}
+
+void Listing::sort() {
+  std::sort(items_.begin(), items_.end(),
+            [this](const Item& a, const Item& b) { return nameOf(a) < nameOf(b); });
+}
+
+Entry Listing::find(std::string_view name) const {
+  const auto found = std::lower_bound(
+      items_.begin(), items_.end(), name,
+      [this](const Item& item, std::string_view key) { return nameOf(item) < key; });
+  return found != items_.end() && nameOf(*found) == name ? found->kind : Entry::Unknown;
+}
+
+void Listing::clear() {
+  names_.clear();
+  items_.clear();
+}
+
 }  // namespace page_file
 
 struct PageFolder::Listing {
   bool listed = false;
   bool wasEmpty = false;  // listed, with no entry
   page_file::Listing entries;
+  // The pages written by this run under names the listing does not give
+  // as files; those are files now.
+  std::unordered_set<std::string> written;
 };
 
 // What does not fit in memory is done without: unlisted, each page looks
@@ -56,12 +90,8 @@ PageFolder::PageFolder(const std::string& directory)
   if (!listing_) return;
   try {
     listing_->listed = page_file::list(directory, &listing_->entries);
-    // An empty folder lists itself and its parent at most.
-    listing_->wasEmpty =
-        listing_->listed && std::all_of(listing_->entries.begin(), listing_->entries.end(),
-                                        [](const page_file::Listing::value_type& entry) {
-                                          return entry.first == "." || entry.first == "..";
-                                        });
+    listing_->entries.sort();
+    listing_->wasEmpty = listing_->listed && listing_->entries.empty();
   } catch (const std::bad_alloc&) {
     listing_->entries.clear();
     listing_->listed = false;
@@ -80,15 +110,16 @@ page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name)
   if (!notePages_ && listing_->wasEmpty) return page_file::Entry::Unknown;
   name->assign(path, prefix_.size(), std::string::npos);
   if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
-  const auto found = listing_->entries.find(*name);
-  return found == listing_->entries.end() ? page_file::Entry::Unknown : found->second;
+  if (!listing_->written.empty() && listing_->written.count(*name) != 0)
+    return page_file::Entry::File;
+  return listing_->entries.find(*name);
 }
 
 // A page that two classes share is found the second time as a file.
 void PageFolder::noteWritten(std::string name) noexcept {
   if (!notePages_ || name.empty()) return;
   try {
-    listing_->entries[std::move(name)] = page_file::Entry::File;
+    listing_->written.insert(std::move(name));
   } catch (const std::bad_alloc&) {
     // Unnoted, the page's second turn only takes a call more.
   }
@@ -137,9 +168,9 @@ void TextFile::append(const char* data, std::size_t size) {
 }
 
 void TextFile::flushBuffer() {
-  const std::size_t size = translateLineFeeds(buf_, pos_, buf_ + kTranslatedAt);
+  const std::size_t size = pos_;
   pos_ = 0;
-  writeUnbuffered(buf_ + kTranslatedAt, size);
+  writeUnbuffered(buf_, size);
 }
 
 // Takes the next |size| bytes of the file's text to the file, from the
