@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kalipto::DocSet trial;
     for (int i = 0; i < 2; ++i) {
       std::string text = texts[i];
-      kalipto::loadHeaderText(trial, &text, names[i], kalipto::Detail::Outline);
+      kalipto::loadHeaderText(trial, &text, names[i], kalipto::Detail::Outline, nullptr);
     }
     kalipto::linkHierarchy(trial);
     if (treeEntries(trial) >= kTreeEntryLimit) return 0;
@@ -285,7 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Setting the details aside must not change a byte of the pages.
   {
     kalipto::DocSet plain;
-    for (int i = 0; i < 2; ++i) kalipto::loadHeaderText(plain, &texts[i], names[i]);
+    for (int i = 0; i < 2; ++i)
+      kalipto::loadHeaderText(plain, &texts[i], names[i], kalipto::Detail::Whole, nullptr);
     QuietConsole quiet;
     kalipto::Shelf noShelf;
     kalipto::generate(plain, noShelf, folders.plainPages, quiet);

@@ -334,7 +334,6 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
   EXPECT_EQ(run.out,
             "a.h:2: aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
             "linhas sem o *\r\n"
-            "a.h:9: aviso: le a classe como LIB_EXPORT; o nome parece ser Exception\r\n"
             "a.h:9: aviso: o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
             "o termina\r\n"
             "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
@@ -343,7 +342,7 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
             "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++\r\n"
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
             "iria para fora da pasta); as outras paginas a citam sem link\r\n"
-            "7 aviso(s) em 3 arquivo(s)\r\n");
+            "6 aviso(s) em 3 arquivo(s)\r\n");
   EXPECT_EQ(run.err,
             "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"a.h", "b.h", "ok.h", "sub"}));

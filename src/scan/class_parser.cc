@@ -12,19 +12,31 @@
 #include <utility>
 #include <vector>
 
+#include "scan/class_head.h"
 #include "scan/doc_item.h"
 #include "scan/line_reader.h"
+#include "scan/read_observer.h"
 
 namespace kalipto {
 
 namespace {
 
+// Tells the reader's observer, if it has one, what was done with |line|,
+// the last line read.
+void tell(LineReader& reader, std::string_view line, LineRole role) {
+  if (ReadObserver* observer = reader.observer()) observer->onLine(reader.lineNumber(), line, role);
+}
+
+bool isAccessLabel(std::string_view line) {
+  return line == "public:" || line == "protected:" || line == "private:";
+}
+
 // Reads head lines, each followed by a blank, up to the first line holding
 // "{" or the end of the input, and returns the text before that "{". The
-// first line is |first|, already read.
+// first line is |first|, already read and told.
 std::string readHeadText(LineReader& reader, std::string_view first) {
   std::string head;
-  for (std::string_view line = first;; line = reader.readLine()) {
+  for (std::string_view line = first;;) {
     std::size_t brace = line.find('{');
     if (brace != std::string_view::npos) {
       head.append(line.substr(0, brace));
@@ -33,14 +45,57 @@ std::string readHeadText(LineReader& reader, std::string_view first) {
     head.append(line);
     head.push_back(' ');
     if (reader.atEnd()) return head;
+    line = reader.readLine();
+    tell(reader, line, LineRole::Head);
   }
 }
 
 // Reads past the lines that readHeadText would read.
+// REQUIRES: the reader has no observer.
 void skipHead(LineReader& reader) {
   for (;;) {
     if (reader.readLine().find('{') != std::string_view::npos || reader.atEnd()) return;
   }
+}
+
+// Reads a class head, as ClassDoc::parseHeader describes, and hands its
+// name to |onName| and each public base name, in order, to |onBase|; then
+// tells the observer, if there is one, the head read.
+template <typename OnName, typename OnBase>
+void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
+  // Most heads are one line: those are read where they stand.
+  std::string_view first = reader.readLine();
+  const std::size_t firstLine = reader.lineNumber();
+  tell(reader, first, LineRole::Head);
+  std::string head;
+  std::string_view text = first.substr(0, first.find('{'));
+  if (text.size() == first.size()) {
+    head = readHeadText(reader, first);
+    text = head;
+  }
+
+  const HeadWords words = findHeadWords(text);
+  const std::string_view name = text.substr(words.nameBegin, words.nameEnd - words.nameBegin);
+  onName(name);
+  ReadObserver* const observer = reader.observer();
+  std::vector<std::string_view> bases;  // for the observer alone
+  for (std::size_t position = words.nameEnd; position < text.size();) {
+    std::size_t keyword = text.find("public", position);
+    if (keyword == std::string_view::npos) break;
+    std::size_t baseBegin = skipSpace(text, keyword + 6);
+    position = wordEnd(text, baseBegin);
+    std::string_view base = text.substr(baseBegin, position - baseBegin);
+    if (!base.empty() && base.back() == ',') base.remove_suffix(1);
+    onBase(base);
+    if (observer) bases.push_back(base);
+  }
+  if (observer) observer->onHead({firstLine, nested, text, words, name, std::move(bases)});
+}
+
+void readHeadInto(ClassDoc& doc, LineReader& reader, bool nested) {
+  readHead(
+      reader, nested, [&doc](std::string_view found) { doc.name.assign(found); },
+      [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
 }
 
 struct OpenClass {
@@ -58,6 +113,7 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   std::string_view comment = reader.readCommentBlock();
   std::string_view declaration = reader.readLine();
   if (!startsNestedClass(declaration)) {
+    tell(reader, declaration, LineRole::Member);
     // A member's declaration is its one line, cut before its first "{".
     owner.doc->members.addMember(owner.access, comment,
                                  declaration.substr(0, declaration.find('{')), reader.text());
@@ -68,7 +124,7 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   nested->header = owner.doc->name;
   nested->access = owner.access;
   nested->comment = comment;
-  nested->parseHeader(reader);
+  readHeadInto(*nested, reader, true);
   return owner.doc->members.addNestedClass(std::move(nested));
 }
 
@@ -77,55 +133,30 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
 // body is still to be read.
 bool skipDocumentedItem(LineReader& reader) {
   reader.skipCommentBlock();
-  const bool nested = startsNestedClass(reader.readLine());
-  if (nested) {
-    reader.unreadLine();
+  const std::string_view declaration = reader.readLine();
+  if (!startsNestedClass(declaration)) {
+    tell(reader, declaration, LineRole::Member);
+    return false;
+  }
+  reader.unreadLine();
+  if (reader.observer()) {
+    readHead(
+        reader, true, [](std::string_view) {}, [](std::string_view) {});
+  } else {
     skipHead(reader);
   }
-  return nested;
-}
-
-// Reads a class head, as ClassDoc::parseHeader describes, and hands its
-// name to |onName| and each public base name, in order, to |onBase|.
-template <typename OnName, typename OnBase>
-void readHead(LineReader& reader, OnName onName, OnBase onBase) {
-  // Most heads are one line: those are read where they stand.
-  std::string_view first = reader.readLine();
-  std::string head;
-  std::string_view text = first.substr(0, first.find('{'));
-  if (text.size() == first.size()) {
-    head = readHeadText(reader, first);
-    text = head;
-  }
-
-  std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
-  std::size_t position = wordEnd(text, nameBegin);
-  onName(text.substr(nameBegin, position - nameBegin));
-
-  while (position < text.size()) {
-    std::size_t keyword = text.find("public", position);
-    if (keyword == std::string_view::npos) break;
-    std::size_t baseBegin = skipSpace(text, keyword + 6);
-    position = wordEnd(text, baseBegin);
-    std::string_view base = text.substr(baseBegin, position - baseBegin);
-    if (!base.empty() && base.back() == ',') base.remove_suffix(1);
-    onBase(base);
-  }
+  return true;
 }
 
 }  // namespace
 
-void ClassDoc::parseHeader(LineReader& reader) {
-  readHead(
-      reader, [this](std::string_view found) { name.assign(found); },
-      [this](std::string_view base) { baseNames.emplace_back(base); });
-}
+void ClassDoc::parseHeader(LineReader& reader) { readHeadInto(*this, reader, false); }
 
 bool ClassDoc::parseDetails(LineReader& reader) {
   bool same = true;
   std::size_t bases = 0;
   readHead(
-      reader, [&](std::string_view found) { same = found == name; },
+      reader, false, [&](std::string_view found) { same = found == name; },
       [&](std::string_view base) {
         same = same && bases < baseNames.size() && baseNames[bases] == base;
         ++bases;
@@ -147,16 +178,23 @@ void ClassDoc::parseBody(LineReader& reader) {
     reader.skipLinesNotStartingWith("}/p");
     std::string_view line = reader.readLine();
     if (line == "};") {
+      tell(reader, line, LineRole::Close);
       open.pop_back();
     } else if (line == "/**") {
+      tell(reader, line, LineRole::CommentOpen);
       if (ClassDoc* nested = readDocumentedItem(reader, current))
         open.push_back({nested, Access::Private});
     } else if (line == "public:") {
+      tell(reader, line, LineRole::Label);
       current.access = Access::Public;
     } else if (line == "protected:") {
+      tell(reader, line, LineRole::Label);
       current.access = Access::Protected;
     } else if (line == "private:") {
+      tell(reader, line, LineRole::Label);
       current.access = Access::Private;
+    } else {
+      tell(reader, line, LineRole::Body);
     }
   }
 }
@@ -167,10 +205,17 @@ void ClassDoc::parseOutline(LineReader& reader) {
   while (open > 0 && !reader.atEnd()) {
     reader.skipLinesNotStartingWith("}/");
     std::string_view line = reader.readLine();
-    if (line == "};")
+    if (line == "};") {
+      tell(reader, line, LineRole::Close);
       --open;
-    else if (line == "/**" && skipDocumentedItem(reader))
-      ++open;
+    } else if (line == "/**") {
+      tell(reader, line, LineRole::CommentOpen);
+      if (skipDocumentedItem(reader)) ++open;
+    } else if (ReadObserver* observer = reader.observer()) {
+      // An outline has no use for labels; the observer is told them all the same.
+      observer->onLine(reader.lineNumber(), line,
+                       isAccessLabel(line) ? LineRole::Label : LineRole::Body);
+    }
   }
 }
 

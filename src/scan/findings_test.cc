@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,15 @@ Flagged flagged(const HeaderFindings& found) {
   return result;
 }
 
+// The findings of |text| as the check reads a header: through the loader,
+// with an observer.
+HeaderFindings findInHeader(std::string text) {
+  DocSet docs;
+  FindingsObserver observer;
+  loadHeaderText(docs, &text, "h.h", Detail::Outline, &observer);
+  return observer.takeFindings();
+}
+
 // A documented class with one documented public member.
 std::string documented(const std::string& head) {
   return "/**\nDoc.\n*/\n" + head + " {\npublic:\n/**\nM.\n*/\nint m;\n};\n";
@@ -38,13 +49,21 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {"/**\n*/\n\nclass A {\n};\n", {{3, K::NotAClassHead}, {3, K::NotAName}}},
       {"/**\nA.\n*/\n\n/**\nB.\n*/\nclass B {\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
       {"/**\nopen", {{2, K::NotAClassHead}, {2, K::NotAName}, {2, K::UnendedBody}}},
-      // An export macro before the name.
-      {documented("class LIB_EXPORT Exception : public std::exception"), {{4, K::ExportMacro}}},
-      {documented("struct API_2 Point"), {{4, K::ExportMacro}}},
+      // Export macros, attributes and template heads are passed over; a
+      // macro is taken for the name only where a name follows the words
+      // passed over.
+      {documented("class LIB_EXPORT Exception : public std::exception"), {}},
+      {documented("struct API_2 Point"), {}},
+      {documented("class ASN1 GDCM_DEPRECATED"), {}},
+      {documented("class LIB_EXPORT override"), {{4, K::ExportMacro}}},
+      {documented("class LIB_EXPORT Foo: public Bar"), {{4, K::NotAName}}},
+      {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n", {}},
+      {"/**\n*/\ntemplate <class T> struct LIB_EXPORT Cell {\n/**\n*/\nT x;\n};\n",
+       {{3, K::StructMembersPrivate}}},
       // A file-level comment before something that is no class.
       {"/**\nFile.\n*/\nnamespace x {\n};\n", {{4, K::NotAClassHead}}},
-      {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n",
-       {{5, K::NotAClassHead}, {5, K::NotAName}}},
+      {"/**\n*/\ntemplate <class T>\nLIB_EXPORT T f(T a)\n{\n};\n",
+       {{3, K::NotAClassHead}, {3, K::NotAName}}},
       {"/**\nF.\n*/\nint f();\n{\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
       // ... whose text is no base list, colons and commas or not.
       {"/**\n*/\nbool f(int a) // public a: b, c\n{\n};\n",
@@ -106,24 +125,106 @@ TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
     SCOPED_TRACE(name);
     DocSet docs;
     std::string text;
-    ASSERT_TRUE(
-        loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name, &text));
-    const HeaderFindings found = findInHeader(text);
+    FindingsObserver observer;
+    ASSERT_TRUE(loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name,
+                             &text, &observer));
+    const HeaderFindings found = observer.takeFindings();
     EXPECT_EQ(flagged(found), Flagged{});
     EXPECT_EQ(found.headLines.size(), docs.classes.size());
   }
 }
 
-TEST(FindingsTest, TheWalkFindsTheClassesTheLoaderMakes) {
-  const std::string text =
+// Everything a load made, members and nested classes included.
+std::string describe(const ClassDoc& doc) {
+  std::string text = doc.name + "@" + doc.header + "(";
+  for (const std::string& base : doc.baseNames) text += base + ",";
+  text += ")[" + std::string(doc.comment) + "]{";
+  for (const MemberList::Entry entry : doc.members) {
+    text += std::to_string(static_cast<int>(entry.access()));
+    if (const ClassDoc* nested = entry.nestedClass()) {
+      text += describe(*nested);
+    } else {
+      text += "'" + std::string(entry.member().comment) + "'";
+      entry.member().forEachDeclarationPiece([&text](std::string_view code) { text += code; },
+                                             [&text](std::uint32_t) { text += "?"; });
+    }
+    text += ";";
+  }
+  return text + "}";
+}
+
+std::vector<std::string> describe(const DocSet& docs) {
+  std::vector<std::string> classes;
+  for (const auto& doc : docs.classes) classes.push_back(describe(*doc));
+  return classes;
+}
+
+// A line for line record of what an observer was told.
+class Transcript : public ReadObserver {
+ public:
+  void onLine(std::size_t number, std::string_view line, LineRole role) override {
+    lines.push_back(std::to_string(number) + ":" + std::to_string(static_cast<int>(role)) + ":" +
+                    std::string(line));
+  }
+  void onHead(const HeadReading& head) override {
+    heads.push_back(std::to_string(head.line) + (head.nested ? " nested " : " ") +
+                    std::string(head.name));
+  }
+  void onEnd(std::size_t lastLine) override { end = lastLine; }
+  std::vector<std::string> lines, heads;
+  std::size_t end = 0;
+};
+
+// The lines of |text|, at least 1: a last line without a line feed counts.
+std::size_t physicalLines(const std::string& text) {
+  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return std::max<std::size_t>(1, feeds + (!text.empty() && text.back() != '\n'));
+}
+
+TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
+  // What the loader makes with an observer is what it makes without, read
+  // whole or as outlines; and the observer is told every line of the text,
+  // once, in order, and the head of every class made.
+  const char kZeros[] = "int x;\n\0/**\n/**\n\0*/\n*/\nclass Z\0{\n{\n};";
+  std::vector<std::string> texts = {
       "/**\n*/\nclass A {\n/**\n*/\nclass N {\n};\n/**\n*/\n};\n};\n"
-      "/**\nnever closed */\nclass B {\n};\n*/\nclass C\n:\npublic A\n{\n};\n/**\n*/\n";
+      "/**\nnever closed */\nclass B {\n};\n*/\nclass C\n:\npublic A\n{\n};\n/**\n*/\n",
+      "/**\n * Doc.\n */\ntemplate <typename T>\nclass LIB_EXPORT Box : public Base<T> {\n"
+      "public:\n  /**\n  M.\n  */\n  int m() { return 0; }\n  /**\n  */\n"
+      "  class Q_DECL_EXPORT Inner final : public X {\n  };\nprivate :\n} ;\n};\n",
+      "/**\nopen",
+      "",
+      std::string(kZeros, sizeof kZeros - 1),
+      "/**\n\xC3\xA1\xE2\x82\xAC\n*/\nclass Pre\xC3\xA7o\xE2\x82\xAC {\n};\n",
+  };
+  for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"})
+    texts.push_back(testing::readFile(testing::sourcePath(std::string("examples/") + name)));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (Detail detail : {Detail::Whole, Detail::Outline}) {
+      DocSet plain, watched;
+      std::string plainText = text, watchedText = text;
+      loadHeaderText(plain, &plainText, "h.h", detail, nullptr);
+      Transcript transcript;
+      loadHeaderText(watched, &watchedText, "h.h", detail, &transcript);
+      EXPECT_EQ(describe(watched), describe(plain));
+
+      for (std::size_t i = 0; i < transcript.lines.size(); ++i)
+        ASSERT_EQ(transcript.lines[i].substr(0, transcript.lines[i].find(':')),
+                  std::to_string(i + 1));
+      EXPECT_EQ(transcript.end, physicalLines(text));
+      EXPECT_GE(transcript.lines.size(), transcript.end);
+      const auto topLevel = std::count_if(
+          transcript.heads.begin(), transcript.heads.end(),
+          [](const std::string& head) { return head.find(" nested ") == std::string::npos; });
+      EXPECT_EQ(static_cast<std::size_t>(topLevel), watched.classes.size());
+    }
+  }
+  FindingsObserver observer;
   DocSet docs;
-  std::string loaded = text;
-  loadHeaderText(docs, &loaded, "h.h", Detail::Outline);
-  const HeaderFindings found = findInHeader(text);
-  EXPECT_EQ(found.headLines, (std::vector<std::size_t>{3, 17, 23}));
-  EXPECT_EQ(found.headLines.size(), docs.classes.size());
+  std::string text = texts[0];
+  loadHeaderText(docs, &text, "h.h", Detail::Outline, &observer);
+  EXPECT_EQ(observer.takeFindings().headLines, (std::vector<std::size_t>{3, 17, 23}));
 }
 
 TEST(FindingsTest, NamesAreIdentifiersOrQualifiedChains) {

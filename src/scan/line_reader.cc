@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scan/read_observer.h"
+
 namespace kalipto {
 
 namespace {
@@ -28,18 +30,24 @@ std::string_view trimLine(std::string_view line) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-LineReader::LineReader(std::string* text)
+LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
+
+LineReader::LineReader(std::string* text, ReadObserver* observer)
     : text_(text->data()),
       size_(text->size()),
-      holdsZero_(std::memchr(text_, '\0', size_) != nullptr) {}
+      holdsZero_(std::memchr(text_, '\0', size_) != nullptr),
+      observer_(observer),
+      lineByLine_(holdsZero_ || observer != nullptr) {}
 
 // Inline, for the comment block reads most lines of a header's details
 // itself.
 inline std::string_view LineReader::readNextLine() {
   std::string_view line;
   if (atEnd_ || position_ >= size_) {
+    if (!atEnd_) lastLineNumber_ = lineNumber_;  // the text ended with a line feed
     atEnd_ = true;
     lineStart_ = position_;
+    ++lineNumber_;
   } else {
     const char* start = text_ + position_;
     std::size_t rest = size_ - position_;
@@ -49,7 +57,11 @@ inline std::string_view LineReader::readNextLine() {
     line = std::string_view(start, length);
     lineStart_ = position_;
     position_ += lineFeed ? length + 1 : length;
-    if (!lineFeed) atEnd_ = true;
+    ++lineNumber_;
+    if (!lineFeed) {
+      atEnd_ = true;
+      lastLineNumber_ = lineNumber_;
+    }
     if (holdsZero_) line = line.substr(0, line.find('\0'));
   }
   lastLine_ = trimLine(line);
@@ -69,10 +81,18 @@ std::string_view LineReader::readLine() {
 // last line without one, or the empty read at the end) fits in the opening
 // line, which holds at least "/**" and its line feed.
 std::string_view LineReader::readCommentBlock() {
+  return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
+}
+
+template <bool kObserved>
+std::string_view LineReader::gatherCommentBlock() {
   char* const start = text_ + lineStart_;
   char* out = start;
   while (!atEnd_) {
     std::string_view line = readNextLine();
+    if constexpr (kObserved)
+      observer_->onLine(lineNumber_, line,
+                        line == "*/" ? LineRole::CommentClose : LineRole::CommentText);
     if (line == "*/") return std::string_view(start, static_cast<std::size_t>(out - start));
     if (!line.empty()) std::memmove(out, line.data(), line.size());
     out += line.size();
@@ -85,7 +105,7 @@ std::string_view LineReader::readCommentBlock() {
 // Without zero bytes the closing line is found by looking for "*/" alone:
 // comment lines seldom hold it, so most are never looked at one by one.
 void LineReader::skipCommentBlock() {
-  if (!holdsZero_ && !pushedBack_ && !atEnd_) {
+  if (!lineByLine_ && !pushedBack_ && !atEnd_) {
     const std::string_view text(text_, size_);
     for (std::size_t token = text.find("*/", position_); token != std::string_view::npos;
          token = text.find("*/", token + 1)) {
@@ -98,8 +118,17 @@ void LineReader::skipCommentBlock() {
       return;
     }
   }
+  readPastCommentBlock();
+}
+
+void LineReader::readPastCommentBlock() {
   while (!atEnd_) {
-    if (readLine() == "*/") break;
+    const std::string_view line = readLine();
+    const bool closing = line == "*/";
+    if (observer_)
+      observer_->onLine(lineNumber_, line,
+                        closing ? LineRole::CommentClose : LineRole::CommentText);
+    if (closing) break;
   }
 }
 
@@ -117,7 +146,7 @@ bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
 }
 
 void LineReader::skipLinesNotStartingWith(std::string_view firsts) {
-  if (holdsZero_ || pushedBack_ || atEnd_) return;
+  if (lineByLine_ || pushedBack_ || atEnd_) return;
   while (position_ < size_) {
     std::size_t first =
         static_cast<std::size_t>(skipFourSpaces(text_ + position_, text_ + size_) - text_);

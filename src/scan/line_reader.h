@@ -15,6 +15,8 @@
 
 namespace kalipto {
 
+class ReadObserver;
+
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
 /// 128-255 never are.
 inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -41,6 +43,23 @@ class LineReader {
   /// writes into it.
   explicit LineReader(std::string* text);
 
+  /// Reads |*text| as above and tells |*observer|, which must outlive the
+  /// reader, the lines of the comment blocks it reads (scan/read_observer.h);
+  /// the lines handed out to them are the callers' to tell. Every line is
+  /// then read one by one: the passes over lines below read each of them.
+  LineReader(std::string* text, ReadObserver* observer);
+
+  /// The observer given, or null.
+  ReadObserver* observer() const { return observer_; }
+
+  /// The number of the last line read, counted from 1, reads past the end
+  /// included; exact for a reader with an observer, whose passes over lines
+  /// read every one of them.
+  std::size_t lineNumber() const { return lineNumber_; }
+
+  /// The number of the text's last line, at least 1, once atEnd() is true.
+  std::size_t lastLineNumber() const { return lastLineNumber_ > 0 ? lastLineNumber_ : 1; }
+
   /// The next physical line without its line feed, cut at a zero byte, with
   /// leading and trailing whitespace removed; or the line put back by
   /// unreadLine. At the end of the input, the empty line.
@@ -66,6 +85,7 @@ class LineReader {
 
   /// Reads past a documentation comment as readCommentBlock does, leaving
   /// the text as it is.
+  /// REQUIRES: the last line read, not put back, is the opening line.
   void skipCommentBlock();
 
   /// Passes over the lines ahead whose first byte after leading whitespace
@@ -79,6 +99,13 @@ class LineReader {
   // readLine when no line is put back.
   std::string_view readNextLine();
 
+  // readCommentBlock, telling the observer each line if |kObserved|.
+  template <bool kObserved>
+  std::string_view gatherCommentBlock();
+
+  // skipCommentBlock by reading each line, telling the observer if there is one.
+  void readPastCommentBlock();
+
   // Whether the line around the two bytes at |token|, which is not before
   // the line at |position_|, is blank but for them; if so, where it begins
   // and where its line feed (or the end of the text) is.
@@ -87,6 +114,12 @@ class LineReader {
   char* text_;
   std::size_t size_;
   bool holdsZero_;  // whether any line may need cutting at a zero byte
+  ReadObserver* observer_;
+  // Whether lines must be read one by one: some may need cutting at a zero
+  // byte, or an observer is told each.
+  bool lineByLine_;
+  std::size_t lineNumber_ = 0;
+  std::size_t lastLineNumber_ = 0;
   std::size_t position_ = 0;
   std::size_t lineStart_ = 0;  // where the last physical line read starts
   std::string_view lastLine_;
