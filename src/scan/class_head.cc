@@ -63,7 +63,7 @@ bool isIdentifier(std::string_view word) {
   return std::all_of(word.begin(), word.end(), isWordByte) && !isKeyword(word);
 }
 
-bool isClassKeyword(std::string_view word) {
+inline bool isClassKeyword(std::string_view word) {
   return word == "class" || word == "struct" || word == "union";
 }
 
@@ -141,6 +141,18 @@ struct Choice {
   }
 };
 
+// Whether the name read plainly is the name, as in most heads: it is no
+// attribute, and nothing or a ":", "final" or "override" follows it.
+bool isPlainlyNamed(std::string_view head, const HeadWords& words) {
+  const std::string_view name = head.substr(words.nameBegin, words.nameEnd - words.nameBegin);
+  if (name.empty() || name[0] == '[' || name[0] == '_' || name.substr(0, 7) == "alignas")
+    return false;
+  const std::size_t next = skipSpace(head, words.nameEnd);
+  if (next == head.size() || head[next] == ':') return true;
+  const std::string_view after = head.substr(next, wordEnd(head, next) - next);
+  return after == "final" || after == "override";
+}
+
 // Passes over the identifiers and attributes from the name read plainly on,
 // and takes the name among the identifiers.
 void takeNameAmongMacros(std::string_view head, HeadWords* words) {
@@ -198,7 +210,7 @@ bool isTemplateWord(std::string_view word) {
 
 // The plain reading of the head from |from| on: the word there, the name
 // after it.
-HeadWords plainWords(std::string_view head, std::size_t from) {
+inline HeadWords plainWords(std::string_view head, std::size_t from) {
   HeadWords words;
   const std::size_t keywordEnd = wordEnd(head, from);
   words.keyword = head.substr(from, keywordEnd - from);
@@ -212,12 +224,13 @@ HeadWords plainWords(std::string_view head, std::size_t from) {
 
 HeadWords findHeadWords(std::string_view head) {
   HeadWords words = plainWords(head, 0);
-  if (isTemplateWord(words.keyword)) {
+  if (!isClassKeyword(words.keyword)) {
+    if (!isTemplateWord(words.keyword)) return words;
     const std::size_t keyword = keywordAfterTemplate(head);
     if (keyword == std::string_view::npos) return words;
     words = plainWords(head, keyword);
   }
-  if (isClassKeyword(words.keyword)) takeNameAmongMacros(head, &words);
+  if (!isPlainlyNamed(head, words)) takeNameAmongMacros(head, &words);
   return words;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "scan/doc_set.h"
+#include "scan/header_encoding.h"
+#include "scan/line_reader.h"
 #include "scan/loader.h"
 #include "test_util.h"
 
@@ -162,23 +164,32 @@ std::vector<std::string> describe(const DocSet& docs) {
 // A line for line record of what an observer was told.
 class Transcript : public ReadObserver {
  public:
-  void onLine(std::size_t number, std::string_view line, LineRole role) override {
-    lines.push_back(std::to_string(number) + ":" + std::to_string(static_cast<int>(role)) + ":" +
-                    std::string(line));
+  void onLine(std::size_t number, std::string_view line, LineRole) override {
+    numbers.push_back(number);
+    lines.emplace_back(line);
   }
   void onHead(const HeadReading& head) override {
     heads.push_back(std::to_string(head.line) + (head.nested ? " nested " : " ") +
                     std::string(head.name));
   }
   void onEnd(std::size_t lastLine) override { end = lastLine; }
+  std::vector<std::size_t> numbers;
   std::vector<std::string> lines, heads;
   std::size_t end = 0;
 };
 
-// The lines of |text|, at least 1: a last line without a line feed counts.
-std::size_t physicalLines(const std::string& text) {
-  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  return std::max<std::size_t>(1, feeds + (!text.empty() && text.back() != '\n'));
+// The lines of |text| as a header's lines are read: decoded, cut at a zero
+// byte, trimmed.
+std::vector<std::string> linesOf(std::string text) {
+  decodeHeaderText(&text);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    lines.emplace_back(trimLine(line.substr(0, line.find('\0'))));
+    at = end + 1;
+  }
+  return lines;
 }
 
 TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
@@ -209,11 +220,13 @@ TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
       loadHeaderText(watched, &watchedText, "h.h", detail, &transcript);
       EXPECT_EQ(describe(watched), describe(plain));
 
-      for (std::size_t i = 0; i < transcript.lines.size(); ++i)
-        ASSERT_EQ(transcript.lines[i].substr(0, transcript.lines[i].find(':')),
-                  std::to_string(i + 1));
-      EXPECT_EQ(transcript.end, physicalLines(text));
-      EXPECT_GE(transcript.lines.size(), transcript.end);
+      const std::vector<std::string> expected = linesOf(text);
+      ASSERT_GE(transcript.lines.size(), expected.size());
+      for (std::size_t i = 0; i < transcript.lines.size(); ++i) {
+        EXPECT_EQ(transcript.numbers[i], i + 1);
+        EXPECT_EQ(transcript.lines[i], i < expected.size() ? expected[i] : "") << i;
+      }
+      EXPECT_EQ(transcript.end, std::max<std::size_t>(expected.size(), 1));
       const auto topLevel = std::count_if(
           transcript.heads.begin(), transcript.heads.end(),
           [](const std::string& head) { return head.find(" nested ") == std::string::npos; });

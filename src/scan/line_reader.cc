@@ -1,5 +1,6 @@
 #include "scan/line_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -37,17 +38,24 @@ LineReader::LineReader(std::string* text, ReadObserver* observer)
       size_(text->size()),
       holdsZero_(std::memchr(text_, '\0', size_) != nullptr),
       observer_(observer),
-      lineByLine_(holdsZero_ || observer != nullptr) {}
+      lineByLine_(holdsZero_ || observer != nullptr) {
+  if (observer == nullptr) return;
+  const auto lineFeeds = static_cast<std::size_t>(std::count(text_, text_ + size_, '\n'));
+  const bool unended = size_ > 0 && text_[size_ - 1] != '\n';
+  lastLineNumber_ = std::max<std::size_t>(1, lineFeeds + unended);
+}
+
+void LineReader::tellObserver(std::string_view line, LineRole role) {
+  observer_->onLine(++linesTold_, line, role);
+}
 
 // Inline, for the comment block reads most lines of a header's details
 // itself.
 inline std::string_view LineReader::readNextLine() {
   std::string_view line;
   if (atEnd_ || position_ >= size_) {
-    if (!atEnd_) lastLineNumber_ = lineNumber_;  // the text ended with a line feed
     atEnd_ = true;
     lineStart_ = position_;
-    ++lineNumber_;
   } else {
     const char* start = text_ + position_;
     std::size_t rest = size_ - position_;
@@ -57,11 +65,7 @@ inline std::string_view LineReader::readNextLine() {
     line = std::string_view(start, length);
     lineStart_ = position_;
     position_ += lineFeed ? length + 1 : length;
-    ++lineNumber_;
-    if (!lineFeed) {
-      atEnd_ = true;
-      lastLineNumber_ = lineNumber_;
-    }
+    if (!lineFeed) atEnd_ = true;
     if (holdsZero_) line = line.substr(0, line.find('\0'));
   }
   lastLine_ = trimLine(line);
@@ -91,8 +95,7 @@ std::string_view LineReader::gatherCommentBlock() {
   while (!atEnd_) {
     std::string_view line = readNextLine();
     if constexpr (kObserved)
-      observer_->onLine(lineNumber_, line,
-                        line == "*/" ? LineRole::CommentClose : LineRole::CommentText);
+      tellObserver(line, line == "*/" ? LineRole::CommentClose : LineRole::CommentText);
     if (line == "*/") return std::string_view(start, static_cast<std::size_t>(out - start));
     if (!line.empty()) std::memmove(out, line.data(), line.size());
     out += line.size();
@@ -125,9 +128,7 @@ void LineReader::readPastCommentBlock() {
   while (!atEnd_) {
     const std::string_view line = readLine();
     const bool closing = line == "*/";
-    if (observer_)
-      observer_->onLine(lineNumber_, line,
-                        closing ? LineRole::CommentClose : LineRole::CommentText);
+    tell(line, closing ? LineRole::CommentClose : LineRole::CommentText);
     if (closing) break;
   }
 }

@@ -16,6 +16,7 @@
 namespace kalipto {
 
 class ReadObserver;
+enum class LineRole;
 
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
 /// 128-255 never are.
@@ -43,22 +44,27 @@ class LineReader {
   /// writes into it.
   explicit LineReader(std::string* text);
 
-  /// Reads |*text| as above and tells |*observer|, which must outlive the
-  /// reader, the lines of the comment blocks it reads (scan/read_observer.h);
-  /// the lines handed out to them are the callers' to tell. Every line is
-  /// then read one by one: the passes over lines below read each of them.
+  /// Reads |*text| as above for callers that tell |*observer|, which must
+  /// outlive the reader, what they do with each line (see tell). The reader
+  /// tells it the lines of the comment blocks it reads itself, and reads
+  /// every line one by one: the passes over lines below read each of them.
   LineReader(std::string* text, ReadObserver* observer);
 
   /// The observer given, or null.
   ReadObserver* observer() const { return observer_; }
 
-  /// The number of the last line read, counted from 1, reads past the end
-  /// included; exact for a reader with an observer, whose passes over lines
-  /// read every one of them.
-  std::size_t lineNumber() const { return lineNumber_; }
+  /// Tells the observer, if there is one, what was done with |line|, the
+  /// last line read, numbering the lines told from 1. Every line read is
+  /// told once, in order: a line put back is told when it is read again.
+  void tell(std::string_view line, LineRole role) {
+    if (observer_) tellObserver(line, role);
+  }
 
-  /// The number of the text's last line, at least 1, once atEnd() is true.
-  std::size_t lastLineNumber() const { return lastLineNumber_ > 0 ? lastLineNumber_ : 1; }
+  /// The number of the last line told, 0 before the first.
+  std::size_t linesTold() const { return linesTold_; }
+
+  /// With an observer, the number of the text's last line, at least 1.
+  std::size_t lastLineNumber() const { return lastLineNumber_; }
 
   /// The next physical line without its line feed, cut at a zero byte, with
   /// leading and trailing whitespace removed; or the line put back by
@@ -99,6 +105,8 @@ class LineReader {
   // readLine when no line is put back.
   std::string_view readNextLine();
 
+  void tellObserver(std::string_view line, LineRole role);
+
   // readCommentBlock, telling the observer each line if |kObserved|.
   template <bool kObserved>
   std::string_view gatherCommentBlock();
@@ -118,7 +126,7 @@ class LineReader {
   // Whether lines must be read one by one: some may need cutting at a zero
   // byte, or an observer is told each.
   bool lineByLine_;
-  std::size_t lineNumber_ = 0;
+  std::size_t linesTold_ = 0;
   std::size_t lastLineNumber_ = 0;
   std::size_t position_ = 0;
   std::size_t lineStart_ = 0;  // where the last physical line read starts

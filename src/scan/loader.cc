@@ -22,9 +22,7 @@ void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail 
     reader.skipLinesNotStartingWith("/");
     const std::string_view line = reader.readLine();
     const bool opening = line == "/**";
-    if (observer)
-      observer->onLine(reader.lineNumber(), line,
-                       opening ? LineRole::CommentOpen : LineRole::Outside);
+    reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
     if (!opening) continue;
     auto doc = std::make_unique<ClassDoc>();
     doc->header.assign(name);
