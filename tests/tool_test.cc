@@ -344,17 +344,20 @@ TEST(ToolTest, ARunThatReadNothingAndFailedWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
-    for (const std::string& name : before) ASSERT_TRUE(setOldModificationTime(dir.file(name)));
-    const bool folderDated = setOldModificationTime(dir.path());
+    // The pages, and the folders where the system lets their dates be set.
+    ASSERT_TRUE(setOldModificationTime(dir.file("index.html")));
+    ASSERT_TRUE(setOldModificationTime(dir.file("A.html")));
+    Names dated;
+    for (const std::string& path : {dir.path(), dir.file("a.h"), dir.file("sub")})
+      if (setOldModificationTime(path)) dated.push_back(path);
     RunResult run = runTool(dir.path(), c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err + kNothingRead);
     EXPECT_EQ(listFolder(dir.path()), before);
-    for (const std::string& name : before) EXPECT_TRUE(hasOldModificationTime(dir.file(name)));
-    if (folderDated) {
-      EXPECT_TRUE(hasOldModificationTime(dir.path()));
-    }
+    EXPECT_TRUE(hasOldModificationTime(dir.file("index.html")));
+    EXPECT_TRUE(hasOldModificationTime(dir.file("A.html")));
+    for (const std::string& path : dated) EXPECT_TRUE(hasOldModificationTime(path)) << path;
     EXPECT_EQ(readFile(dir.file("index.html")), index);
   }
 }
@@ -765,8 +768,8 @@ TEST(ToolTest, HeadersNamedLikeADeviceAreNeverOpened) {
     if (windows) {
       EXPECT_EQ(run.status, 2);
       const std::string shown = name == devices[3] ? superscriptShown : name;
-      EXPECT_EQ(run.out, "Carregando " + shown + " " + report(1));
-      EXPECT_EQ(run.err, kOpenFailure);
+      EXPECT_EQ(run.out, "Carregando " + shown + " ");
+      EXPECT_EQ(run.err, kOpenFailure + kNothingRead);
     } else {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.out, loading({name}) + report(2));

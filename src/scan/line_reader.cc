@@ -80,14 +80,14 @@ std::string_view LineReader::readLine() {
   return readNextLine();
 }
 
-// The gathered lines never overtake the line being read: each takes at most
-// the bytes it came from, and the one line feed that no byte stands for (a
-// last line without one, or the empty read at the end) fits in the opening
-// line, which holds at least "/**" and its line feed.
 std::string_view LineReader::readCommentBlock() {
   return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
 }
 
+// The gathered lines never overtake the line being read: each takes at most
+// the bytes it came from, and the one line feed that no byte stands for (a
+// last line without one, or the empty read at the end) fits in the opening
+// line, which holds at least "/**" and its line feed.
 template <bool kObserved>
 std::string_view LineReader::gatherCommentBlock() {
   char* const start = text_ + lineStart_;
