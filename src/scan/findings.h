@@ -1,7 +1,7 @@
 // The places where the tool reads a header otherwise than its author plainly
-// meant: a head whose second word is an export macro, a "};" with a comment
-// after it, a struct whose members are read as private, documentation
-// written in a form the tool does not read, and the like. The check mode
+// meant: a class name that is no name, a "};" with a comment after it, a
+// struct whose members are read as private, documentation written in a form
+// the tool does not read, and the like. The check mode
 // lists them, so that a user sees why the pages are not what they expected.
 //
 // The findings come from the read itself: a FindingsObserver is given to the
@@ -26,7 +26,7 @@ namespace kalipto {
 /// What a finding is about.
 enum class FindingKind {
   NotAName,              ///< the class name is no C++ name, or a keyword, or empty
-  ExportMacro,           ///< the class is named after a macro before its real name
+  ExportMacro,           ///< a macro taken for the name, with a name after it
   NotAClassHead,         ///< a file-level comment before something that is no class
   UnlinkedBase,          ///< a base that is not linked as written
   UnendedBody,           ///< a "};" with something more, or a body the file ends
