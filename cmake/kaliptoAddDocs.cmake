@@ -9,7 +9,9 @@
 # a response file in the build folder, so that any number of them makes a
 # short command. The tool runs again only when a header, the list or the
 # tool itself changed since its last successful run; a run that fails (exit
-# status not 0) fails the build. With CHECK, `kalipto --check` runs over the
+# status not 0) fails the build. A run in which no header could be read (a
+# header deleted since CMake ran, say) writes nothing, and leaves the pages
+# of the last good run in <dir> as they were. With CHECK, `kalipto --check` runs over the
 # same headers first, and a finding fails the target before any page is
 # written. With ALL the pages are part of the default build.
 #

@@ -41,6 +41,7 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "scan/doc_set.h"
+#include "scan/findings.h"
 #include "scan/loader.h"
 
 namespace {
@@ -246,7 +247,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kalipto::DocSet trial;
     for (int i = 0; i < 2; ++i) {
       std::string text = texts[i];
-      kalipto::loadHeaderText(trial, &text, names[i], kalipto::Detail::Outline);
+      kalipto::loadHeaderText(trial, &text, names[i], kalipto::Detail::Outline, nullptr);
+      // The check reads the same classes, told of every head.
+      kalipto::DocSet checked;
+      kalipto::FindingsObserver observer;
+      std::string again = texts[i];
+      kalipto::loadHeaderText(checked, &again, names[i], kalipto::Detail::Outline, &observer);
+      const std::size_t first = trial.classes.size() - checked.classes.size();
+      if (checked.classes.size() > trial.classes.size() ||
+          observer.takeFindings().headLines.size() != checked.classes.size())
+        fail("the check reads other classes in", folders.headers[i]);
+      for (std::size_t c = 0; c < checked.classes.size(); ++c)
+        if (checked.classes[c]->name != trial.classes[first + c]->name ||
+            checked.classes[c]->baseNames != trial.classes[first + c]->baseNames)
+          fail("the check reads other classes in", folders.headers[i]);
     }
     kalipto::linkHierarchy(trial);
     if (treeEntries(trial) >= kTreeEntryLimit) return 0;
@@ -259,8 +273,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
   std::string room;
+  std::size_t headersRead = 0;
   for (int i = 0; i < 2; ++i) {
-    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &room))
+    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &room, &headersRead))
       fail("cannot load", folders.headers[i]);
   }
   std::unordered_set<std::string> expectedPages{"index.html"};
@@ -285,7 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Setting the details aside must not change a byte of the pages.
   {
     kalipto::DocSet plain;
-    for (int i = 0; i < 2; ++i) kalipto::loadHeaderText(plain, &texts[i], names[i]);
+    for (int i = 0; i < 2; ++i)
+      kalipto::loadHeaderText(plain, &texts[i], names[i], kalipto::Detail::Whole, nullptr);
     QuietConsole quiet;
     kalipto::Shelf noShelf;
     kalipto::generate(plain, noShelf, folders.plainPages, quiet);

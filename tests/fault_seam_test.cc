@@ -87,9 +87,10 @@ class RunFolder {
       Shelf shelf;
       RecordingConsole console;
       std::string room;
+      std::size_t headersRead = 0;
       bool opened = true;
       for (const std::string& arg : args)
-        if (!addFiles(docs, shelf, arg, console, &room)) opened = false;
+        if (!addFiles(docs, shelf, arg, console, &room, &headersRead)) opened = false;
       const bool written = generate(docs, shelf, "out", console);
       console.flushOut();
       outcome.status = opened && written ? 0 : 2;

@@ -471,13 +471,16 @@ TEST(InputFaultTest, EntriesThatCannotBeRead) {
        {"Ok"},
        {"gone.h", "ok.h"}},
       {"a symbolic link to itself",
-       [](const ScopedTempDir& dir) { ASSERT_TRUE(makeSymlink("loop.h", dir.file("loop.h"))); },
-       {"loop.h"},
-       announce("loop.h", false) + report(1),
+       [](const ScopedTempDir& dir) {
+         ASSERT_TRUE(makeSymlink("loop.h", dir.file("loop.h")));
+         writeFile(dir.file("ok.h"), documented("class Ok"));
+       },
+       {"loop.h", "ok.h"},
+       announce("loop.h", false) + announce("ok.h", true) + report(2),
        kOpenFailure,
        2,
-       {},
-       {"loop.h"}},
+       {"Ok"},
+       {"loop.h", "ok.h"}},
       // This process's memory opens, and reading it from address 0 fails:
       // the header is reported, not taken as empty.
       {"a header whose read fails",

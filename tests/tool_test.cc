@@ -135,6 +135,8 @@ std::string inWorkFolder(const std::string& name) {
 }
 
 const std::string kOpenFailure = "Falha na abertura do arquivo\r\n";
+const std::string kNothingRead =
+    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\r\n";
 
 // What the standard output shows for these loaded files and page count.
 std::string loading(const Names& files) {
@@ -268,10 +270,10 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
       {{"--help"}, "", "", 0, true},
       {{"--version"}, "kalipto " KALIPTO_VERSION "\r\n", "", 0, true},
       {{"--help", "--version"},
-       "Carregando --help Carregando --version " + report(1),
-       notThere + notThere,
+       "Carregando --help Carregando --version ",
+       notThere + notThere + kNothingRead,
        2,
-       false},
+       true},
       {{"--version", "a.h"},
        "Carregando --version " + loading({"a.h"}) + report(2),
        notThere,
@@ -298,8 +300,8 @@ TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
 
 TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
   // Misspelt options and names are never a silent success: each is
-  // announced and reported like a file that cannot be opened, and the old
-  // index is still replaced as in every run.
+  // announced and reported like a file that cannot be opened, and the
+  // headers that were read are documented as in every run.
   for (const std::string name :
        {"-h", "--HELP", "--help=", "--hlep", "formas.hh", "", "sub/x.h", "nosuch/x.h"}) {
     SCOPED_TRACE("[" + name + "]");
@@ -321,6 +323,46 @@ TEST(ToolTest, ANamedFileThatIsNotThereIsAnOpenFailure) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(ToolTest, ARunThatReadNothingAndFailedWritesNothing) {
+  // A mistyped option, a folder, a name that is not there or a response
+  // file that cannot be read, with no header read: the pages of the last
+  // run stay as they were, dates included.
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("sub")));
+  writeFile(dir.file("a.h"), header("A"));
+  ASSERT_EQ(runTool(dir.path(), {"a.h"}).status, 0);
+  const Names before = listFolder(dir.path());
+  const std::string index = readFile(dir.file("index.html"));
+  struct Case {
+    Names args;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-h"}, "Carregando -h ", kOpenFailure},
+      {{"--hlep", "*.hpp"}, "Carregando --hlep ", kOpenFailure},
+      {{"sub", "gone.h"}, "Carregando sub Carregando gone.h ", kOpenFailure + kOpenFailure},
+      {{"@gone.txt"}, "Carregando @gone.txt ", kOpenFailure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    // The pages, and the folders where the system lets their dates be set.
+    ASSERT_TRUE(setOldModificationTime(dir.file("index.html")));
+    ASSERT_TRUE(setOldModificationTime(dir.file("A.html")));
+    Names dated;
+    for (const std::string& path : {dir.path(), dir.file("a.h"), dir.file("sub")})
+      if (setOldModificationTime(path)) dated.push_back(path);
+    RunResult run = runTool(dir.path(), c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err + kNothingRead);
+    EXPECT_EQ(listFolder(dir.path()), before);
+    EXPECT_TRUE(hasOldModificationTime(dir.file("index.html")));
+    EXPECT_TRUE(hasOldModificationTime(dir.file("A.html")));
+    for (const std::string& path : dated) EXPECT_TRUE(hasOldModificationTime(path)) << path;
+    EXPECT_EQ(readFile(dir.file("index.html")), index);
+  }
+}
+
 TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
   ScopedTempDir dir;
   writeFile(dir.file("a.h"),
@@ -335,7 +377,6 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
   EXPECT_EQ(run.out,
             "a.h:2: aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
             "linhas sem o *\r\n"
-            "a.h:9: aviso: le a classe como LIB_EXPORT; o nome parece ser Exception\r\n"
             "a.h:9: aviso: o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
             "o termina\r\n"
             "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
@@ -344,7 +385,7 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
             "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++\r\n"
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
             "iria para fora da pasta); as outras paginas a citam sem link\r\n"
-            "7 aviso(s) em 3 arquivo(s)\r\n");
+            "6 aviso(s) em 3 arquivo(s)\r\n");
   EXPECT_EQ(run.err,
             "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"a.h", "b.h", "ok.h", "sub"}));
@@ -611,8 +652,8 @@ TEST(ToolTest, PatternsMatchStarAndQuestionMarkInByteOrder) {
     RunResult run = runTool(dir.path(), {c.pattern});
     // A name without wildcards that finds nothing is reported.
     const bool missing = c.loaded.empty() && !platform::hasWildcard(c.pattern);
-    EXPECT_EQ(run.out, (missing ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
-    EXPECT_EQ(run.err, missing ? kOpenFailure : "");
+    EXPECT_EQ(run.out, missing ? "Carregando " + c.pattern + " " : loading(c.loaded) + report(1));
+    EXPECT_EQ(run.err, missing ? kOpenFailure + kNothingRead : "");
     EXPECT_EQ(run.status, missing ? 2 : 0);
   }
 }
@@ -660,8 +701,8 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
     SCOPED_TRACE(c.pattern);
     const bool named = !platform::hasWildcard(c.pattern);
     RunResult run = runTool(dir.path(), {c.pattern});
-    EXPECT_EQ(run.out, (named ? "Carregando " + c.pattern + " " : loading(c.loaded)) + report(1));
-    EXPECT_EQ(run.err, named ? kOpenFailure : "");
+    EXPECT_EQ(run.out, named ? "Carregando " + c.pattern + " " : loading(c.loaded) + report(1));
+    EXPECT_EQ(run.err, named ? kOpenFailure + kNothingRead : "");
     EXPECT_EQ(run.status, named ? 2 : 0);
   }
 }
@@ -728,8 +769,8 @@ TEST(ToolTest, HeadersNamedLikeADeviceAreNeverOpened) {
     if (windows) {
       EXPECT_EQ(run.status, 2);
       const std::string shown = name == devices[3] ? superscriptShown : name;
-      EXPECT_EQ(run.out, "Carregando " + shown + " " + report(1));
-      EXPECT_EQ(run.err, kOpenFailure);
+      EXPECT_EQ(run.out, "Carregando " + shown + " ");
+      EXPECT_EQ(run.err, kOpenFailure + kNothingRead);
     } else {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.out, loading({name}) + report(2));

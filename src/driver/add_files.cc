@@ -57,10 +57,13 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 }
 
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* room) {
-  return expandPattern(
-      pattern, console, LoadReporting::Announced,
-      [&](const platform::FoundEntry& entry) { return addFile(docs, shelf, entry, room); });
+              std::string* room, std::size_t* headersRead) {
+  return expandPattern(pattern, console, LoadReporting::Announced,
+                       [&](const platform::FoundEntry& entry) {
+                         if (!addFile(docs, shelf, entry, room)) return false;
+                         ++*headersRead;
+                         return true;
+                       });
 }
 
 }  // namespace kalipto

@@ -3,6 +3,7 @@
 #ifndef KALIPTO_DRIVER_ADD_FILES_H_
 #define KALIPTO_DRIVER_ADD_FILES_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,10 +29,11 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 /// Loads every entry that matches |pattern| into |docs|, announced, as
 /// expandPattern does, and sets the details of each header's classes aside
 /// on |shelf|. Each header is read into |*room| (see loadFile), which a
-/// caller loading many patterns keeps from one call to the next. Returns
-/// false when something could not be loaded.
+/// caller loading many patterns keeps from one call to the next; each header
+/// read adds one to |*headersRead|. Returns false when something could not
+/// be loaded.
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* room);
+              std::string* room, std::size_t* headersRead);
 
 }  // namespace kalipto
 

@@ -24,8 +24,10 @@ TEST(AddFilesTest, AnnouncesEachHeaderAndReportsOpenFailures) {
   Shelf shelf;
   RecordingConsole console;
   std::string room;
-  EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &room));
-  EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &room));
+  std::size_t headersRead = 0;
+  EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &room, &headersRead));
+  EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &room, &headersRead));
+  EXPECT_EQ(headersRead, 1u);
   EXPECT_EQ(console.emitted,
             (RecordingConsole::Emitted{{kOut, "Carregando " + dir.file("a.h") + " "},
                                        {kOut, "\n"},

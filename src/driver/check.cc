@@ -8,6 +8,7 @@
 #include "driver/response_file.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "scan/class_head.h"
 #include "scan/findings.h"
 #include "scan/loader.h"
 
@@ -42,9 +43,10 @@ class Checker {
 
   bool checkHeader(const platform::FoundEntry& entry) {
     DocSet docs;
-    if (!loadOutlines(docs, entry.path, entry.name, &text_)) return false;
+    FindingsObserver observer;
+    if (!loadOutlines(docs, entry.path, entry.name, &text_, &observer)) return false;
     ++headers_;
-    HeaderFindings found = findInHeader(text_);
+    HeaderFindings found = observer.takeFindings();
     addRunFindings(docs, entry.path, &found);
     for (const Finding& finding : found.findings) write(entry.path, finding);
     findings_ += found.findings.size();
@@ -67,8 +69,8 @@ class Checker {
     std::vector<Finding> more;
     for (std::size_t i = 0; i < docs.classes.size(); ++i) {
       const std::string& name = docs.classes[i]->name;
-      // The walk makes the classes the loader makes; line 1 should it not.
-      const std::size_t line = i < found->headLines.size() ? found->headLines[i] : 1;
+      // The observer was told the head of every class the loader made.
+      const std::size_t line = found->headLines[i];
       const platform::PageNameRefusal refusal = platform::refusalOfPageName(name);
       // A class of no name (a comment at the end of a header, an anonymous
       // type) gets no page, and that is no fault of the header.

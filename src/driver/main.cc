@@ -2,7 +2,10 @@
 // header files. Every argument is a file pattern; the pages are written into
 // the current directory. `--help` or `--version` as the only argument prints
 // that text instead of running; `--check` first checks the headers instead.
+// A run in which something failed to load and no header was read writes
+// nothing: a mistyped option or name leaves the pages of the last run alone.
 
+#include <cstddef>
 #include <new>
 #include <string>
 #include <string_view>
@@ -21,6 +24,9 @@ namespace {
 
 constexpr int kExitUsage = 1;
 constexpr int kExitSomeFailed = 2;
+
+constexpr char kNothingRead[] =
+    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\n";
 
 std::string programName(const std::vector<std::string>& args) {
   return args.empty() ? "" : kalipto::platform::consoleName(args[0]);
@@ -61,16 +67,22 @@ int main(int argc, char** argv) {
     kalipto::DocSet docs;
     kalipto::Shelf shelf;
     bool allOpened = true;
+    std::size_t headersRead = 0;
     {
       // Every header is loaded over the last one's bytes; the room is let go
       // before the pages are written.
       std::string room;
       auto addPattern = [&](const std::string& pattern) {
-        if (!kalipto::addFiles(docs, shelf, pattern, console, &room)) allOpened = false;
+        if (!kalipto::addFiles(docs, shelf, pattern, console, &room, &headersRead))
+          allOpened = false;
       };
       if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced,
                                    addPattern))
         allOpened = false;
+    }
+    if (!allOpened && headersRead == 0) {
+      console.err(kNothingRead);
+      return kExitSomeFailed;
     }
     bool allWritten = kalipto::generate(docs, shelf, ".", console);
     return allOpened && allWritten ? 0 : kExitSomeFailed;

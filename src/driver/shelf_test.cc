@@ -70,11 +70,12 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   // One room for all, as in a run: the pipe's class views the text it keeps
   // while the next header is read into the room.
   std::string room;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
+  std::size_t headersRead = 0;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
   if (piped) {
-    ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &room));
+    ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &room, &headersRead));
   }
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room));
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room, &headersRead));
   // A pipe cannot be read again: its class keeps its details.
   Details setAside{"A||0", "B||0", "C||0"};
   Details restored{"A|A.\n|2", "B|B.\n|0", "C|C.\n|0"};
@@ -110,8 +111,9 @@ TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
     Shelf shelf;
     RecordingConsole console;
     std::string room;
-    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
-    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room));
+    std::size_t headersRead = 0;
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room, &headersRead));
     std::vector<ClassDoc*> classes;
     for (std::size_t at : c.order) classes.push_back(docs.classes[at].get());
     EXPECT_EQ(writeAll(shelf, classes), c.seen);
@@ -128,7 +130,8 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
     Shelf shelf;
     RecordingConsole console;
     std::string room;
-    ASSERT_TRUE(addFiles(docs, shelf, path, console, &room));
+    std::size_t headersRead = 0;
+    ASSERT_TRUE(addFiles(docs, shelf, path, console, &room, &headersRead));
     if (change == 0)
       writeFile(path, "/**\nOther.\n*/\nclass Other {\n};\n");
     else
@@ -148,7 +151,8 @@ TEST(ShelfTest, SameClassesWithOtherBasesRestoreNothing) {
   Shelf loading;
   RecordingConsole console;
   std::string room;
-  ASSERT_TRUE(addFiles(docs, loading, path, console, &room));
+  std::size_t headersRead = 0;
+  ASSERT_TRUE(addFiles(docs, loading, path, console, &room, &headersRead));
   std::string rewritten = kHeader;
   rewritten.replace(rewritten.find("public A"), 8, "public Z");
   writeFile(path, rewritten);
@@ -167,7 +171,8 @@ TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   Shelf shelf;
   RecordingConsole console;
   std::string room;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room));
+  std::size_t headersRead = 0;
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
   writeFile(dir.file("h.h"), "changed");
   EXPECT_FALSE(generate(docs, shelf, dir.path(), console));
   EXPECT_EQ(console.errors(), "Falha na gravacao do arquivo " + dir.file("A.html") +

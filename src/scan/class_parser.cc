@@ -7,24 +7,42 @@
 // stack, so that the depth of nesting in the input cannot exhaust the call
 // stack.
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "scan/class_head.h"
 #include "scan/doc_item.h"
 #include "scan/line_reader.h"
+#include "scan/read_observer.h"
 
 namespace kalipto {
 
 namespace {
 
+// Every function below that reads lines comes twice, for a reader with an
+// observer (kObserved), which tells it each line, and for one without,
+// which does not even ask for one.
+
+// Tells the reader's observer what was done with |line|, if |kObserved|.
+template <bool kObserved>
+void tellIf(LineReader& reader, std::string_view line, LineRole role) {
+  if constexpr (kObserved) reader.tell(line, role);
+}
+
+bool isAccessLabel(std::string_view line) {
+  return line == "public:" || line == "protected:" || line == "private:";
+}
+
 // Reads head lines, each followed by a blank, up to the first line holding
 // "{" or the end of the input, and returns the text before that "{". The
-// first line is |first|, already read.
+// first line is |first|, already read and told.
+template <bool kObserved>
 std::string readHeadText(LineReader& reader, std::string_view first) {
   std::string head;
-  for (std::string_view line = first;; line = reader.readLine()) {
+  for (std::string_view line = first;;) {
     std::size_t brace = line.find('{');
     if (brace != std::string_view::npos) {
       head.append(line.substr(0, brace));
@@ -33,14 +51,57 @@ std::string readHeadText(LineReader& reader, std::string_view first) {
     head.append(line);
     head.push_back(' ');
     if (reader.atEnd()) return head;
+    line = reader.readLine();
+    tellIf<kObserved>(reader, line, LineRole::Head);
   }
 }
 
-// Reads past the lines that readHeadText would read.
+// Reads past the lines that readHeadText would read, telling no observer.
 void skipHead(LineReader& reader) {
   for (;;) {
     if (reader.readLine().find('{') != std::string_view::npos || reader.atEnd()) return;
   }
+}
+
+// Reads a class head, as ClassDoc::parseHeader describes, and hands its
+// name to |onName| and each public base name, in order, to |onBase|; then
+// tells the observer the head read, if |kObserved|.
+template <bool kObserved, typename OnName, typename OnBase>
+void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
+  // Most heads are one line: those are read where they stand.
+  std::string_view first = reader.readLine();
+  tellIf<kObserved>(reader, first, LineRole::Head);
+  const std::size_t firstLine = reader.linesTold();
+  std::string head;
+  std::string_view text = first.substr(0, first.find('{'));
+  if (text.size() == first.size()) {
+    head = readHeadText<kObserved>(reader, first);
+    text = head;
+  }
+
+  const HeadWords words = findHeadWords(text);
+  const std::string_view name = text.substr(words.nameBegin, words.nameEnd - words.nameBegin);
+  onName(name);
+  std::vector<std::string_view> bases;  // for the observer alone
+  for (std::size_t position = words.nameEnd; position < text.size();) {
+    std::size_t keyword = text.find("public", position);
+    if (keyword == std::string_view::npos) break;
+    std::size_t baseBegin = skipSpace(text, keyword + 6);
+    position = wordEnd(text, baseBegin);
+    std::string_view base = text.substr(baseBegin, position - baseBegin);
+    if (!base.empty() && base.back() == ',') base.remove_suffix(1);
+    onBase(base);
+    if constexpr (kObserved) bases.push_back(base);
+  }
+  if constexpr (kObserved)
+    reader.observer()->onHead({firstLine, nested, text, words, name, std::move(bases)});
+}
+
+template <bool kObserved>
+void readHeadInto(ClassDoc& doc, LineReader& reader, bool nested) {
+  readHead<kObserved>(
+      reader, nested, [&doc](std::string_view found) { doc.name.assign(found); },
+      [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
 }
 
 struct OpenClass {
@@ -48,16 +109,18 @@ struct OpenClass {
   Access access;
 };
 
-bool startsNestedClass(std::string_view declaration) {
-  return declaration.substr(0, 6) == "class ";
+inline bool startsNestedClass(std::string_view declaration) {
+  return declaration.size() >= 6 && std::memcmp(declaration.data(), "class ", 6) == 0;
 }
 
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
 // the item if it is a nested class, whose body is still to be read.
+template <bool kObserved>
 ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   std::string_view comment = reader.readCommentBlock();
   std::string_view declaration = reader.readLine();
   if (!startsNestedClass(declaration)) {
+    tellIf<kObserved>(reader, declaration, LineRole::Member);
     // A member's declaration is its one line, cut before its first "{".
     owner.doc->members.addMember(owner.access, comment,
                                  declaration.substr(0, declaration.find('{')), reader.text());
@@ -68,71 +131,109 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
   nested->header = owner.doc->name;
   nested->access = owner.access;
   nested->comment = comment;
-  nested->parseHeader(reader);
+  readHeadInto<kObserved>(*nested, reader, true);
   return owner.doc->members.addNestedClass(std::move(nested));
 }
 
 // Reads past one documented item after its "/**" line, as
 // readDocumentedItem does. Returns true if it opens a nested class, whose
 // body is still to be read.
+template <bool kObserved>
 bool skipDocumentedItem(LineReader& reader) {
   reader.skipCommentBlock();
-  const bool nested = startsNestedClass(reader.readLine());
-  if (nested) {
-    reader.unreadLine();
+  const std::string_view declaration = reader.readLine();
+  if (!startsNestedClass(declaration)) {
+    tellIf<kObserved>(reader, declaration, LineRole::Member);
+    return false;
+  }
+  reader.unreadLine();
+  if constexpr (kObserved) {
+    readHead<true>(
+        reader, true, [](std::string_view) {}, [](std::string_view) {});
+  } else {
     skipHead(reader);
   }
-  return nested;
+  return true;
 }
 
-// Reads a class head, as ClassDoc::parseHeader describes, and hands its
-// name to |onName| and each public base name, in order, to |onBase|.
-template <typename OnName, typename OnBase>
-void readHead(LineReader& reader, OnName onName, OnBase onBase) {
-  // Most heads are one line: those are read where they stand.
-  std::string_view first = reader.readLine();
-  std::string head;
-  std::string_view text = first.substr(0, first.find('{'));
-  if (text.size() == first.size()) {
-    head = readHeadText(reader, first);
-    text = head;
+// ClassDoc::parseBody.
+template <bool kObserved>
+void readBody(ClassDoc* doc, LineReader& reader) {
+  std::vector<OpenClass> open{{doc, Access::Private}};
+  while (!open.empty() && !reader.atEnd()) {
+    OpenClass& current = open.back();
+    reader.skipLinesNotStartingWith("}/p");
+    std::string_view line = reader.readLine();
+    if (line == "};") {
+      tellIf<kObserved>(reader, line, LineRole::Close);
+      open.pop_back();
+    } else if (line == "/**") {
+      tellIf<kObserved>(reader, line, LineRole::CommentOpen);
+      if (ClassDoc* nested = readDocumentedItem<kObserved>(reader, current))
+        open.push_back({nested, Access::Private});
+    } else if (line == "public:") {
+      tellIf<kObserved>(reader, line, LineRole::Label);
+      current.access = Access::Public;
+    } else if (line == "protected:") {
+      tellIf<kObserved>(reader, line, LineRole::Label);
+      current.access = Access::Protected;
+    } else if (line == "private:") {
+      tellIf<kObserved>(reader, line, LineRole::Label);
+      current.access = Access::Private;
+    } else {
+      tellIf<kObserved>(reader, line, LineRole::Body);
+    }
   }
+}
 
-  std::size_t nameBegin = skipSpace(text, wordEnd(text, 0));
-  std::size_t position = wordEnd(text, nameBegin);
-  onName(text.substr(nameBegin, position - nameBegin));
-
-  while (position < text.size()) {
-    std::size_t keyword = text.find("public", position);
-    if (keyword == std::string_view::npos) break;
-    std::size_t baseBegin = skipSpace(text, keyword + 6);
-    position = wordEnd(text, baseBegin);
-    std::string_view base = text.substr(baseBegin, position - baseBegin);
-    if (!base.empty() && base.back() == ',') base.remove_suffix(1);
-    onBase(base);
+// The body that ClassDoc::parseOutline reads past.
+template <bool kObserved>
+void readOutlineBody(LineReader& reader) {
+  std::size_t open = 1;  // this class and the nested ones being read
+  while (open > 0 && !reader.atEnd()) {
+    reader.skipLinesNotStartingWith("}/");
+    std::string_view line = reader.readLine();
+    if (line == "};") {
+      tellIf<kObserved>(reader, line, LineRole::Close);
+      --open;
+    } else if (line == "/**") {
+      tellIf<kObserved>(reader, line, LineRole::CommentOpen);
+      if (skipDocumentedItem<kObserved>(reader)) ++open;
+    } else if constexpr (kObserved) {
+      // An outline has no use for labels; the observer is told them all the same.
+      reader.tell(line, isAccessLabel(line) ? LineRole::Label : LineRole::Body);
+    }
   }
+}
+
+// ClassDoc::parseDetails.
+template <bool kObserved>
+bool readDetails(ClassDoc* doc, LineReader& reader) {
+  bool same = true;
+  std::size_t bases = 0;
+  readHead<kObserved>(
+      reader, false, [&](std::string_view found) { same = found == doc->name; },
+      [&](std::string_view base) {
+        same = same && bases < doc->baseNames.size() && doc->baseNames[bases] == base;
+        ++bases;
+      });
+  if (!same || bases != doc->baseNames.size()) return false;
+  readBody<kObserved>(doc, reader);
+  return true;
 }
 
 }  // namespace
 
 void ClassDoc::parseHeader(LineReader& reader) {
-  readHead(
-      reader, [this](std::string_view found) { name.assign(found); },
-      [this](std::string_view base) { baseNames.emplace_back(base); });
+  if (reader.observer()) {
+    readHeadInto<true>(*this, reader, false);
+  } else {
+    readHeadInto<false>(*this, reader, false);
+  }
 }
 
 bool ClassDoc::parseDetails(LineReader& reader) {
-  bool same = true;
-  std::size_t bases = 0;
-  readHead(
-      reader, [&](std::string_view found) { same = found == name; },
-      [&](std::string_view base) {
-        same = same && bases < baseNames.size() && baseNames[bases] == base;
-        ++bases;
-      });
-  if (!same || bases != baseNames.size()) return false;
-  parseBody(reader);
-  return true;
+  return reader.observer() ? readDetails<true>(this, reader) : readDetails<false>(this, reader);
 }
 
 void ClassDoc::parse(LineReader& reader) {
@@ -141,36 +242,19 @@ void ClassDoc::parse(LineReader& reader) {
 }
 
 void ClassDoc::parseBody(LineReader& reader) {
-  std::vector<OpenClass> open{{this, Access::Private}};
-  while (!open.empty() && !reader.atEnd()) {
-    OpenClass& current = open.back();
-    reader.skipLinesNotStartingWith("}/p");
-    std::string_view line = reader.readLine();
-    if (line == "};") {
-      open.pop_back();
-    } else if (line == "/**") {
-      if (ClassDoc* nested = readDocumentedItem(reader, current))
-        open.push_back({nested, Access::Private});
-    } else if (line == "public:") {
-      current.access = Access::Public;
-    } else if (line == "protected:") {
-      current.access = Access::Protected;
-    } else if (line == "private:") {
-      current.access = Access::Private;
-    }
+  if (reader.observer()) {
+    readBody<true>(this, reader);
+  } else {
+    readBody<false>(this, reader);
   }
 }
 
 void ClassDoc::parseOutline(LineReader& reader) {
   parseHeader(reader);
-  std::size_t open = 1;  // this class and the nested ones being read
-  while (open > 0 && !reader.atEnd()) {
-    reader.skipLinesNotStartingWith("}/");
-    std::string_view line = reader.readLine();
-    if (line == "};")
-      --open;
-    else if (line == "/**" && skipDocumentedItem(reader))
-      ++open;
+  if (reader.observer()) {
+    readOutlineBody<true>(reader);
+  } else {
+    readOutlineBody<false>(reader);
   }
 }
 

@@ -53,6 +53,67 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
   }
 }
 
+TEST(ParseHeaderTest, PassesOverExportMacrosAttributesAndTemplateHeads) {
+  struct Case {
+    const char* head;
+    const char* name;
+    Names bases;
+  } cases[] = {
+      {"class LIB_EXPORT Foo : public Bar {", "Foo", {"Bar"}},
+      {"class _OgreExport Foo {", "Foo", {}},
+      {"class Q_DECL_EXPORT [[deprecated]] Foo final {", "Foo", {}},
+      {"struct __declspec( dllexport ) Foo {", "Foo", {}},
+      {"class LIB_EXPORT alignas(8) Foo {", "Foo", {}},
+      {"class Foo Q_DECL_FINAL : public Bar {", "Foo", {"Bar"}},
+      {"class [[ nodiscard ]] LIB_EXPORT Foo {", "Foo", {}},
+      {"class __attribute__ ((visibility(\"default\"))) Foo : public Bar {", "Foo", {"Bar"}},
+      {"class [[deprecated(\"use Bar\")]] Foo {", "Foo", {}},
+      {"union LIB_EXPORT ns::Foo {", "ns::Foo", {}},
+      // capitals only: the last without "_", else the last
+      {"class RGB Q_DECL_DEPRECATED {", "RGB", {}},
+      {"class GDCM_EXPORT ASN1 {", "ASN1", {}},
+      {"class ASN1 GDCM_DEPRECATED {", "ASN1", {}},
+      {"class A_B C_D {", "C_D", {}},
+      // a colon glued to the name ends it, as without a macro
+      {"class LIB_EXPORT Foo: public Bar {", "Foo:", {"Bar"}},
+      {"class LIB_EXPORT Foo:public Bar {", "Foo:public", {}},
+      {"class LIB_EXPORT A\xE7\xE3o {", "A\xE7\xE3o", {}},
+      // over several lines
+      {"class LIB_EXPORT\nFoo\n: public Bar\n{", "Foo", {"Bar"}},
+      // template heads
+      {"template <typename T, class U = std::vector<std::pair<T, int>>>\nclass Box : public Base {",
+       "Box",
+       {"Base"}},
+      {"template <>\nclass Box<int> {", "Box<int>", {}},
+      {"template<class T> struct LIB_EXPORT Cell {", "Cell", {}},
+      {"template<class T>class Box{", "Box", {}},
+      // read as ever
+      {"class RGB : public Bar {", "RGB", {"Bar"}},
+      {"class EXPORT final {", "EXPORT", {}},
+      {"class API Foo<int> : public B {", "API", {"B"}},
+      {"class LIB_EXPORT {", "LIB_EXPORT", {}},
+      {"class [[deprecated]] {", "[[deprecated]]", {}},
+      {"#define MAX max_value\nclass Foo {", "MAX", {}},
+      {"template< MyEnum e >\nvoid f() {", "MyEnum", {}},
+      {"template <class T>\nT max(T a, T b) {", "<class", {}},
+      {"template <class T> LIB_EXPORT void f() {", "<class", {}},
+      {"template <class T> class {", "<class", {}},
+      {"template <class T class Box {", "<class", {}},
+      {"\ntemplate <class T>\nclass Box {", "template", {}},
+      {"\nclass LIB_EXPORT Foo {", "class", {}},
+      {"namespace LIB_EXPORT Foo {", "LIB_EXPORT", {}},
+      {"typedef struct LIB_EXPORT Foo {", "struct", {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.head;
+    LineReader reader(&text);
+    ClassDoc doc;
+    doc.parseHeader(reader);
+    EXPECT_EQ(doc.name, c.name) << c.head;
+    EXPECT_EQ(doc.baseNames, c.bases) << c.head;
+  }
+}
+
 // A compact picture of what a class body yielded: one entry per member,
 // access digit and declaration, with nested classes in brackets.
 std::string describe(const ClassDoc& doc) {

@@ -1,14 +1,14 @@
 // The places where the tool reads a header otherwise than its author plainly
-// meant: a head whose second word is an export macro, a "};" with a comment
-// after it, a struct whose members are read as private, documentation
-// written in a form the tool does not read, and the like. The check mode
+// meant: a class name that is no name, a "};" with a comment after it, a
+// struct whose members are read as private, documentation written in a form
+// the tool does not read, and the like. The check mode
 // lists them, so that a user sees why the pages are not what they expected.
 //
-// The header's text is walked by the same line rules as the loader and the
-// class parser apply (scan/loader.h, scan/class_parser.cc), which it mirrors
-// line for line: the classes it finds are the classes a load makes, in the
-// same order. What depends on the whole run (names that two classes share,
-// names that get no page) is for the caller, from the records.
+// The findings come from the read itself: a FindingsObserver is given to the
+// loader (scan/loader.h), which tells it each line and class head as it
+// reads them (scan/read_observer.h), so what it judges is what a run reads.
+// What depends on the whole run (names that two classes share, names that
+// get no page) is for the caller, from the records.
 
 #ifndef KALIPTO_SCAN_FINDINGS_H_
 #define KALIPTO_SCAN_FINDINGS_H_
@@ -16,14 +16,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "scan/read_observer.h"
 
 namespace kalipto {
 
 /// What a finding is about.
 enum class FindingKind {
   NotAName,              ///< the class name is no C++ name, or a keyword, or empty
-  ExportMacro,           ///< the class is named after a macro before its real name
+  ExportMacro,           ///< a macro taken for the name, with a name after it
   NotAClassHead,         ///< a file-level comment before something that is no class
   UnlinkedBase,          ///< a base that is not linked as written
   UnendedBody,           ///< a "};" with something more, or a body the file ends
@@ -52,14 +55,47 @@ struct HeaderFindings {
   std::vector<std::size_t> headLines;
 };
 
-/// Walks |text|, a header's text as the loader reads it (after the text
-/// rules and the decoding of a UTF-8 header), and returns what it finds.
-HeaderFindings findInHeader(std::string_view text);
+/// Judges one header as the loader reads it (after the text rules and the
+/// decoding of a UTF-8 header): one observer a header.
+class FindingsObserver : public ReadObserver {
+ public:
+  void onLine(std::size_t number, std::string_view line, LineRole role) override;
+  void onHead(const HeadReading& head) override;
+  void onEnd(std::size_t lastLine) override;
 
-/// Whether |word| is a name: an identifier of ASCII and ISO-8859-1 letters,
-/// digits and "_", not starting with a digit, or a chain of them joined by
-/// "::"; and not a C++ keyword.
-bool isName(std::string_view word);
+  /// What the read gave. REQUIRES: the read has ended (onEnd).
+  HeaderFindings takeFindings() { return std::move(found_); }
+
+ private:
+  // A class whose body is being read.
+  struct OpenBody {
+    std::size_t headLine;
+    bool membersPublicByDefault;  // a struct or union, read as private all the same
+    bool labelSeen = false;
+    bool reported = false;
+  };
+
+  void add(std::size_t line, FindingKind kind, std::string text);
+  void noteUnreadDocumentation(std::size_t number, std::string_view line);
+  void countUnread(std::size_t number);
+  void noteCommentLine(std::size_t number, std::string_view line);
+  void noteMemberBeforeLabel(OpenBody& body);
+  void checkHeadStart(const HeadReading& head, std::string_view firstWord);
+  void checkNameAndBases(const HeadReading& head, bool classHead);
+  void checkMacro(const HeadReading& head);
+  void checkPublicBase(const HeadReading& head, std::string_view base);
+  void checkBasesWithoutAccess(std::string_view text, std::size_t from, std::size_t headLine);
+  void checkBaseAccess(std::string_view base, std::size_t headLine);
+
+  HeaderFindings found_;
+  std::vector<OpenBody> open_;
+  std::size_t commentOpening_ = 0;  // the "/**" line of the comment being read
+  bool starReported_ = false;
+  bool closingReported_ = false;
+  std::size_t unreadCount_ = 0;
+  std::size_t unreadFirstLine_ = 0;
+  std::size_t lastLineComment_ = 0;
+};
 
 }  // namespace kalipto
 

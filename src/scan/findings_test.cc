@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "scan/doc_set.h"
+#include "scan/header_encoding.h"
+#include "scan/line_reader.h"
 #include "scan/loader.h"
 #include "test_util.h"
 
@@ -20,6 +24,15 @@ Flagged flagged(const HeaderFindings& found) {
   Flagged result;
   for (const Finding& finding : found.findings) result.emplace_back(finding.line, finding.kind);
   return result;
+}
+
+// The findings of |text| as the check reads a header: through the loader,
+// with an observer.
+HeaderFindings findInHeader(std::string text) {
+  DocSet docs;
+  FindingsObserver observer;
+  loadHeaderText(docs, &text, "h.h", Detail::Outline, &observer);
+  return observer.takeFindings();
 }
 
 // A documented class with one documented public member.
@@ -38,13 +51,21 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {"/**\n*/\n\nclass A {\n};\n", {{3, K::NotAClassHead}, {3, K::NotAName}}},
       {"/**\nA.\n*/\n\n/**\nB.\n*/\nclass B {\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
       {"/**\nopen", {{2, K::NotAClassHead}, {2, K::NotAName}, {2, K::UnendedBody}}},
-      // An export macro before the name.
-      {documented("class LIB_EXPORT Exception : public std::exception"), {{4, K::ExportMacro}}},
-      {documented("struct API_2 Point"), {{4, K::ExportMacro}}},
+      // Export macros, attributes and template heads are passed over; a
+      // macro is taken for the name only where a name follows the words
+      // passed over.
+      {documented("class LIB_EXPORT Exception : public std::exception"), {}},
+      {documented("struct API_2 Point"), {}},
+      {documented("class ASN1 GDCM_DEPRECATED"), {}},
+      {documented("class LIB_EXPORT override"), {{4, K::ExportMacro}}},
+      {documented("class LIB_EXPORT Foo: public Bar"), {{4, K::NotAName}}},
+      {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n", {}},
+      {"/**\n*/\ntemplate <class T> struct LIB_EXPORT Cell {\n/**\n*/\nT x;\n};\n",
+       {{3, K::StructMembersPrivate}}},
       // A file-level comment before something that is no class.
       {"/**\nFile.\n*/\nnamespace x {\n};\n", {{4, K::NotAClassHead}}},
-      {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n",
-       {{5, K::NotAClassHead}, {5, K::NotAName}}},
+      {"/**\n*/\ntemplate <class T>\nLIB_EXPORT T f(T a)\n{\n};\n",
+       {{3, K::NotAClassHead}, {3, K::NotAName}}},
       {"/**\nF.\n*/\nint f();\n{\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
       // ... whose text is no base list, colons and commas or not.
       {"/**\n*/\nbool f(int a) // public a: b, c\n{\n};\n",
@@ -106,24 +127,117 @@ TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
     SCOPED_TRACE(name);
     DocSet docs;
     std::string text;
-    ASSERT_TRUE(
-        loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name, &text));
-    const HeaderFindings found = findInHeader(text);
+    FindingsObserver observer;
+    ASSERT_TRUE(loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name,
+                             &text, &observer));
+    const HeaderFindings found = observer.takeFindings();
     EXPECT_EQ(flagged(found), Flagged{});
     EXPECT_EQ(found.headLines.size(), docs.classes.size());
   }
 }
 
-TEST(FindingsTest, TheWalkFindsTheClassesTheLoaderMakes) {
-  const std::string text =
+// Everything a load made, members and nested classes included.
+std::string describe(const ClassDoc& doc) {
+  std::string text = doc.name + "@" + doc.header + "(";
+  for (const std::string& base : doc.baseNames) text += base + ",";
+  text += ")[" + std::string(doc.comment) + "]{";
+  for (const MemberList::Entry entry : doc.members) {
+    text += std::to_string(static_cast<int>(entry.access()));
+    if (const ClassDoc* nested = entry.nestedClass()) {
+      text += describe(*nested);
+    } else {
+      text += "'" + std::string(entry.member().comment) + "'";
+      entry.member().forEachDeclarationPiece([&text](std::string_view code) { text += code; },
+                                             [&text](std::uint32_t) { text += "?"; });
+    }
+    text += ";";
+  }
+  return text + "}";
+}
+
+std::vector<std::string> describe(const DocSet& docs) {
+  std::vector<std::string> classes;
+  for (const auto& doc : docs.classes) classes.push_back(describe(*doc));
+  return classes;
+}
+
+// A line for line record of what an observer was told.
+class Transcript : public ReadObserver {
+ public:
+  void onLine(std::size_t number, std::string_view line, LineRole) override {
+    numbers.push_back(number);
+    lines.emplace_back(line);
+  }
+  void onHead(const HeadReading& head) override {
+    heads.push_back(std::to_string(head.line) + (head.nested ? " nested " : " ") +
+                    std::string(head.name));
+  }
+  void onEnd(std::size_t lastLine) override { end = lastLine; }
+  std::vector<std::size_t> numbers;
+  std::vector<std::string> lines, heads;
+  std::size_t end = 0;
+};
+
+// The lines of |text| as a header's lines are read: decoded, cut at a zero
+// byte, trimmed.
+std::vector<std::string> linesOf(std::string text) {
+  decodeHeaderText(&text);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    lines.emplace_back(trimLine(line.substr(0, line.find('\0'))));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
+  // What the loader makes with an observer is what it makes without, read
+  // whole or as outlines; and the observer is told every line of the text,
+  // once, in order, and the head of every class made.
+  const char kZeros[] = "int x;\n\0/**\n/**\n\0*/\n*/\nclass Z\0{\n{\n};";
+  std::vector<std::string> texts = {
       "/**\n*/\nclass A {\n/**\n*/\nclass N {\n};\n/**\n*/\n};\n};\n"
-      "/**\nnever closed */\nclass B {\n};\n*/\nclass C\n:\npublic A\n{\n};\n/**\n*/\n";
+      "/**\nnever closed */\nclass B {\n};\n*/\nclass C\n:\npublic A\n{\n};\n/**\n*/\n",
+      "/**\n * Doc.\n */\ntemplate <typename T>\nclass LIB_EXPORT Box : public Base<T> {\n"
+      "public:\n  /**\n  M.\n  */\n  int m() { return 0; }\n  /**\n  */\n"
+      "  class Q_DECL_EXPORT Inner final : public X {\n  };\nprivate :\n} ;\n};\n",
+      "/**\nopen",
+      "",
+      std::string(kZeros, sizeof kZeros - 1),
+      "/**\n\xC3\xA1\xE2\x82\xAC\n*/\nclass Pre\xC3\xA7o\xE2\x82\xAC {\n};\n",
+  };
+  for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"})
+    texts.push_back(testing::readFile(testing::sourcePath(std::string("examples/") + name)));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    for (Detail detail : {Detail::Whole, Detail::Outline}) {
+      DocSet plain, watched;
+      std::string plainText = text, watchedText = text;
+      loadHeaderText(plain, &plainText, "h.h", detail, nullptr);
+      Transcript transcript;
+      loadHeaderText(watched, &watchedText, "h.h", detail, &transcript);
+      EXPECT_EQ(describe(watched), describe(plain));
+
+      const std::vector<std::string> expected = linesOf(text);
+      ASSERT_GE(transcript.lines.size(), expected.size());
+      for (std::size_t i = 0; i < transcript.lines.size(); ++i) {
+        EXPECT_EQ(transcript.numbers[i], i + 1);
+        EXPECT_EQ(transcript.lines[i], i < expected.size() ? expected[i] : "") << i;
+      }
+      EXPECT_EQ(transcript.end, std::max<std::size_t>(expected.size(), 1));
+      const auto topLevel = std::count_if(
+          transcript.heads.begin(), transcript.heads.end(),
+          [](const std::string& head) { return head.find(" nested ") == std::string::npos; });
+      EXPECT_EQ(static_cast<std::size_t>(topLevel), watched.classes.size());
+    }
+  }
+  FindingsObserver observer;
   DocSet docs;
-  std::string loaded = text;
-  loadHeaderText(docs, &loaded, "h.h", Detail::Outline);
-  const HeaderFindings found = findInHeader(text);
-  EXPECT_EQ(found.headLines, (std::vector<std::size_t>{3, 17, 23}));
-  EXPECT_EQ(found.headLines.size(), docs.classes.size());
+  std::string text = texts[0];
+  loadHeaderText(docs, &text, "h.h", Detail::Outline, &observer);
+  EXPECT_EQ(observer.takeFindings().headLines, (std::vector<std::size_t>{3, 17, 23}));
 }
 
 TEST(FindingsTest, NamesAreIdentifiersOrQualifiedChains) {

@@ -40,7 +40,7 @@ bool decodeHeaderText(std::string* text);
 /// classes and members included, their "&", except in member declarations.
 /// The comments are settled where they stand, in |*text|, the decoded text
 /// those classes were read from.
-void settleReferences(DocSet& docs, std::string* text, std::size_t first = 0);
+void settleReferences(DocSet& docs, std::string* text, std::size_t first);
 
 /// The file name |name| as the pages show it: a name that is valid UTF-8
 /// holding a multi-byte sequence, as file names are on POSIX systems, in its

@@ -85,10 +85,10 @@ TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
       "/**\n*/\nclass N\xE2\x82\xAC {\n/**\n\xE2\x82\xAC\n*/\nint x;\n};\n};\n";
   DocSet docs;
   std::string before = "/**\n*/\nclass Before {\n};\n";
-  loadHeaderText(docs, &before, "a.h");
+  loadHeaderText(docs, &before, "a.h", Detail::Whole, nullptr);
   // A file name is not decoded: whatever its bytes, it stays as given.
   const std::string fileName = "b" + kMark + ".h";
-  loadHeaderText(docs, &text, fileName);
+  loadHeaderText(docs, &text, fileName, Detail::Whole, nullptr);
 
   ASSERT_EQ(docs.classes.size(), 2u);
   const ClassDoc& doc = *docs.classes[1];

@@ -1,7 +1,10 @@
 #include "scan/line_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "scan/read_observer.h"
 
 namespace kalipto {
 
@@ -28,10 +31,23 @@ std::string_view trimLine(std::string_view line) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-LineReader::LineReader(std::string* text)
+LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
+
+LineReader::LineReader(std::string* text, ReadObserver* observer)
     : text_(text->data()),
       size_(text->size()),
-      holdsZero_(std::memchr(text_, '\0', size_) != nullptr) {}
+      holdsZero_(std::memchr(text_, '\0', size_) != nullptr),
+      observer_(observer),
+      lineByLine_(holdsZero_ || observer != nullptr) {
+  if (observer == nullptr) return;
+  const auto lineFeeds = static_cast<std::size_t>(std::count(text_, text_ + size_, '\n'));
+  const bool unended = size_ > 0 && text_[size_ - 1] != '\n';
+  lastLineNumber_ = std::max<std::size_t>(1, lineFeeds + unended);
+}
+
+void LineReader::tellObserver(std::string_view line, LineRole role) {
+  observer_->onLine(++linesTold_, line, role);
+}
 
 // Inline, for the comment block reads most lines of a header's details
 // itself.
@@ -64,15 +80,22 @@ std::string_view LineReader::readLine() {
   return readNextLine();
 }
 
+std::string_view LineReader::readCommentBlock() {
+  return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
+}
+
 // The gathered lines never overtake the line being read: each takes at most
 // the bytes it came from, and the one line feed that no byte stands for (a
 // last line without one, or the empty read at the end) fits in the opening
 // line, which holds at least "/**" and its line feed.
-std::string_view LineReader::readCommentBlock() {
+template <bool kObserved>
+std::string_view LineReader::gatherCommentBlock() {
   char* const start = text_ + lineStart_;
   char* out = start;
   while (!atEnd_) {
     std::string_view line = readNextLine();
+    if constexpr (kObserved)
+      tellObserver(line, line == "*/" ? LineRole::CommentClose : LineRole::CommentText);
     if (line == "*/") return std::string_view(start, static_cast<std::size_t>(out - start));
     if (!line.empty()) std::memmove(out, line.data(), line.size());
     out += line.size();
@@ -85,7 +108,7 @@ std::string_view LineReader::readCommentBlock() {
 // Without zero bytes the closing line is found by looking for "*/" alone:
 // comment lines seldom hold it, so most are never looked at one by one.
 void LineReader::skipCommentBlock() {
-  if (!holdsZero_ && !pushedBack_ && !atEnd_) {
+  if (!lineByLine_ && !pushedBack_ && !atEnd_) {
     const std::string_view text(text_, size_);
     for (std::size_t token = text.find("*/", position_); token != std::string_view::npos;
          token = text.find("*/", token + 1)) {
@@ -98,8 +121,15 @@ void LineReader::skipCommentBlock() {
       return;
     }
   }
+  readPastCommentBlock();
+}
+
+void LineReader::readPastCommentBlock() {
   while (!atEnd_) {
-    if (readLine() == "*/") break;
+    const std::string_view line = readLine();
+    const bool closing = line == "*/";
+    tell(line, closing ? LineRole::CommentClose : LineRole::CommentText);
+    if (closing) break;
   }
 }
 
@@ -117,7 +147,7 @@ bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
 }
 
 void LineReader::skipLinesNotStartingWith(std::string_view firsts) {
-  if (holdsZero_ || pushedBack_ || atEnd_) return;
+  if (lineByLine_ || pushedBack_ || atEnd_) return;
   while (position_ < size_) {
     std::size_t first =
         static_cast<std::size_t>(skipFourSpaces(text_ + position_, text_ + size_) - text_);

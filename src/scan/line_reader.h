@@ -15,6 +15,9 @@
 
 namespace kalipto {
 
+class ReadObserver;
+enum class LineRole;
+
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
 /// 128-255 never are.
 inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -41,6 +44,28 @@ class LineReader {
   /// writes into it.
   explicit LineReader(std::string* text);
 
+  /// Reads |*text| as above for callers that tell |*observer|, which must
+  /// outlive the reader, what they do with each line (see tell). The reader
+  /// tells it the lines of the comment blocks it reads itself, and reads
+  /// every line one by one: the passes over lines below read each of them.
+  LineReader(std::string* text, ReadObserver* observer);
+
+  /// The observer given, or null.
+  ReadObserver* observer() const { return observer_; }
+
+  /// Tells the observer, if there is one, what was done with |line|, the
+  /// last line read, numbering the lines told from 1. Every line read is
+  /// told once, in order: a line put back is told when it is read again.
+  void tell(std::string_view line, LineRole role) {
+    if (observer_) tellObserver(line, role);
+  }
+
+  /// The number of the last line told, 0 before the first.
+  std::size_t linesTold() const { return linesTold_; }
+
+  /// With an observer, the number of the text's last line, at least 1.
+  std::size_t lastLineNumber() const { return lastLineNumber_; }
+
   /// The next physical line without its line feed, cut at a zero byte, with
   /// leading and trailing whitespace removed; or the line put back by
   /// unreadLine. At the end of the input, the empty line.
@@ -66,6 +91,7 @@ class LineReader {
 
   /// Reads past a documentation comment as readCommentBlock does, leaving
   /// the text as it is.
+  /// REQUIRES: the last line read, not put back, is the opening line.
   void skipCommentBlock();
 
   /// Passes over the lines ahead whose first byte after leading whitespace
@@ -79,6 +105,15 @@ class LineReader {
   // readLine when no line is put back.
   std::string_view readNextLine();
 
+  void tellObserver(std::string_view line, LineRole role);
+
+  // readCommentBlock, telling the observer each line if |kObserved|.
+  template <bool kObserved>
+  std::string_view gatherCommentBlock();
+
+  // skipCommentBlock by reading each line, telling the observer if there is one.
+  void readPastCommentBlock();
+
   // Whether the line around the two bytes at |token|, which is not before
   // the line at |position_|, is blank but for them; if so, where it begins
   // and where its line feed (or the end of the text) is.
@@ -87,6 +122,12 @@ class LineReader {
   char* text_;
   std::size_t size_;
   bool holdsZero_;  // whether any line may need cutting at a zero byte
+  ReadObserver* observer_;
+  // Whether lines must be read one by one: some may need cutting at a zero
+  // byte, or an observer is told each.
+  bool lineByLine_;
+  std::size_t linesTold_ = 0;
+  std::size_t lastLineNumber_ = 0;
   std::size_t position_ = 0;
   std::size_t lineStart_ = 0;  // where the last physical line read starts
   std::string_view lastLine_;

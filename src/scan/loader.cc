@@ -9,16 +9,21 @@
 #include "platform/platform.h"
 #include "scan/header_encoding.h"
 #include "scan/line_reader.h"
+#include "scan/read_observer.h"
 
 namespace kalipto {
 
 namespace {
 
-void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail detail) {
-  LineReader reader(text);
+void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail detail,
+                 ReadObserver* observer) {
+  LineReader reader(text, observer);
   while (!reader.atEnd()) {
     reader.skipLinesNotStartingWith("/");
-    if (reader.readLine() != "/**") continue;
+    const std::string_view line = reader.readLine();
+    const bool opening = line == "/**";
+    reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
+    if (!opening) continue;
     auto doc = std::make_unique<ClassDoc>();
     doc->header.assign(name);
     if (detail == Detail::Whole) {
@@ -30,6 +35,7 @@ void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail 
     }
     docs.classes.push_back(std::move(doc));
   }
+  if (observer) observer->onEnd(reader.lastLineNumber());
 }
 
 // restoreDetails for a text whose records need their references settled:
@@ -37,8 +43,8 @@ void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail 
 bool restoreSettledDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
   DocSet fresh;
   fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
-  loadClasses(fresh, text, std::string_view(), Detail::Whole);
-  settleReferences(fresh, text);
+  loadClasses(fresh, text, std::string_view(), Detail::Whole, nullptr);
+  settleReferences(fresh, text, 0);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
     if (fresh.classes[i]->name != classes[i]->name ||
@@ -77,10 +83,11 @@ bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
   return restored;
 }
 
-void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail) {
+void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
+                    ReadObserver* observer) {
   const bool hasReferences = decodeHeaderText(text);
   const std::size_t first = docs.classes.size();
-  loadClasses(docs, text, name, detail);
+  loadClasses(docs, text, name, detail, observer);
   if (hasReferences) settleReferences(docs, text, first);
 }
 
@@ -91,20 +98,21 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
   if (!platform::readTextFile(path, text, &read)) return false;
   if (stamp) *stamp = read;
   if (detail == Detail::Outline && read.valid) {
-    loadHeaderText(docs, text, name, Detail::Outline);
+    loadHeaderText(docs, text, name, Detail::Outline, nullptr);
   } else {
     // Moved before it is read, as the details view the kept string's bytes.
     auto kept = std::make_unique<std::string>(std::move(*text));
     text->clear();
-    loadHeaderText(docs, kept.get(), name, Detail::Whole);
+    loadHeaderText(docs, kept.get(), name, Detail::Whole, nullptr);
     docs.texts.push_back(std::move(kept));
   }
   return true;
 }
 
-bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text) {
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text,
+                  ReadObserver* observer) {
   if (!platform::readTextFile(path, text, nullptr)) return false;
-  loadHeaderText(docs, text, name, Detail::Outline);
+  loadHeaderText(docs, text, name, Detail::Outline, observer);
   return true;
 }
 

@@ -12,6 +12,8 @@
 
 namespace kalipto {
 
+class ReadObserver;
+
 /// How much of each class a load makes.
 enum class Detail {
   Whole,    ///< the class with its comment and members
@@ -34,17 +36,21 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
 /// Reads the file at |path| as loadFile does and appends the outlines of its
 /// classes, also where the file could not be read again alike; |*text| is
 /// then the text they were read from (decoded, if the file was UTF-8), line
-/// for line. For a caller that looks at the text itself. Returns false,
-/// loading nothing, when the file cannot be opened or read to its end.
-bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text);
+/// for line. |observer|, if not null, is told the read as loadHeaderText
+/// tells it. Returns false, loading nothing and telling nothing, when the
+/// file cannot be opened or read to its end.
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text,
+                  ReadObserver* observer);
 
 /// Appends the classes documented at file level in |*text|, the contents of
 /// the header |name| as read from its file: a header saved as UTF-8 is
 /// decoded first, in |*text|, and its records settled. Whole classes view
 /// |*text| (see scan/doc_item.h): the caller keeps it, unmoved, as long as
-/// their details.
-void loadHeaderText(DocSet& docs, std::string* text, std::string_view name,
-                    Detail detail = Detail::Whole);
+/// their details. |observer|, if not null, is told every line of the decoded
+/// text and every class head as they are read (scan/read_observer.h), then
+/// the end; the records made are the same with it or without.
+void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
+                    ReadObserver* observer);
 
 /// Gives |classes|, the outlines loaded in this order from a header, their
 /// comments and members again from |*text|, that header's contents as read

@@ -40,7 +40,7 @@ TEST(LoadHeaderTextTest, MakesOneClassPerFileLevelComment) {
     for (Detail detail : {Detail::Whole, Detail::Outline}) {
       DocSet docs;
       std::string text = c.text;
-      loadHeaderText(docs, &text, "h.h", detail);
+      loadHeaderText(docs, &text, "h.h", detail, nullptr);
       EXPECT_EQ(namesOf(docs), c.classes) << c.text;
     }
   }
@@ -50,9 +50,9 @@ TEST(LoadHeaderTextTest, KeepsTheCommentOfAWholeClassOnly) {
   const std::string header = "/**\n  Uma <B>classe</B> \xE9 isto.  \n\n*/\nclass A {\n};";
   DocSet docs;
   std::string text = header;
-  loadHeaderText(docs, &text, "a.h");
+  loadHeaderText(docs, &text, "a.h", Detail::Whole, nullptr);
   std::string outlineText = header;
-  loadHeaderText(docs, &outlineText, "a.h", Detail::Outline);
+  loadHeaderText(docs, &outlineText, "a.h", Detail::Outline, nullptr);
   ASSERT_EQ(docs.classes.size(), 2u);
   EXPECT_EQ(docs.classes[0]->comment, "Uma <B>classe</B> \xE9 isto.\n\n");
   EXPECT_EQ(docs.classes[1]->comment, "");
@@ -97,7 +97,7 @@ TEST(RestoreDetailsTest, GivesOutlinesTheirDetailsOnlyFromTheSameHeads) {
     SCOPED_TRACE(c.label);
     DocSet docs;
     std::string outlineText = header;
-    loadHeaderText(docs, &outlineText, "h.h", Detail::Outline);
+    loadHeaderText(docs, &outlineText, "h.h", Detail::Outline, nullptr);
     std::vector<ClassDoc*> classes{docs.classes[0].get(), docs.classes[1].get()};
     std::string text = c.text;
     EXPECT_EQ(restoreDetails(&text, classes), c.restored);
@@ -121,7 +121,7 @@ TEST(RestoreDetailsTest, SettlesTheReferencesOfADecodedHeader) {
   const std::string header = "/**\nCusta 1 \xE2\x82\xAC.\n*/\nclass A\xE2\x82\xAC {\n};\n";
   DocSet docs;
   std::string outlineText = header;
-  loadHeaderText(docs, &outlineText, "h.h", Detail::Outline);
+  loadHeaderText(docs, &outlineText, "h.h", Detail::Outline, nullptr);
   ASSERT_EQ(docs.classes.size(), 1u);
   EXPECT_EQ(docs.classes[0]->name, "A&#8364;");
   std::string text = header;

@@ -15,16 +15,16 @@ public:
 // Desenha todas as formas.
 void desenhaTudo();
 
-template <typename T>
 /**
 Uma caixa de qualquer coisa: <CODE>T</CODE> &eacute; o tipo guardado.
 */
+template <typename T>
 class Caixa {
 };
 
 /**
 Uma forma que sabe se desenhar.
 */
-class Forma : public Caixa<int> {
+class FORMAS_API Forma : public Caixa<int> {
   virtual ~Forma();
 };

@@ -1,0 +1,66 @@
+// Watching a header being read. The loader and the class parser tell an
+// observer, if they are given one, every line they read and what they did
+// with it, and every class head they read and what they took from it: a
+// caller that judges a header (the check mode) sees exactly what a run
+// reads, by the same rules, in one pass. A reader with an observer reads
+// every line one by one; without one it passes over lines it has no use
+// for as quickly as it can.
+
+#ifndef KALIPTO_SCAN_READ_OBSERVER_H_
+#define KALIPTO_SCAN_READ_OBSERVER_H_
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "scan/class_head.h"
+
+namespace kalipto {
+
+/// What the loader or the class parser did with a line.
+enum class LineRole {
+  Outside,       ///< at file level, outside any class: passed over
+  CommentOpen,   ///< "/**", opening a documentation comment, at file level or in a body
+  CommentText,   ///< a line of that comment (at the end of the input, the empty reads)
+  CommentClose,  ///< the "*/" that closes it
+  Head,          ///< a line of a class head, up to the one holding its first "{"
+  Member,        ///< the declaration line of a documented member
+  Label,         ///< "public:", "protected:" or "private:" in a body
+  Close,         ///< the "};" that ends the innermost class being read
+  Body,          ///< any other line of a body: passed over
+};
+
+/// A class head as read, after its lines.
+struct HeadReading {
+  std::size_t line;       ///< the number of its first line
+  bool nested;            ///< a documented class inside a body, rather than at file level
+  std::string_view text;  ///< its lines joined, each followed by a blank, cut before "{"
+  HeadWords words;        ///< where its name lies in |text|
+  std::string_view name;  ///< the name taken
+  std::vector<std::string_view> baseNames;  ///< the public base names taken, in order
+};
+
+/// Told what a read does, in the order it does it. Line numbers count from 1;
+/// reads past the end of the input go on counting, as empty lines the text
+/// does not hold.
+class ReadObserver {
+ public:
+  virtual ~ReadObserver() = default;
+
+  /// Every line read, once, with its number and what was done with it. A
+  /// line read again after it was put back is told once, with what was
+  /// done with it at last.
+  virtual void onLine(std::size_t number, std::string_view line, LineRole role) = 0;
+
+  /// A class head, told after its lines. Its body follows, up to the Close
+  /// line that ends it or the end of the input.
+  virtual void onHead(const HeadReading& head) = 0;
+
+  /// The end of the input: nothing more is read. |lastLine| is the number of
+  /// the text's last line, at least 1.
+  virtual void onEnd(std::size_t lastLine) = 0;
+};
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_SCAN_READ_OBSERVER_H_
