@@ -22,6 +22,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -252,6 +254,150 @@ TEST(FaultSeamTest, EveryFailedCallIsReportedOrHarmless) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
   std::printf("%zu injected runs over %zu kinds of call, %zu reported, in %.2f s\n", runs,
               calls.size(), reported, took.count());
+}
+
+// ---------------------------------------------------------------------------
+// Entries swapped in a page's place while it is opened: the seam's hook
+// changes the folder between two of the page writer's calls.
+
+bool isOpenCall(const std::string& call) { return call == "open" || call == "CreateFileW"; }
+
+// Runs |swap| once, right before the first call that follows a call named
+// |after| (the first call at all when it is empty); calls of that name in a
+// row count as one, so that "open" means after the last of the opens.
+class SwapAtCall {
+ public:
+  SwapAtCall(std::string after, std::function<void()> swap)
+      : after_(std::move(after)), swap_(std::move(swap)), seen_(after_.empty()) {
+    fault::setHook([this](const char* call) { onCall(call); });
+  }
+  ~SwapAtCall() { fault::setHook(nullptr); }
+
+  bool fired() const { return fired_; }
+
+ private:
+  void onCall(const std::string& call) {
+    if (fired_) return;
+    const bool named = after_ == "open" ? isOpenCall(call) : call == after_;
+    if (!seen_ || named) {
+      seen_ = seen_ || named;
+      return;
+    }
+    fired_ = true;
+    swap_();
+  }
+
+  std::string after_;
+  std::function<void()> swap_;
+  bool seen_;
+  bool fired_ = false;
+};
+
+const std::string kVictimBytes = "bytes of a file outside the folder\n";
+const std::string kPageText = "<HTML>the page</HTML>\n";
+
+TEST(PageSwapTest, AFileSwappedIntoAPagesPlaceKeepsItsBytes) {
+  struct Case {
+    const char* label;
+    bool posixOnly;
+    // What stands at the page's name |page| before the run, given the
+    // victim outside the folder and a spare file in it.
+    std::function<bool(const std::string& victim, const std::string& page)> plant;
+    const char* after;  // the call after which the swap comes
+    std::function<void(const std::string& victim, const std::string& page,
+                       const std::string& spare)>
+        swap;
+    bool victimHoldsPage;  // the victim already holds the page's bytes
+  };
+  const auto rename = [](const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(fileSystemPath(from), fileSystemPath(to), error);
+    ASSERT_FALSE(error) << error.message();
+  };
+  const Case cases[] = {
+      // The page opened is the victim by its second name, which a rename
+      // then takes away, leaving the victim one name, outside.
+      {"a second name, renamed away after the open", false,
+       [](const std::string& victim, const std::string& page) {
+         return makeHardLink(victim, page);
+       },
+       "open",
+       [&](const std::string&, const std::string& page, const std::string& spare) {
+         rename(spare, page);
+       },
+       false},
+      // The listing found a FIFO; between the look at it and what comes
+      // next, the victim's second name takes its place.
+      {"a FIFO, swapped for a second name after the look at it", true,
+       [](const std::string&, const std::string& page) { return makeFifo(page); }, "lstat",
+       [&](const std::string& victim, const std::string& page, const std::string& spare) {
+         ASSERT_TRUE(removeFile(spare));
+         ASSERT_TRUE(makeHardLink(victim, spare));
+         rename(spare, page);
+       },
+       false},
+      // A link to a file that already holds the page, swapped in right
+      // before the open: the page must become a file of its own all the same.
+      {"a link to a file holding the page, swapped in before the open", true,
+       [](const std::string&, const std::string& page) {
+         writeFile(page, "an old page\n");
+         return true;
+       },
+       "",
+       [&](const std::string& victim, const std::string& page, const std::string& spare) {
+         ASSERT_TRUE(removeFile(spare));
+         ASSERT_TRUE(makeSymlink(victim, spare));
+         rename(spare, page);
+       },
+       true},
+  };
+  for (const Case& swapCase : cases) {
+    SCOPED_TRACE(swapCase.label);
+    if (swapCase.posixOnly && thisBuild() != Build::Posix) continue;
+    ScopedTempDir dir;
+    const std::string victim = dir.file("victim");
+    const std::string folder = dir.file("out");
+    ASSERT_TRUE(makeDirectory(folder));
+    const std::string page = joined(folder, "Page.html"), spare = joined(folder, "spare");
+    const std::string victimBytes = swapCase.victimHoldsPage ? crlf(kPageText) : kVictimBytes;
+    writeFile(victim, victimBytes);
+    writeFile(spare, "a spare file\n");
+    ASSERT_TRUE(swapCase.plant(victim, page));
+
+    platform::PageFolder pages(folder);
+    bool closed;
+    {
+      SwapAtCall swap(swapCase.after, [&] { swapCase.swap(victim, page, spare); });
+      platform::TextFile file(page, &pages);
+      file.write(kPageText.data(), kPageText.size());
+      closed = file.close();
+      EXPECT_TRUE(swap.fired());
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(victimBytes, readFile(victim));
+    EXPECT_TRUE(isPlainFile(page));
+    EXPECT_EQ(crlf(kPageText), readFile(page));
+  }
+}
+
+TEST(PageSwapTest, AnUnchangedPageIsOnlyRead) {
+  // The page's own file, already holding the page, is looked at no more
+  // than it takes to compare it: nothing is written, so nothing is claimed.
+  KALIPTO_SKIP_WITHOUT_POSIX("The POSIX calls");
+  ScopedTempDir dir;
+  const std::string page = dir.file("Page.html");
+  writeFile(page, crlf(kPageText));
+  platform::PageFolder pages(dir.path());
+  fault::startSession();
+  {
+    platform::TextFile file(page, &pages);
+    file.write(kPageText.data(), kPageText.size());
+    EXPECT_TRUE(file.close());
+  }
+  const std::map<std::string, std::size_t> calls = fault::endSession();
+  const std::map<std::string, std::size_t> expected = {
+      {"open", 1}, {"fstat", 1}, {"pread", 1}, {"close", 1}};
+  EXPECT_EQ(expected, calls);
 }
 
 }  // namespace

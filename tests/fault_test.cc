@@ -292,21 +292,29 @@ TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
   }
 }
 
-TEST(PageFaultTest, FifoWherePageGoes) {
-  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
-  // A FIFO without a reader fails as any page that cannot be written, and
-  // stays.
-  ScopedTempDir dir;
-  writeFile(dir.file("classes.h"), kThreeClasses);
-  ASSERT_TRUE(makeFifo(dir.file("Beta.html")));
-
-  RunResult run = runTool(dir.path(), {"classes.h"}, limited());
-
-  expectRun(run, announce("classes.h", true) + report(4), writeFailure(inWorkFolder("Beta.html")),
-            2);
-  EXPECT_TRUE(isSymlinkOrFifo(dir.file("Beta.html")));
-  for (const char* page : {"Alpha", "Gamma"})
-    EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+TEST(PageFaultTest, SpecialFilesWherePagesGoBecomePages) {
+  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs, sockets and devices");
+  // Nothing is written into a FIFO, a socket or a device in a page's place
+  // (a FIFO nobody reads would take the page, a device swallow it): the
+  // entry goes and the page takes its place as a file of its own.
+  const struct {
+    const char* label;
+    std::function<bool(const std::string&)> make;
+  } cases[] = {{"a FIFO", makeFifo}, {"a socket", makeSocket}, {"a device", makeDevice}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.label);
+    ScopedTempDir dir;
+    writeFile(dir.file("classes.h"), kThreeClasses);
+    if (!entry.make(dir.file("Beta.html"))) {
+      std::printf("skipped %s: the system refused to make one here\n", entry.label);
+      continue;
+    }
+    RunResult run = runTool(dir.path(), {"classes.h"}, limited());
+    expectRun(run, announce("classes.h", true) + report(4), "", 0);
+    EXPECT_TRUE(isPlainFile(dir.file("Beta.html")));
+    for (const char* page : {"Alpha", "Beta", "Gamma"})
+      EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+  }
 }
 
 TEST(PageFaultTest, LinksWherePagesGoAreReplaced) {

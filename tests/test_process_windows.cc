@@ -228,6 +228,16 @@ bool makeHardLink(const std::string& target, const std::string& path) {
   return CreateHardLinkA(path.c_str(), target.c_str(), nullptr) != 0;
 }
 
+bool makeSocket(const std::string&) { return false; }
+
+bool makeDevice(const std::string&) { return false; }
+
+bool isPlainFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(fileSystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 bool isSymlinkOrFifo(const std::string&) { return false; }
 
 bool makeSparseFile(const std::string&, std::uint64_t) { return false; }

@@ -77,6 +77,13 @@ bool makeFifo(const std::string& path);
 bool makeSymlink(const std::string& target, const std::string& path);
 /// A second name |path| for the file |target|. Everywhere.
 bool makeHardLink(const std::string& target, const std::string& path);
+/// A socket bound at |path|, left there with nobody listening. POSIX.
+bool makeSocket(const std::string& path);
+/// A character device at |path|, the system's null device. POSIX, and
+/// only where the test may make devices (as root).
+bool makeDevice(const std::string& path);
+/// Whether |path| itself is a regular file of one name.
+bool isPlainFile(const std::string& path);
 /// Whether |path| itself, not followed, is a symbolic link or a FIFO.
 bool isSymlinkOrFifo(const std::string& path);
 /// Makes |path| a file of |size| bytes that holds no data (all of it a

@@ -216,6 +216,7 @@ class TextFile {
   void writeUnbuffered(const char* data, std::size_t size);
   std::size_t sameAsOld(const char* data, std::size_t size);
   void cutToLength();
+  bool claimFile();
   void fail();
 
   std::unique_ptr<char[]> ownRoom_;  // the room, when no folder lends one
@@ -226,6 +227,8 @@ class TextFile {
   bool open_ = false;
   bool failed_ = false;
   bool inPlace_ = false;       // rewriting an existing regular file
+  bool toClaim_ = false;       // an existing file, not yet checked before a write
+  std::string path_;           // to claim: the page's path
   bool matching_ = false;      // in place, and every byte so far equals the old one
   std::uint64_t oldSize_ = 0;  // in place: the file's size when it was opened
   std::uint64_t offset_ = 0;   // bytes of the page already in the file

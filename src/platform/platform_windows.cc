@@ -610,14 +610,62 @@ HANDLE replaceLink(const std::wstring& name) {
   return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
 }
 
+// Takes |file|, an existing entry just opened at |name|, as the page's file
+// when it is a regular file of one name, to be claimed before a write;
+// replaces a link and refuses anything else.
+bool takeOpened(HANDLE file, const std::wstring& name, bool readable, page_file::Opened* opened) {
+  if (callGetFileType(file) != FILE_TYPE_DISK) {
+    callCloseHandle(file);
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!callGetFileInformationByHandle(file, &info)) {
+    callCloseHandle(file);
+    return false;
+  }
+  if (isLink(info)) {
+    callCloseHandle(file);
+    file = replaceLink(name);
+    opened->handle = reinterpret_cast<page_file::Handle>(file);
+    return file != INVALID_HANDLE_VALUE;
+  }
+  opened->handle = reinterpret_cast<page_file::Handle>(file);
+  opened->inPlace = readable;
+  opened->toClaim = true;
+  opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
+  return true;
+}
+
 // Opens what stands at |name| and could not be opened for reading and
-// writing: a link to a folder is replaced, a folder refused, anything else
-// (a file that cannot be read) opened for writing only and emptied.
-HANDLE openOther(const std::wstring& name) {
+// writing: a link is replaced, anything else that exists (a file that
+// cannot be read) opened for writing alone, never emptied.
+bool openOther(const std::wstring& name, page_file::Opened* opened) {
   const DWORD attributes = callGetFileAttributes(name);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return replaceLink(name);
-  return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    HANDLE file = replaceLink(name);
+    opened->handle = reinterpret_cast<page_file::Handle>(file);
+    return file != INVALID_HANDLE_VALUE;
+  }
+  HANDLE file = openPageFile(name, GENERIC_WRITE, OPEN_EXISTING);
+  return file != INVALID_HANDLE_VALUE && takeOpened(file, name, false, opened);
+}
+
+// Whether |file| is still the page's own: a regular file of one name, the
+// very file (the same volume and file index) now at |name|. 1 if so, 0 if
+// not, -1 when that cannot be told.
+int ownsPage(HANDLE file, const std::wstring& name) {
+  BY_HANDLE_FILE_INFORMATION held, named;
+  if (!callGetFileInformationByHandle(file, &held)) return -1;
+  if (isLink(held)) return 0;
+  ScopedHandle atName(callCreateFile(name, 0, kShareAll, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS));
+  if (atName.get() == INVALID_HANDLE_VALUE) return isAbsence(GetLastError()) ? 0 : -1;
+  if (!callGetFileInformationByHandle(atName.get(), &named)) return -1;
+  return held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                 held.nFileIndexHigh == named.nFileIndexHigh &&
+                 held.nFileIndexLow == named.nFileIndexLow
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -636,28 +684,41 @@ std::string storedName(const std::string& name) { return name; }
 bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : callGetFileType(file);
-  if (file == INVALID_HANDLE_VALUE) {
-    file = openOther(name);
-  } else if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
-    callCloseHandle(file);
-    return false;
-  } else if (type == FILE_TYPE_DISK) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!callGetFileInformationByHandle(file, &info)) {
-      callCloseHandle(file);
+  if (file == INVALID_HANDLE_VALUE) return openOther(name, opened);
+  // A file the call made is the page's own.
+  if (GetLastError() != ERROR_ALREADY_EXISTS) {
+    opened->handle = reinterpret_cast<Handle>(file);
+    return true;
+  }
+  return takeOpened(file, name, true, opened);
+}
+
+bool claim(const std::string& path, std::uint64_t keep, Opened* opened) {
+  const std::wstring name = widePageName(path);
+  const HANDLE file = handleOf(opened->handle);
+  const int owned = ownsPage(file, name);
+  if (owned != 0) {
+    opened->toClaim = owned < 0;
+    return owned > 0;
+  }
+  const HANDLE fresh = replaceLink(name);
+  if (fresh == INVALID_HANDLE_VALUE) return false;
+  // The bytes kept are the page's own: they equal the old file's.
+  char block[1 << 14];
+  for (std::uint64_t done = 0; done < keep;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(keep - done, sizeof block));
+    const std::size_t got = readAt(opened->handle, block, want, done);
+    if (got < want || write(reinterpret_cast<Handle>(fresh), block, got) < got) {
+      callCloseHandle(fresh);
       return false;
     }
-    if (isLink(info)) {
-      callCloseHandle(file);
-      file = replaceLink(name);
-    } else {
-      opened->inPlace = true;
-      opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
-    }
+    done += got;
   }
-  if (file == INVALID_HANDLE_VALUE) return false;
-  opened->handle = reinterpret_cast<Handle>(file);
+  callCloseHandle(file);
+  opened->handle = reinterpret_cast<Handle>(fresh);
+  opened->inPlace = opened->toClaim = false;
+  opened->oldSize = 0;
   return true;
 }
 
@@ -682,6 +743,10 @@ bool seek(Handle handle, std::uint64_t offset) {
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
+  if (fault::writeRefused(size)) {
+    SetLastError(ERROR_DISK_FULL);
+    return 0;
+  }
   std::size_t done = 0;
   while (done < size) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
