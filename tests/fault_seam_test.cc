@@ -116,7 +116,7 @@ std::vector<int> errorsFor(const std::string& call) {
   if (call == "write") return {EIO, ENOSPC, EAGAIN, EINTR};
   if (call == "read" || call == "pread") return {EIO, EAGAIN, EINTR};
   if (call == "open") return {EACCES, EMFILE, EIO, EINTR};
-  if (call == "lseek") return {EIO, EINVAL};  // never interrupted
+  if (call == "lseek") return {EIO, EINVAL, EINTR};
   return {EIO, EINTR};
 }
 
@@ -124,6 +124,15 @@ bool isInterruption(int error) { return thisBuild() == Build::Posix && error == 
 
 const std::string kOpenFailure = "Falha na abertura do arquivo\n";
 const std::string kWriteFailure = "Falha na gravacao do arquivo ";
+// Failures that end a run as a whole: every header failed, or memory ran out.
+const std::set<std::string> kRunFailures = {
+    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\n",
+    "Memoria insuficiente\n"};
+// Notices that change nothing in the run, nor its exit status.
+const std::set<std::string> kNotices = {
+    "Aguardando outra execucao neste diretorio...\n",
+    "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
+    "paginas\n"};
 
 // Judges runs against the clean run and against runs in which the headers
 // a run reports are folders and the patterns it reports are left out.
@@ -138,9 +147,10 @@ class Judge {
     if (run.status != 0 && run.status != 2) problems += "  exit status not 0 or 2\n";
     std::set<std::string> failedPages;
     std::string openFailures;
-    if (!splitErrors(run.err, &failedPages, &openFailures))
+    bool failures = false;
+    if (!splitErrors(run.err, &failedPages, &openFailures, &failures))
       problems += "  standard error holds other texts\n";
-    if ((run.status == 2) != !run.err.empty()) problems += "  exit status 2 without a message\n";
+    if ((run.status == 2) != failures) problems += "  exit status 2 without a message\n";
     if (isInterruption(error) &&
         (run.status != 0 || run.out != clean_.out || run.pages != clean_.pages))
       problems += "  an interrupted call changed the run\n";
@@ -154,7 +164,7 @@ class Judge {
   // Parts the standard error into write failures, by page name, and open
   // failures; false when it holds anything else.
   static bool splitErrors(const std::string& err, std::set<std::string>* pages,
-                          std::string* openFailures) {
+                          std::string* openFailures, bool* failures) {
     const std::string prefix = kWriteFailure + "out" + platform::kPathSeparator;
     for (std::size_t at = 0; at < err.size();) {
       const std::size_t end = err.find('\n', at);
@@ -162,9 +172,13 @@ class Judge {
       const std::string line = err.substr(at, end + 1 - at);
       if (line == kOpenFailure) {
         *openFailures += line;
+        *failures = true;
       } else if (line.rfind(prefix, 0) == 0) {
         pages->insert(line.substr(prefix.size(), line.size() - prefix.size() - 1));
-      } else {
+        *failures = true;
+      } else if (kRunFailures.count(line) != 0) {
+        *failures = true;
+      } else if (kNotices.count(line) == 0) {
         return false;
       }
       at = end + 1;

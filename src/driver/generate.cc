@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "hierarchy/link_hierarchy.h"
@@ -19,6 +19,11 @@
 namespace kalipto {
 
 namespace {
+
+constexpr char kWaitingForLock[] = "Aguardando outra execucao neste diretorio...\n";
+constexpr char kCannotLock[] =
+    "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
+    "paginas\n";
 
 // Writes the page of |doc| at |prefix| and its name, which it puts
 // together in |*path|, a room kept from one page to the next. Returns false
@@ -57,8 +62,20 @@ std::unique_ptr<const Ancestry> linked(DocSet& docs) {
   }
 }
 
-void reportFailure(const std::string& pagePath, Console& console) {
-  console.err("Falha na gravacao do arquivo " + pagePath + ".html\n");
+// Says that the page |name| in the folder |prefix| was not written: in one
+// write, or, where memory has run out, in pieces that need none.
+void reportFailure(const std::string& prefix, std::string_view name, Console& console) {
+  constexpr std::string_view kFailure = "Falha na gravacao do arquivo ";
+  constexpr std::string_view kEnd = ".html\n";
+  try {
+    std::string line;
+    line.reserve(kFailure.size() + prefix.size() + name.size() + kEnd.size());
+    line.append(kFailure).append(prefix).append(name).append(kEnd);
+    console.err(line);
+  } catch (const std::bad_alloc&) {
+    for (std::string_view piece : {kFailure, std::string_view(prefix), name, kEnd})
+      console.err(piece);
+  }
 }
 
 void reportCount(const DocSet& docs, Console& console) {
@@ -96,23 +113,28 @@ std::vector<ClassDoc*> classesOf(const DocSet& docs) {
 bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
   const std::unique_ptr<const Ancestry> ancestry = linked(docs);
+  // Another run into this folder writes its pages before or after these,
+  // never between them; the lock is taken before the run says it generates.
+  const platform::FolderLock lock(dir, [&] { console.err(kWaitingForLock); });
+  if (!lock.held()) console.err(kCannotLock);
   console.out("Gerando...");
   console.flushOut();
   if (!ancestry) {
     // Without the links no page can be right: none is written.
-    reportFailure(prefix + "index", console);
-    for (const auto& doc : docs.classes) reportFailure(prefix + doc->name, console);
+    reportFailure(prefix, "index", console);
+    for (const auto& doc : docs.classes) reportFailure(prefix, doc->name, console);
     reportCount(docs, console);
     return false;
   }
 
   const std::vector<ClassDoc*> loadOrder = classesOf(docs);
-  bool indexWritten;
-  std::unordered_set<const ClassDoc*> failed;
-  {
-    // Another run into this folder writes its pages before or after these,
-    // never between them.
-    const platform::FolderLock lock(dir);
+  // Room for every class in both lists, taken before the first page, so
+  // that noting a page never needs memory.
+  std::vector<const ClassDoc*> written, failed;
+  written.reserve(loadOrder.size());
+  failed.reserve(loadOrder.size());
+  bool indexWritten = false, outOfMemory = false;
+  try {
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     platform::PageFolder folder(dir);
     indexWritten = writeIndexPage(docs, prefix, &folder);
@@ -123,19 +145,30 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // two classes with the same name the later one still writes last.
     std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      if (!writeClassPage(doc, *ancestry, prefix, &path, &folder) || !complete) failed.insert(&doc);
+      const bool pageWritten = writeClassPage(doc, *ancestry, prefix, &path, &folder) && complete;
+      if (written.size() < written.capacity()) written.push_back(&doc);
+      if (!pageWritten && failed.size() < failed.capacity()) failed.push_back(&doc);
     });
+  } catch (const std::bad_alloc&) {
+    // Out of memory between pages: every page not written yet is reported.
+    outOfMemory = true;
   }
 
   // Failures are reported at the end in page order: the index, then the
   // classes by name, the order the set is now in.
-  if (!indexWritten) reportFailure(prefix + "index", console);
-  if (!failed.empty()) {
-    for (const auto& doc : docs.classes)
-      if (failed.count(doc.get()) != 0) reportFailure(prefix + doc->name, console);
+  std::sort(written.begin(), written.end());
+  std::sort(failed.begin(), failed.end());
+  if (!indexWritten) reportFailure(prefix, "index", console);
+  bool allWritten = indexWritten;
+  for (const auto& doc : docs.classes) {
+    if (std::binary_search(failed.begin(), failed.end(), doc.get()) ||
+        (outOfMemory && !std::binary_search(written.begin(), written.end(), doc.get()))) {
+      reportFailure(prefix, doc->name, console);
+      allWritten = false;
+    }
   }
   reportCount(docs, console);
-  return indexWritten && failed.empty();
+  return allWritten;
 }
 
 }  // namespace kalipto

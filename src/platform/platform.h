@@ -117,15 +117,19 @@ bool canHoldPageName(std::string_view name);
 
 /// Holds the folder |dir| for this run while it lives, so that runs into
 /// one folder take turns: the constructor waits while another run holds
-/// it. Every path to the folder meets the same lock, and no file is made
-/// for it. Where the system cannot lock the folder (some network file
-/// systems), nothing is held and the run goes on alone.
+/// it, calling |beforeWaiting| once first. Every path to the folder meets
+/// the same lock, and no file is made in it (one that cannot be read is
+/// locked through a file of the system's temporary folder named after it).
+/// Where the system cannot lock the folder (some network file systems),
+/// nothing is held and the run goes on alone: held() tells.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& dir);
+  FolderLock(const std::string& dir, const std::function<void()>& beforeWaiting);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const;
 
  private:
   struct Impl;
@@ -134,9 +138,16 @@ class FolderLock {
 
 enum class ConsoleStream { Output, Error };
 
-/// Writes |size| bytes to a console stream as text, at once and unbuffered.
-/// A failed write is dropped: the console is not a reason to stop a run.
+/// Writes |size| bytes to a console stream as text, at once and unbuffered,
+/// allocating nothing where the stream is not a Windows console. A failed
+/// write is dropped: the console is not a reason to stop a run.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
+
+/// Writes |size| bytes of |text|, a short message of bytes below 128 (at
+/// most kShortMessage), to a console stream as text, in one write and
+/// allocating nothing: what can still be said when memory has run out.
+constexpr std::size_t kShortMessage = 128;
+void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size);
 
 /// The output folder of a run while its pages are written, owned by the
 /// run. It lists the folder once, when it is made, so that each page file

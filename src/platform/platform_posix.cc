@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -396,16 +397,44 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
 }
 
 // The lock is the folder's own: flock on a descriptor of it, let go when
-// the descriptor is closed, or by the system when the process ends.
+// the descriptor is closed, or by the system when the process ends. A
+// folder that can be written but not read cannot be opened: its lock is
+// then a file in the temporary folder named after its device and file
+// number, which every path to it shares.
 struct FolderLock::Impl {
   int fd = -1;
 };
 
-FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+namespace {
+
+int openLockStandIn(const std::string& dir) {
+  struct stat info;
+  if (retryInterrupted([&] { return sys::fstatat(AT_FDCWD, dir.c_str(), &info, 0); }) != 0)
+    return -1;
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string path = std::string(temporary && *temporary ? temporary : "/tmp") +
+                           "/kalipto-folder-" + std::to_string(info.st_dev) + "-" +
+                           std::to_string(info.st_ino) + ".lock";
+  // Read-only is enough for flock, and lets another user's run share it.
+  return retryInterrupted([&] {
+    return sys::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  });
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& dir, const std::function<void()>& beforeWaiting)
+    : impl_(new Impl) {
   int fd = retryInterrupted(
       [&] { return sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0 && errno == EACCES) fd = openLockStandIn(dir);
   if (fd < 0) return;
-  if (retryInterrupted([&] { return sys::flock(fd, LOCK_EX); }) != 0) {
+  int locked = retryInterrupted([&] { return sys::flock(fd, LOCK_EX | LOCK_NB); });
+  if (locked != 0 && errno == EWOULDBLOCK) {
+    beforeWaiting();
+    locked = retryInterrupted([&] { return sys::flock(fd, LOCK_EX); });
+  }
+  if (locked != 0) {
     sys::close(fd);
     return;
   }
@@ -416,14 +445,28 @@ FolderLock::~FolderLock() {
   if (impl_->fd >= 0) sys::close(impl_->fd);
 }
 
+bool FolderLock::held() const { return impl_->fd >= 0; }
+
 // Every name is a file of its own here but the index page's.
 bool canHoldPageName(std::string_view name) { return name != "index"; }
 
+// A text of up to one block goes out in one write, a longer one block by
+// block, through room on the stack: a run out of memory can still report.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
-  std::unique_ptr<char[]> translated(new char[2 * size + 1]);
-  const std::size_t length = translateLineFeeds(data, size, translated.get());
-  writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.get(),
-           length);
+  constexpr std::size_t kConsoleBlock = 1 << 12;
+  char translated[2 * kConsoleBlock];
+  const int fd = stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  do {
+    const std::size_t chunk = std::min(size, kConsoleBlock);
+    const std::size_t length = translateLineFeeds(data, chunk, translated);
+    if (writeAll(fd, translated, length) < length) return;
+    data += chunk;
+    size -= chunk;
+  } while (size > 0);
+}
+
+void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size) {
+  writeConsole(stream, text, std::min(size, kShortMessage));
 }
 
 // ---------------------------------------------------------------------------

@@ -388,45 +388,53 @@ bool readAll(HANDLE file, std::size_t capacity, std::string* bytes) {
 }
 
 // Writes all of |size| bytes of |data| to |file|; a failure drops the rest.
-void writeAllTo(HANDLE file, const char* data, std::size_t size) {
-  while (size > 0) {
+// Returns how many bytes were written.
+std::size_t writeAllTo(HANDLE file, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
     DWORD written = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!callWriteFile(file, data, wanted, &written) || written == 0) return;
-    data += written;
-    size -= written;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    if (!callWriteFile(file, data + done, wanted, &written) || written == 0) break;
+    done += written;
   }
+  return done;
 }
 
 // Writes the characters of |size| ISO-8859-1 bytes to a real console, each
 // line feed as CR LF: the console shows them whatever its code page.
+// Texts go out block by block through room on the stack, so that a run out
+// of memory can still report; a text of up to one block in one write.
+constexpr std::size_t kConsoleBlock = 1 << 12;
+
 void writeToConsole(HANDLE console, const char* data, std::size_t size) {
-  std::wstring text;
-  text.reserve(size + size / 8);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') text += L'\r';
-    text += static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
-  }
-  const wchar_t* next = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    DWORD written = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 14));
-    if (!callWriteConsole(console, next, wanted, &written) || written == 0) return;
-    next += written;
-    left -= written;
+  wchar_t text[2 * kConsoleBlock];
+  for (std::size_t start = 0; start < size; start += kConsoleBlock) {
+    std::size_t length = 0;
+    for (std::size_t i = start; i < std::min(size, start + kConsoleBlock); ++i) {
+      if (data[i] == '\n') text[length++] = L'\r';
+      text[length++] = static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
+    }
+    for (const wchar_t* next = text; length > 0;) {
+      DWORD written = 0;
+      if (!callWriteConsole(console, next, static_cast<DWORD>(length), &written) || written == 0)
+        return;
+      next += written;
+      length -= written;
+    }
   }
 }
 
 // Writes |size| bytes to a pipe or file, each line feed as CR LF.
 void writeToFile(HANDLE file, const char* data, std::size_t size) {
-  std::string text;
-  text.reserve(size + size / 8);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') text += '\r';
-    text += data[i];
+  char text[2 * kConsoleBlock];
+  for (std::size_t start = 0; start < size; start += kConsoleBlock) {
+    std::size_t length = 0;
+    for (std::size_t i = start; i < std::min(size, start + kConsoleBlock); ++i) {
+      if (data[i] == '\n') text[length++] = '\r';
+      text[length++] = data[i];
+    }
+    if (writeAllTo(file, text, length) < length) return;
   }
-  writeAllTo(file, text.data(), text.size());
 }
 
 }  // namespace
@@ -534,7 +542,8 @@ struct FolderLock::Impl {
   HANDLE mutex = nullptr;
 };
 
-FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+FolderLock::FolderLock(const std::string& dir, const std::function<void()>& beforeWaiting)
+    : impl_(new Impl) {
   std::wstring wide;
   if (!toWide(dir, &wide)) return;
   ScopedHandle folder(
@@ -545,13 +554,19 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
                            "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return;
-  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  DWORD waited = WaitForSingleObject(mutex, 0);
+  if (waited == WAIT_TIMEOUT) {
+    beforeWaiting();
+    waited = WaitForSingleObject(mutex, INFINITE);
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     callCloseHandle(mutex);
     return;
   }
   impl_->mutex = mutex;
 }
+
+bool FolderLock::held() const { return impl_->mutex != nullptr; }
 
 FolderLock::~FolderLock() {
   if (impl_->mutex == nullptr) return;
@@ -578,6 +593,10 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
     writeToConsole(handle, data, size);
   else
     writeToFile(handle, data, size);
+}
+
+void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size) {
+  writeConsole(stream, text, std::min(size, kShortMessage));
 }
 
 // ---------------------------------------------------------------------------
