@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +269,42 @@ TEST(FaultSeamTest, EveryFailedCallIsReportedOrHarmless) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
   std::printf("%zu injected runs over %zu kinds of call, %zu reported, in %.2f s\n", runs,
               calls.size(), reported, took.count());
+}
+
+TEST(FolderLockTest, AFolderThatCannotBeOpenedIsLockedAllTheSame) {
+  KALIPTO_SKIP_WITHOUT_POSIX("The POSIX calls");
+  // The folder cannot be opened, as one that can be written but not read
+  // (as root, only the seam can refuse it): two locks of it still exclude
+  // each other, and the second says once that it waits.
+  ScopedTempDir dir;
+  fault::startSession("open", 1, EACCES);
+  auto first = std::make_unique<platform::FolderLock>(dir.path(), [] { ADD_FAILURE(); });
+  fault::endSession();
+  ASSERT_TRUE(first->held());
+  int waits = 0;
+  fault::startSession("open", 1, EACCES);
+  const platform::FolderLock second(dir.path(), [&] {
+    ++waits;
+    first.reset();  // as the other run ending
+  });
+  fault::endSession();
+  EXPECT_TRUE(second.held());
+  EXPECT_EQ(1, waits);
+}
+
+TEST(FolderLockTest, ALockThatCannotBeTakenIsSaidAndChangesNothing) {
+  KALIPTO_SKIP_WITHOUT_POSIX("The POSIX calls");
+  const Outcome clean = RunFolder().run(kArgs);
+  for (const int error : {ENOLCK, EIO}) {
+    RunFolder folder;
+    fault::startSession("flock", 1, error);
+    const Outcome run = folder.run(kArgs);
+    fault::endSession();
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(*std::prev(kNotices.end()), run.err);
+    EXPECT_EQ(clean.out, run.out);
+    EXPECT_EQ(clean.pages, run.pages);
+  }
 }
 
 // ---------------------------------------------------------------------------

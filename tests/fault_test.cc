@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -866,12 +867,14 @@ std::string sharedNames(int count, const std::string& comment, const std::string
   return text;
 }
 
-TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
-  // Two runs with different headers, started at once into one empty folder,
-  // leave it as one run after the other would: every page that of one run,
-  // the index and the pages it links to from the same one. The runs' pages
-  // share their names and differ in their bytes, so that pages written
-  // through each other would show.
+const std::string kWaiting = "Aguardando outra execucao neste diretorio...\n";
+
+// Two runs with different headers, started at once into one empty folder,
+// leave it as one run after the other would: every page that of one run,
+// the index and the pages it links to from the same one. The runs' pages
+// share their names and differ in their bytes, so that pages written
+// through each other would show. A run that waits says so, once.
+void expectRunsTakeTurns(unsigned folderMode) {
   constexpr int kTrials = 10;
   ScopedTempDir root;
   ASSERT_TRUE(makeDirectory(root.file("in")));
@@ -898,12 +901,21 @@ TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const std::string folder = root.file("together" + std::to_string(trial));
     ASSERT_TRUE(makeDirectory(folder));
+    if (folderMode != 0) {
+      ASSERT_TRUE(setMode(folder, folderMode));
+    }
 
     const std::vector<RunResult> together = runToolsTogether(folder, runs, limited());
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(0, together[i].status) << together[i].err;
       EXPECT_EQ(alone[i].out, together[i].out);
+      if (!together[i].err.empty()) {
+        EXPECT_EQ(crlf(kWaiting), together[i].err);
+      }
+    }
+    if (folderMode != 0) {
+      ASSERT_TRUE(setMode(folder, 0700));
     }
     const Files left = filesIn(folder);
     if (left == firstThenSecond) {
@@ -922,6 +934,39 @@ TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
       "%d trials: %d ended as the second run after the first, %d as the first after the "
       "second\n",
       kTrials, endedFirstThenSecond, endedSecondThenFirst);
+}
+
+TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) { expectRunsTakeTurns(0); }
+
+TEST(ConcurrentRunTest, RunsIntoAFolderThatCannotBeReadTakeTurns) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Folder modes");
+  expectRunsTakeTurns(0333);
+}
+
+TEST(ConcurrentRunTest, ARunThatWaitsSaysSoOnce) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Held FIFOs");
+  // This test holds the folder's lock as another run would, and lets it go
+  // once the tool has said that it waits.
+  ScopedTempDir dir;
+  writeFile(dir.file("classes.h"), kThreeClasses);
+  ASSERT_TRUE(makeFifo(dir.file("held")));
+  auto lock = std::make_unique<platform::FolderLock>(dir.path(), [] {});
+  ASSERT_TRUE(lock->held());
+  RunOptions options = limited();
+  options.errorIntoOutput = true;
+  options.heldFifo = dir.file("held");
+  options.releaseAfter = crlf(kWaiting);
+  bool waitedFor = false;
+  options.beforeRelease = [&] {
+    waitedFor = true;
+    lock.reset();
+  };
+
+  const RunResult run = runTool(dir.path(), {"classes.h"}, options);
+
+  EXPECT_TRUE(waitedFor);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(crlf(announce("classes.h", true) + kWaiting + report(4)), run.out);
 }
 
 // ---------------------------------------------------------------------------

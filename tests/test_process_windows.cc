@@ -232,6 +232,8 @@ bool makeSocket(const std::string&) { return false; }
 
 bool makeDevice(const std::string&) { return false; }
 
+bool setMode(const std::string&, unsigned) { return false; }
+
 bool isPlainFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(fileSystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&

@@ -82,6 +82,8 @@ bool makeSocket(const std::string& path);
 /// A character device at |path|, the system's null device. POSIX, and
 /// only where the test may make devices (as root).
 bool makeDevice(const std::string& path);
+/// Gives |path| the permission bits |mode|. POSIX.
+bool setMode(const std::string& path, unsigned mode);
 /// Whether |path| itself is a regular file of one name.
 bool isPlainFile(const std::string& path);
 /// Whether |path| itself, not followed, is a symbolic link or a FIFO.
