@@ -653,6 +653,30 @@ TEST(InputFaultTest, HeadersThatArePagesOfTheRun) {
   }
 }
 
+TEST(InputFaultTest, NamesNoWindowsFileCanHoldNameNothing) {
+  // "<", ">" and '"' are in no Windows file name, and the system's own
+  // search would take them for wildcards: "a.hpp>" would find the backup
+  // "a.hpp~". Typed, listed in a response file or checked, such a name is
+  // one that is not there, with wildcards or without.
+  ScopedTempDir dir;
+  writeFile(dir.file("ok.h"), documented("class Ok"));
+  writeFile(dir.file("a.hpp~"), documented("class Backup"));
+  writeFile(dir.file("list"), "a.hpp<\n");
+  for (const std::string name : {"a.hpp>", "a.hp<", "\"a.hpp\"", "a*>", "@list"}) {
+    SCOPED_TRACE(name);
+    // Elsewhere such names can be, and a pattern that matches nothing is no failure.
+    if (name == "a*>" && thisBuild() != Build::Windows) continue;
+    const std::string shown = name == "@list" ? "a.hpp<" : name;
+    RunResult run = runTool(dir.path(), {"ok.h", name}, limited());
+    expectRun(run, announce("ok.h", true) + announce(shown, false) + report(2), kOpenFailure, 2);
+    EXPECT_FALSE(fileExists(dir.file("Backup.html")));
+    RunResult check = runTool(dir.path(), {"--check", "ok.h", name}, limited());
+    EXPECT_EQ(2, check.status);
+    EXPECT_NE(std::string::npos, check.err.find(crlf(shown + ": " + kOpenFailure)));
+    EXPECT_EQ(std::string::npos, check.out.find("Backup"));
+  }
+}
+
 TEST(InputFaultTest, MalformedAndHostileText) {
   const std::string noise = garbage(1 << 20);
   std::string openers;

@@ -53,7 +53,8 @@ struct FoundEntry {
 /// What a file pattern expands to.
 struct SearchResult {
   std::vector<FoundEntry> entries;  ///< the matches, in the order they are to be loaded
-  /// The pattern's directory exists but could not be listed to its end: the
+  /// The pattern's directory exists but could not be listed to its end, or
+  /// the pattern holds a character that no file name of the system can: the
   /// entries are then not to be loaded, and the pattern is reported.
   bool failed = false;
 };
@@ -92,6 +93,9 @@ struct FileStamp {
 /// caller that reads one file after another into the same string the
 /// clearing of its room each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
+
+/// As readTextFile, but the file's bytes as they are: no text rule applied.
+bool readFileBytes(const std::string& path, std::string* bytes);
 
 /// One flag for each of |stamps|: whether the file it stamps is the very
 /// file (the same device and file number, whatever its name) that one of

@@ -319,7 +319,9 @@ SearchResult findEntries(const std::string& pattern) {
   return result;
 }
 
-bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+namespace {
+
+bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText) {
   if (stamp) *stamp = FileStamp();
   struct stat info;
   int fd = openForReading(path, &info);
@@ -335,8 +337,18 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   sys::close(fd);
   if (!complete) return false;
   if (stamp) *stamp = stampOf(info);
-  applyTextReadingRules(text);
+  if (asText) applyTextReadingRules(text);
   return true;
+}
+
+}  // namespace
+
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+  return readFile(path, text, stamp, true);
+}
+
+bool readFileBytes(const std::string& path, std::string* bytes) {
+  return readFile(path, bytes, nullptr, false);
 }
 
 namespace {

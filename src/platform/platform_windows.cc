@@ -460,6 +460,12 @@ std::string consoleName(std::string_view name) { return utf8ToLatin1(name); }
 
 SearchResult findEntries(const std::string& pattern) {
   SearchResult result;
+  // No Windows file name holds these: the system's own search would take
+  // them for wildcards of its own.
+  if (pattern.find_first_of("<>\"") != std::string::npos) {
+    result.failed = true;
+    return result;
+  }
   const std::size_t lastAt = lastComponentAt(pattern);
   const std::string prefix = pattern.substr(0, lastAt);
   const std::string last = pattern.substr(lastAt);
@@ -486,7 +492,9 @@ SearchResult findEntries(const std::string& pattern) {
   return result;
 }
 
-bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+namespace {
+
+bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText) {
   text->clear();
   if (stamp) *stamp = FileStamp();
   std::wstring wide;
@@ -508,8 +516,18 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
     if (stamp) *stamp = FileStamp();
     return false;
   }
-  applyTextReadingRules(text);
+  if (asText) applyTextReadingRules(text);
   return true;
+}
+
+}  // namespace
+
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+  return readFile(path, text, stamp, true);
+}
+
+bool readFileBytes(const std::string& path, std::string* bytes) {
+  return readFile(path, bytes, nullptr, false);
 }
 
 // Each path is opened for its identity alone, under the name its page is
