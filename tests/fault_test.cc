@@ -585,6 +585,17 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
          writeFile(path, documented("class Alpha", "Outra....\n") + documented("class Beta"));
          ASSERT_TRUE(setOldModificationTime(path));
        }},
+      // Neither is read: its stamp is compared before a byte is.
+      {"replaced by a FIFO",
+       [](const std::string& path) {
+         removeFile(path);
+         ASSERT_TRUE(makeFifo(path));
+       }},
+      {"replaced by a link to an endless device",
+       [](const std::string& path) {
+         removeFile(path);
+         ASSERT_TRUE(makeSymlink("/dev/zero", path));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -651,6 +662,26 @@ TEST(InputFaultTest, HeadersThatArePagesOfTheRun) {
     EXPECT_NE(std::string::npos, readFile(dir.file("zz.html")).find("Coment\xE1rio de zz."));
     EXPECT_NE(std::string::npos, readFile(dir.file("Outra.html")).find("De index."));
   }
+}
+
+TEST(InputFaultTest, HeaderNamedThroughALinkInAPagesPlace) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Symbolic links");
+  // The header is named by the link that stands where the index page goes:
+  // the index replaces the link, and the header's details were read first.
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("in")));
+  ASSERT_TRUE(makeDirectory(dir.file("work")));
+  const std::string header = documented("class Q", "Coment\xE1rio de Q.\n");
+  writeFile(dir.file("in") + "/q.h", header);
+  ASSERT_TRUE(makeSymlink("../in/q.h", dir.file("work") + "/index.html"));
+
+  RunResult run = runTool(dir.file("work"), {"index.html"}, limited());
+
+  expectRun(run, announce("index.html", true) + report(2), "", 0);
+  EXPECT_TRUE(isPlainFile(dir.file("work") + "/index.html"));
+  EXPECT_TRUE(isCompletePage(dir.file("work") + "/index.html", kIndexTitle, false));
+  EXPECT_NE(std::string::npos, readFile(dir.file("work") + "/Q.html").find("Coment\xE1rio de Q."));
+  EXPECT_EQ(header, readFile(dir.file("in") + "/q.h"));
 }
 
 TEST(InputFaultTest, NamesNoWindowsFileCanHoldNameNothing) {

@@ -94,6 +94,11 @@ struct FileStamp {
 /// clearing of its room each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
+/// As readTextFile, but only when the file opened at |path| still has the
+/// stamp |expected|, which is compared with the open file's before a byte
+/// is read: a file put in its place since (a FIFO, a device) is not read.
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text);
+
 /// As readTextFile, but the file's bytes as they are: no text rule applied.
 bool readFileBytes(const std::string& path, std::string* bytes);
 
@@ -101,8 +106,8 @@ bool readFileBytes(const std::string& path, std::string* bytes);
 /// file (the same device and file number, whatever its name) that one of
 /// the files to be written into the folder |dir| is. |paths| gives their
 /// paths, as TextFile takes them; it is called only where |dir| may hold a
-/// stamped file at all. Invalid stamps match nothing, nor does a file that
-/// a link in |dir| points to: a page replaces a link, never writes through.
+/// stamped file at all. Invalid stamps match nothing; a file that a link in
+/// a page's place leads to matches, since the page replaces the link.
 std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string& dir,
                                 const std::function<std::vector<std::string>()>& paths);
 

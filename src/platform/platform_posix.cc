@@ -321,10 +321,17 @@ SearchResult findEntries(const std::string& pattern) {
 
 namespace {
 
-bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText) {
+// Reads the file at |path| into |text|, as text when |asText|; when
+// |expected| is given, only if the file opened has that stamp.
+bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText,
+              const FileStamp* expected = nullptr) {
   if (stamp) *stamp = FileStamp();
   struct stat info;
   int fd = openForReading(path, &info);
+  if (fd >= 0 && expected != nullptr && !(stampOf(info) == *expected)) {
+    sys::close(fd);
+    fd = -1;
+  }
   if (fd < 0) {
     text->clear();
     return false;
@@ -351,6 +358,10 @@ bool readFileBytes(const std::string& path, std::string* bytes) {
   return readFile(path, bytes, nullptr, false);
 }
 
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text) {
+  return readFile(path, text, nullptr, true, &expected);
+}
+
 namespace {
 
 std::string utf8FileName(const std::string& path);
@@ -365,25 +376,34 @@ std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& st
   return files;
 }
 
-// Flags in |same| the stamps of |files| that are the entry |path| itself.
-// A link is not followed: a page never writes through one, it replaces it.
+// Flags in |same| the stamps of |files| that are the entry |path| itself,
+// or, where it is a symbolic link, the file it leads to: the page replaces
+// the link, through which a header may have been read.
 void flagIfStamped(const std::string& path, const std::multimap<FileId, std::size_t>& files,
                    std::vector<bool>* same) {
   struct stat info;
   if (retryInterrupted([&] { return sys::lstat(path.c_str(), &info); }) != 0) return;
-  const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
-  for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
+  const auto flag = [&] {
+    const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
+    for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
+  };
+  flag();
+  if (S_ISLNK(info.st_mode) &&
+      retryInterrupted([&] { return sys::fstatat(AT_FDCWD, path.c_str(), &info, 0); }) == 0)
+    flag();
 }
 
 // The names in |folder| of the entries whose file number is one of
-// |numbers|. The listing gives each entry's number, so a folder that holds
-// every page already, as on a re-run, costs no look at each of them. A
-// listing that fails part way gives what it had.
+// |numbers|, and of its symbolic links (or entries of a kind the listing
+// does not tell). The listing gives each entry's number and kind, so a
+// folder that holds every page already, as on a re-run, costs no look at
+// each of them. A listing that fails part way gives what it had.
 std::vector<std::string> entriesNumbered(const std::string& folder,
                                          const std::unordered_set<unsigned long long>& numbers) {
   std::vector<std::string> names;
   forEachEntry(folder, [&](const dirent& entry) {
-    if (numbers.count(entry.d_ino) > 0) names.emplace_back(entry.d_name);
+    if (numbers.count(entry.d_ino) > 0 || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN)
+      names.emplace_back(entry.d_name);
   });
   return names;
 }

@@ -494,7 +494,10 @@ SearchResult findEntries(const std::string& pattern) {
 
 namespace {
 
-bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText) {
+// Reads the file at |path| into |text|, as text when |asText|; when
+// |expected| is given, only if the file opened has that stamp.
+bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText,
+              const FileStamp* expected = nullptr) {
   text->clear();
   if (stamp) *stamp = FileStamp();
   std::wstring wide;
@@ -509,6 +512,11 @@ bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool
                       callGetFileInformationByHandle(file.get(), &info);
   if (onDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (onDisk && stamp) fillStamp(file.get(), info, stamp);
+  if (expected != nullptr) {
+    FileStamp found;
+    if (onDisk) fillStamp(file.get(), info, &found);
+    if (!(found == *expected)) return false;
+  }
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
   const std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : kBlockSize;
   if (!readAll(file.get(), capacity, text)) {
@@ -530,6 +538,10 @@ bool readFileBytes(const std::string& path, std::string* bytes) {
   return readFile(path, bytes, nullptr, false);
 }
 
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text) {
+  return readFile(path, text, nullptr, true, &expected);
+}
+
 // Each path is opened for its identity alone, under the name its page is
 // written to: the system's listing of a folder does not give its entries'
 // file numbers. A reparse point is taken as itself, as a page replaces it.
@@ -540,15 +552,25 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
   for (std::size_t i = 0; i < stamps.size(); ++i)
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
+  const auto flag = [&](HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+    if (!callGetFileInformationByHandle(file, info)) return false;
+    const auto found = files.equal_range(
+        std::make_pair(static_cast<unsigned long long>(info->dwVolumeSerialNumber),
+                       joined(info->nFileIndexHigh, info->nFileIndexLow)));
+    for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
+    return true;
+  };
   for (const std::string& path : paths()) {
-    ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
+    const std::wstring name = widePageName(path);
+    ScopedHandle file(callCreateFile(name, 0, kShareAll, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
-    const auto found =
-        files.equal_range(std::make_pair(static_cast<unsigned long long>(info.dwVolumeSerialNumber),
-                                         joined(info.nFileIndexHigh, info.nFileIndexLow)));
-    for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
+    if (!file.valid() || !flag(file.get(), &info)) continue;
+    // A header read through a link in a page's place is that page's too:
+    // the page replaces the link.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) continue;
+    ScopedHandle target(callCreateFile(name, 0, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    if (target.valid()) flag(target.get(), &info);
   }
   return same;
 }
