@@ -431,6 +431,20 @@ TEST(PageSwapTest, AFileSwappedIntoAPagesPlaceKeepsItsBytes) {
   }
 }
 
+TEST(WriteCapTest, APageWriterThatDoesNotStopFailsAtTheCap) {
+  // Past the bytes a test allows, every write fails as on a full disk: the
+  // page is reported, and the file stops there.
+  constexpr std::uint64_t kCap = 1 << 16;
+  ScopedTempDir dir;
+  const std::string block(1 << 12, 'x');
+  fault::resetWrittenBytes(kCap);
+  platform::TextFile file(dir.file("Page.html"), nullptr);
+  for (int i = 0; i < 64 && file.good(); ++i) file.write(block.data(), block.size());
+  EXPECT_FALSE(file.close());
+  fault::resetWrittenBytes();
+  EXPECT_LE(fileSize(dir.file("Page.html")), static_cast<long long>(kCap));
+}
+
 TEST(PageSwapTest, AnUnchangedPageIsOnlyRead) {
   // The page's own file, already holding the page, is looked at no more
   // than it takes to compare it: nothing is written, so nothing is claimed.

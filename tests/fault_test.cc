@@ -136,7 +136,7 @@ void listTree(const std::string& root, const std::string& skip, std::vector<std:
 // on the test's timeout, and a runaway page on the file size. Where a test
 // lowers the file-size limit, that limit is the fault under test (and the
 // test needs a POSIX system); elsewhere it is a guard only.
-RunOptions limited(std::uint64_t fileSize = std::uint64_t{1} << 30, unsigned cpuSeconds = 120) {
+RunOptions limited(std::uint64_t fileSize = kRunFileSizeCap, unsigned cpuSeconds = 120) {
   RunOptions options;
   options.fileSizeLimit = fileSize;
   options.cpuSeconds = cpuSeconds;
@@ -434,7 +434,7 @@ void runInputCase(const InputCase& c) {
   SCOPED_TRACE(c.label);
   ScopedTempDir dir;
   c.make(dir);
-  RunResult run = runTool(dir.path(), c.args, limited(std::uint64_t{1} << 30, 20));
+  RunResult run = runTool(dir.path(), c.args, limited(kRunFileSizeCap, 20));
   expectRun(run, c.out, c.err, c.status);
   std::vector<std::string> expected = c.leftOver;
   expected.push_back("index.html");
@@ -545,7 +545,7 @@ TEST(InputFaultTest, HeadersTooLargeForMemory) {
   writeFile(dir.file("a.h"), documented("class Alpha", "Primeira.\n"));
   ASSERT_TRUE(makeSparseFile(dir.file("huge.h"), std::uint64_t{6} << 30));
   writeFile(dir.file("z.h"), documented("class Zeta : public Alpha", "\xDAltima.\n"));
-  RunOptions options = limited(std::uint64_t{1} << 30, 20);
+  RunOptions options = limited(kRunFileSizeCap, 20);
   options.addressSpaceLimit = std::uint64_t{256} << 20;
 
   RunResult run = runTool(dir.path(), {"a.h", "/dev/zero", "huge.h", "z.h"}, options);
@@ -607,7 +607,7 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
     ASSERT_TRUE(makeFifo(dir.file("wait.h")));
     // The tool's read of the FIFO waits until the header has changed: by
     // then it has loaded every header before it.
-    RunOptions options = limited(std::uint64_t{1} << 30, 20);
+    RunOptions options = limited(kRunFileSizeCap, 20);
     options.heldFifo = dir.file("wait.h");
     options.releaseAfter = "Carregando wait.h ";
     options.beforeRelease = [&c, changed] { c.change(changed); };

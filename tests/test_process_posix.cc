@@ -25,6 +25,10 @@ namespace testing {
 
 namespace {
 
+// In this process a write past a file-size limit fails with EFBIG rather
+// than ending the test program.
+[[maybe_unused]] const bool kFileSizeSignalIgnored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+
 void removeTree(const std::string& path) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) return;
@@ -66,15 +70,15 @@ std::string readCapture(const std::string& path) {
 void applyLimits(const RunOptions& options) {
   ::signal(SIGXFSZ, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
+  ::alarm(options.cpuSeconds > 0 ? std::min(2 * options.cpuSeconds, kRunSecondsCap)
+                                 : kRunSecondsCap);
   if (options.cpuSeconds > 0) {
-    ::alarm(2 * options.cpuSeconds);
     rlimit cpu = {options.cpuSeconds, options.cpuSeconds};
     ::setrlimit(RLIMIT_CPU, &cpu);
   }
-  if (options.fileSizeLimit > 0) {
-    rlimit size = {options.fileSizeLimit, options.fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &size);
-  }
+  const rlim_t fileSize = options.fileSizeLimit > 0 ? options.fileSizeLimit : kRunFileSizeCap;
+  rlimit size = {fileSize, fileSize};
+  ::setrlimit(RLIMIT_FSIZE, &size);
   if (options.addressSpaceLimit > 0) {
     rlimit space = {options.addressSpaceLimit, options.addressSpaceLimit};
     ::setrlimit(RLIMIT_AS, &space);
@@ -317,7 +321,9 @@ RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
     if (options.beforeRelease) options.beforeRelease();
     ::close(fifoWriter);
   }
-  return finishTool(child, outPath, errPath);
+  RunResult result = finishTool(child, outPath, errPath);
+  noteLargestFileIn(dir);
+  return result;
 }
 
 std::vector<RunResult> runToolsTogether(const std::string& dir,
@@ -336,6 +342,7 @@ std::vector<RunResult> runToolsTogether(const std::string& dir,
     results.push_back(
         finishTool(children[i], capture.file("out" + number), capture.file("err" + number)));
   }
+  noteLargestFileIn(dir);
   return results;
 }
 

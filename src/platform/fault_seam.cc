@@ -48,6 +48,7 @@ void startSession(const std::string& call, std::size_t nth, int error) {
   current.call = call;
   current.nth = nth;
   current.error = error;
+  current.written = 0;
 }
 
 std::map<std::string, std::size_t> endSession() {

@@ -27,7 +27,8 @@ namespace fault {
 /// The hook, if one is set, runs first.
 int injected(const char* call);
 
-/// Starts counting every kind of call from zero, and, when |call| is not
+/// Starts counting every kind of call, and the bytes written, from zero,
+/// and, when |call| is not
 /// empty, fails its |nth| call (counted from 1) with |error| (an errno
 /// value, or a Windows error code). Outside a session nothing is counted or
 /// failed. One session at a time, on one thread.
