@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -561,6 +563,71 @@ TEST(InputFaultTest, HeadersTooLargeForMemory) {
   EXPECT_TRUE(isCompletePage(dir.file("Zeta.html"), "Zeta"));
   EXPECT_NE(std::string::npos, readFile(dir.file("Alpha.html")).find("Primeira."));
   EXPECT_NE(std::string::npos, readFile(dir.file("Zeta.html")).find("\xDAltima."));
+}
+
+TEST(InputFaultTest, EveryPageNotWrittenForWantOfMemoryIsSaid) {
+  // A header of many classes under address-space limits from where the
+  // header cannot be held to where every page fits. Each run is complete,
+  // or names every page it did not write, or reports the header it could
+  // not hold and writes no class page: never a page missing unsaid.
+  KALIPTO_SKIP_WITHOUT_POSIX("Address-space limits");
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "this build reserves address space past any limit";
+  constexpr int kClasses = 100000;
+  std::string header;
+  const auto className = [](int i) {
+    std::string digits = std::to_string(i);
+    return "Classe" + std::string(5 - digits.size(), '0') + digits;
+  };
+  for (int i = 0; i < kClasses; ++i) header += documented("class " + className(i), "Uma.\n");
+  ScopedTempDir reference;
+  writeFile(reference.file("big.h"), header);
+  const RunResult whole = runTool(reference.path(), {"big.h"}, limited());
+  ASSERT_EQ(0, whole.status) << whole.err;
+  const long long indexSize = fileSize(reference.file("index.html"));
+  const long long classSize = fileSize(reference.file(className(0) + ".html"));
+
+  // A hundred thousand pages a run are made and removed fastest in memory.
+  const std::string inMemory = isDirectory("/dev/shm") ? "/dev/shm" : "";
+  std::printf("address space  outcome\n");
+  for (unsigned megabytes = 32; megabytes <= 96; ++megabytes) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    ScopedTempDir dir(inMemory);
+    writeFile(dir.file("big.h"), header);
+    RunOptions options = limited();
+    options.addressSpaceLimit = std::uint64_t{megabytes} << 20;
+    const RunResult run = runTool(dir.path(), {"big.h"}, options);
+
+    std::set<std::string> reported;
+    bool headerFailed = false;
+    std::istringstream lines(run.err);
+    const std::string failure = "Falha na gravacao do arquivo ./";
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind(failure, 0) == 0)
+        reported.insert(line.substr(failure.size()));
+      else if (line + "\n" == kOpenFailure)
+        headerFailed = true;
+      else
+        ADD_FAILURE() << "not a failure message: " << line;
+    }
+    EXPECT_EQ(0, run.signal);
+    EXPECT_EQ(run.err.empty() ? 0 : 2, run.status) << run.err.substr(0, 200);
+    std::size_t missing = 0;
+    for (int i = -1; i < kClasses; ++i) {
+      const std::string page = i < 0 ? "index.html" : className(i) + ".html";
+      const long long size = fileSize(dir.file(page));
+      if (headerFailed) {
+        if (i >= 0 && size >= 0) ++missing;  // a class page of a header not held
+      } else if (reported.count(page) == 0 && size != (i < 0 ? indexSize : classSize)) {
+        ++missing;
+      }
+    }
+    EXPECT_EQ(0u, missing) << "pages not written, or written when the header was not held";
+    std::printf("%9u MB  %s\n", megabytes,
+                run.status == 0 ? "complete"
+                : headerFailed  ? "header not held"
+                                : (std::to_string(reported.size()) + " pages named").c_str());
+  }
 }
 
 TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {

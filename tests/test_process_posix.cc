@@ -134,9 +134,12 @@ bool canLimitAddressSpace() {
 #endif
 }
 
-ScopedTempDir::ScopedTempDir() {
+ScopedTempDir::ScopedTempDir() : ScopedTempDir("") {}
+
+ScopedTempDir::ScopedTempDir(const std::string& under) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kalipto-test-XXXXXX";
+  std::string pattern =
+      (under.empty() ? std::string(base && *base ? base : "/tmp") : under) + "/kalipto-test-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";

@@ -198,6 +198,8 @@ ScopedTempDir::ScopedTempDir() {
   ADD_FAILURE() << "cannot make a folder in " << folder;
 }
 
+ScopedTempDir::ScopedTempDir(const std::string&) : ScopedTempDir() {}
+
 ScopedTempDir::~ScopedTempDir() {
   if (!path_.empty()) removeTree(path_);
 }

@@ -37,6 +37,8 @@ Build thisBuild();
 class ScopedTempDir {
  public:
   ScopedTempDir();
+  /// The same under |base| instead (POSIX: elsewhere as the one above).
+  explicit ScopedTempDir(const std::string& base);
   ~ScopedTempDir();
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;

@@ -83,6 +83,14 @@ void reportCount(const DocSet& docs, Console& console) {
   console.out(" paginas.\nPara ver o resultado abra index.html");
 }
 
+// Reports every page of the run as not written; returns false.
+bool reportNoPageWritten(const DocSet& docs, const std::string& prefix, Console& console) {
+  reportFailure(prefix, "index", console);
+  for (const auto& doc : docs.classes) reportFailure(prefix, doc->name, console);
+  reportCount(docs, console);
+  return false;
+}
+
 // The page files of the run: the index and each class's page.
 std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix) {
   std::vector<std::string> paths{prefix + "index.html"};
@@ -119,20 +127,21 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   if (!lock.held()) console.err(kCannotLock);
   console.out("Gerando...");
   console.flushOut();
-  if (!ancestry) {
-    // Without the links no page can be right: none is written.
-    reportFailure(prefix, "index", console);
-    for (const auto& doc : docs.classes) reportFailure(prefix, doc->name, console);
-    reportCount(docs, console);
-    return false;
-  }
+  // Without the links no page can be right: none is written.
+  if (!ancestry) return reportNoPageWritten(docs, prefix, console);
 
-  const std::vector<ClassDoc*> loadOrder = classesOf(docs);
   // Room for every class in both lists, taken before the first page, so
-  // that noting a page never needs memory.
+  // that noting a page never needs memory; without it, no page is written.
+  std::vector<ClassDoc*> loadOrder;
   std::vector<const ClassDoc*> written, failed;
-  written.reserve(loadOrder.size());
-  failed.reserve(loadOrder.size());
+  try {
+    loadOrder = classesOf(docs);
+    written.reserve(loadOrder.size());
+    failed.reserve(loadOrder.size());
+  } catch (const std::bad_alloc&) {
+    std::vector<ClassDoc*>().swap(loadOrder);
+    return reportNoPageWritten(docs, prefix, console);
+  }
   bool indexWritten = false, outOfMemory = false;
   try {
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
