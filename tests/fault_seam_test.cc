@@ -360,10 +360,14 @@ TEST(PageSwapTest, AFileSwappedIntoAPagesPlaceKeepsItsBytes) {
         swap;
     bool victimHoldsPage;  // the victim already holds the page's bytes
   };
-  const auto rename = [](const std::string& from, const std::string& to) {
+  // Windows refuses to rename a file over one that is open: there the
+  // swap cannot be made, and the case says so.
+  bool renamed = true;
+  const auto rename = [&renamed](const std::string& from, const std::string& to) {
     std::error_code error;
     std::filesystem::rename(fileSystemPath(from), fileSystemPath(to), error);
-    ASSERT_FALSE(error) << error.message();
+    renamed = !error;
+    EXPECT_TRUE(!error || thisBuild() == Build::Windows) << error.message();
   };
   const Case cases[] = {
       // The page opened is the victim by its second name, which a rename
@@ -417,12 +421,18 @@ TEST(PageSwapTest, AFileSwappedIntoAPagesPlaceKeepsItsBytes) {
 
     platform::PageFolder pages(folder);
     bool closed;
+    renamed = true;
     {
       SwapAtCall swap(swapCase.after, [&] { swapCase.swap(victim, page, spare); });
       platform::TextFile file(page, &pages);
       file.write(kPageText.data(), kPageText.size());
       closed = file.close();
       EXPECT_TRUE(swap.fired());
+    }
+    if (!renamed) {
+      std::printf("skipped \"%s\": the system refused the rename over an open file\n",
+                  swapCase.label);
+      continue;
     }
     EXPECT_TRUE(closed);
     EXPECT_EQ(victimBytes, readFile(victim));
@@ -443,6 +453,27 @@ TEST(WriteCapTest, APageWriterThatDoesNotStopFailsAtTheCap) {
   EXPECT_FALSE(file.close());
   fault::resetWrittenBytes();
   EXPECT_LE(fileSize(dir.file("Page.html")), static_cast<long long>(kCap));
+}
+
+TEST(PageSwapTest, AFileThatCanOnlyBeWrittenIsRewrittenWhole) {
+  // An existing page that cannot be opened for reading (here the seam
+  // refuses it, as a mode would) is written from its start, after the same
+  // checks, and cut to the page's length.
+  KALIPTO_SKIP_WITHOUT_POSIX("The POSIX calls");
+  ScopedTempDir dir;
+  const std::string page = dir.file("Page.html");
+  writeFile(page, std::string(3 * kPageText.size(), 'o'));
+  platform::PageFolder pages(dir.path());
+  fault::startSession("open", 1, EACCES);
+  {
+    platform::TextFile file(page, &pages);
+    file.write(kPageText.data(), kPageText.size());
+    EXPECT_TRUE(file.close());
+  }
+  const std::map<std::string, std::size_t> calls = fault::endSession();
+  EXPECT_EQ(crlf(kPageText), readFile(page));
+  EXPECT_TRUE(isPlainFile(page));
+  EXPECT_EQ(1u, calls.count("fstatat")) << "written without the check";
 }
 
 TEST(PageSwapTest, AnUnchangedPageIsOnlyRead) {
