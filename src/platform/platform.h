@@ -199,7 +199,9 @@ class PageFolder {
 /// An existing regular file is rewritten in place rather than emptied: a
 /// file that already holds exactly the text written is left untouched, its
 /// modification time included, and a changed one is written from its first
-/// difference on and cut to the text's length.
+/// difference on and cut to the text's length, once it is known to be still
+/// the page's own file (page_file::claim); one that another program swapped
+/// into the page's place since it was opened is replaced, never written.
 class TextFile {
  public:
   /// Opens the file at |path| for writing, creating it if it does not
@@ -250,7 +252,7 @@ class TextFile {
   bool toClaim_ = false;       // an existing file, not yet checked before a write
   std::string path_;           // to claim: the page's path
   bool matching_ = false;      // in place, and every byte so far equals the old one
-  std::uint64_t oldSize_ = 0;  // in place: the file's size when it was opened
+  std::uint64_t oldSize_ = 0;  // an existing file's size when it was opened
   std::uint64_t offset_ = 0;   // bytes of the page already in the file
 };
 

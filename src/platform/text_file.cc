@@ -180,7 +180,8 @@ std::size_t TextFile::sameAsOld(const char* data, std::size_t size) {
 // file that was longer needs it: a failure past the old length has already
 // left the file at the length written.
 void TextFile::cutToLength() {
-  if (offset_ >= oldSize_) return;
+  // A file still to claim after a failure has had no byte written into it.
+  if (offset_ >= oldSize_ || (toClaim_ && failed_)) return;
   if (!claimFile() || (oldSize_ > offset_ && !page_file::cut(handle_, offset_))) failed_ = true;
 }
 
