@@ -81,7 +81,7 @@ const CallFaults kSweep[] = {
     {"pread64", kReadErrors},
     {"write", kWriteErrors},
     {"pwrite64", kWriteErrors},
-    {"lseek", {"EIO", "EINVAL"}},
+    {"lseek", {"EIO", "EINVAL", "EINTR"}},
     {"ftruncate", {"EIO", "EPERM", "EINTR"}},
     {"close", {"EIO", "ENOSPC", "EINTR"}},
     {"newfstatat", kStatErrors},
@@ -450,6 +450,14 @@ std::string sweptCalls() {
 
 const std::string kOpenFailure = "Falha na abertura do arquivo";
 const std::string kWriteFailure = "Falha na gravacao do arquivo ./";
+// Failures that end a run as a whole: every header failed, or memory ran out.
+const std::set<std::string> kRunFailures = {
+    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)", "Memoria insuficiente"};
+// Notices that change nothing in the run, nor its exit status.
+const std::set<std::string> kNotices = {
+    "Aguardando outra execucao neste diretorio...",
+    "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
+    "paginas"};
 
 struct Announcement {
   std::string path;
@@ -641,6 +649,7 @@ class Judge {
                                 std::set<std::string>* failedPages) {
     std::string problems;
     std::size_t at = 0;
+    bool failures = false;
     while (at < run.err.size()) {
       std::size_t end = run.err.find("\r\n", at);
       if (end == std::string::npos) {
@@ -651,13 +660,17 @@ class Judge {
       at = end + 2;
       if (line == kOpenFailure) {
         ++*openFailures;
+        failures = true;
       } else if (line.rfind(kWriteFailure, 0) == 0 && line.size() > kWriteFailure.size()) {
         failedPages->insert(line.substr(kWriteFailure.size()));
-      } else {
+        failures = true;
+      } else if (kRunFailures.count(line) != 0) {
+        failures = true;
+      } else if (kNotices.count(line) == 0) {
         problems += "  not a failure message on standard error: \"" + line + "\"\n";
       }
     }
-    if (run.status != (run.err.empty() ? 0 : 2))
+    if (run.status != (failures ? 2 : 0))
       problems += "  exit status " + std::to_string(run.status) + " with " +
                   std::to_string(run.err.size()) + " bytes on standard error\n";
     return problems;

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,9 @@ std::string report(std::size_t pages) {
   return "Gerando..." + std::to_string(pages) + " paginas.\nPara ver o resultado abra index.html";
 }
 const std::string kOpenFailure = "Falha na abertura do arquivo\n";
+// After the failures of a run that read no header: nothing was written.
+const std::string kNothingRead =
+    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\n";
 std::string writeFailure(const std::string& pagePath) {
   return "Falha na gravacao do arquivo " + pagePath + "\n";
 }
@@ -135,7 +141,7 @@ void listTree(const std::string& root, const std::string& skip, std::vector<std:
 // on the test's timeout, and a runaway page on the file size. Where a test
 // lowers the file-size limit, that limit is the fault under test (and the
 // test needs a POSIX system); elsewhere it is a guard only.
-RunOptions limited(std::uint64_t fileSize = std::uint64_t{1} << 30, unsigned cpuSeconds = 120) {
+RunOptions limited(std::uint64_t fileSize = kRunFileSizeCap, unsigned cpuSeconds = 120) {
   RunOptions options;
   options.fileSizeLimit = fileSize;
   options.cpuSeconds = cpuSeconds;
@@ -292,21 +298,29 @@ TEST(PageFaultTest, DiskFullInTheMiddleOfAPage) {
   }
 }
 
-TEST(PageFaultTest, FifoWherePageGoes) {
-  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs");
-  // A FIFO without a reader fails as any page that cannot be written, and
-  // stays.
-  ScopedTempDir dir;
-  writeFile(dir.file("classes.h"), kThreeClasses);
-  ASSERT_TRUE(makeFifo(dir.file("Beta.html")));
-
-  RunResult run = runTool(dir.path(), {"classes.h"}, limited());
-
-  expectRun(run, announce("classes.h", true) + report(4), writeFailure(inWorkFolder("Beta.html")),
-            2);
-  EXPECT_TRUE(isSymlinkOrFifo(dir.file("Beta.html")));
-  for (const char* page : {"Alpha", "Gamma"})
-    EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+TEST(PageFaultTest, SpecialFilesWherePagesGoBecomePages) {
+  KALIPTO_SKIP_WITHOUT_POSIX("FIFOs, sockets and devices");
+  // Nothing is written into a FIFO, a socket or a device in a page's place
+  // (a FIFO nobody reads would take the page, a device swallow it): the
+  // entry goes and the page takes its place as a file of its own.
+  const struct {
+    const char* label;
+    std::function<bool(const std::string&)> make;
+  } cases[] = {{"a FIFO", makeFifo}, {"a socket", makeSocket}, {"a device", makeDevice}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.label);
+    ScopedTempDir dir;
+    writeFile(dir.file("classes.h"), kThreeClasses);
+    if (!entry.make(dir.file("Beta.html"))) {
+      std::printf("skipped %s: the system refused to make one here\n", entry.label);
+      continue;
+    }
+    RunResult run = runTool(dir.path(), {"classes.h"}, limited());
+    expectRun(run, announce("classes.h", true) + report(4), "", 0);
+    EXPECT_TRUE(isPlainFile(dir.file("Beta.html")));
+    for (const char* page : {"Alpha", "Beta", "Gamma"})
+      EXPECT_TRUE(isCompletePage(dir.file(page) + ".html", page));
+  }
 }
 
 TEST(PageFaultTest, LinksWherePagesGoAreReplaced) {
@@ -425,7 +439,7 @@ void runInputCase(const InputCase& c) {
   SCOPED_TRACE(c.label);
   ScopedTempDir dir;
   c.make(dir);
-  RunResult run = runTool(dir.path(), c.args, limited(std::uint64_t{1} << 30, 20));
+  RunResult run = runTool(dir.path(), c.args, limited(kRunFileSizeCap, 20));
   expectRun(run, c.out, c.err, c.status);
   std::vector<std::string> expected = c.leftOver;
   expected.push_back("index.html");
@@ -539,7 +553,7 @@ TEST(InputFaultTest, HeadersTooLargeForMemory) {
   writeFile(dir.file("a.h"), documented("class Alpha", "Primeira.\n"));
   ASSERT_TRUE(makeSparseFile(dir.file("huge.h"), std::uint64_t{6} << 30));
   writeFile(dir.file("z.h"), documented("class Zeta : public Alpha", "\xDAltima.\n"));
-  RunOptions options = limited(std::uint64_t{1} << 30, 20);
+  RunOptions options = limited(kRunFileSizeCap, 20);
   options.addressSpaceLimit = std::uint64_t{256} << 20;
 
   RunResult run = runTool(dir.path(), {"a.h", "/dev/zero", "huge.h", "z.h"}, options);
@@ -555,6 +569,73 @@ TEST(InputFaultTest, HeadersTooLargeForMemory) {
   EXPECT_TRUE(isCompletePage(dir.file("Zeta.html"), "Zeta"));
   EXPECT_NE(std::string::npos, readFile(dir.file("Alpha.html")).find("Primeira."));
   EXPECT_NE(std::string::npos, readFile(dir.file("Zeta.html")).find("\xDAltima."));
+}
+
+TEST(InputFaultTest, EveryPageNotWrittenForWantOfMemoryIsSaid) {
+  // A header of many classes under address-space limits from where the
+  // header cannot be held to where every page fits. Each run is complete,
+  // or names every page it did not write, or reports the header it could
+  // not hold and writes no class page: never a page missing unsaid.
+  KALIPTO_SKIP_WITHOUT_POSIX("Address-space limits");
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "this build reserves address space past any limit";
+  constexpr int kClasses = 100000;
+  std::string header;
+  const auto className = [](int i) {
+    std::string digits = std::to_string(i);
+    return "Classe" + std::string(5 - digits.size(), '0') + digits;
+  };
+  for (int i = 0; i < kClasses; ++i) header += documented("class " + className(i), "Uma.\n");
+  ScopedTempDir reference;
+  writeFile(reference.file("big.h"), header);
+  const RunResult whole = runTool(reference.path(), {"big.h"}, limited());
+  ASSERT_EQ(0, whole.status) << whole.err;
+  const long long indexSize = fileSize(reference.file("index.html"));
+  const long long classSize = fileSize(reference.file(className(0) + ".html"));
+
+  // A hundred thousand pages a run are made and removed fastest in memory.
+  const std::string inMemory = isDirectory("/dev/shm") ? "/dev/shm" : "";
+  std::printf("address space  outcome\n");
+  for (unsigned megabytes = 32; megabytes <= 96; ++megabytes) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    ScopedTempDir dir(inMemory);
+    writeFile(dir.file("big.h"), header);
+    RunOptions options = limited();
+    options.addressSpaceLimit = std::uint64_t{megabytes} << 20;
+    const RunResult run = runTool(dir.path(), {"big.h"}, options);
+
+    std::set<std::string> reported;
+    bool headerFailed = false;
+    std::istringstream lines(run.err);
+    const std::string failure = "Falha na gravacao do arquivo ./";
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind(failure, 0) == 0)
+        reported.insert(line.substr(failure.size()));
+      else if (line + "\n" == kOpenFailure)
+        headerFailed = true;
+      else if (line + "\n" == kNothingRead && headerFailed)
+        continue;  // the header was all there was, so nothing is written
+      else
+        ADD_FAILURE() << "not a failure message: " << line;
+    }
+    EXPECT_EQ(0, run.signal);
+    EXPECT_EQ(run.err.empty() ? 0 : 2, run.status) << run.err.substr(0, 200);
+    std::size_t missing = 0;
+    for (int i = -1; i < kClasses; ++i) {
+      const std::string page = i < 0 ? "index.html" : className(i) + ".html";
+      const long long size = fileSize(dir.file(page));
+      if (headerFailed) {
+        if (i >= 0 && size >= 0) ++missing;  // a class page of a header not held
+      } else if (reported.count(page) == 0 && size != (i < 0 ? indexSize : classSize)) {
+        ++missing;
+      }
+    }
+    EXPECT_EQ(0u, missing) << "pages not written, or written when the header was not held";
+    std::printf("%9u MB  %s\n", megabytes,
+                run.status == 0 ? "complete"
+                : headerFailed  ? "header not held"
+                                : (std::to_string(reported.size()) + " pages named").c_str());
+  }
 }
 
 TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
@@ -579,6 +660,17 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
          writeFile(path, documented("class Alpha", "Outra....\n") + documented("class Beta"));
          ASSERT_TRUE(setOldModificationTime(path));
        }},
+      // Neither is read: its stamp is compared before a byte is.
+      {"replaced by a FIFO",
+       [](const std::string& path) {
+         removeFile(path);
+         ASSERT_TRUE(makeFifo(path));
+       }},
+      {"replaced by a link to an endless device",
+       [](const std::string& path) {
+         removeFile(path);
+         ASSERT_TRUE(makeSymlink("/dev/zero", path));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -590,7 +682,7 @@ TEST(InputFaultTest, HeaderChangedBeforeItsPagesAreWritten) {
     ASSERT_TRUE(makeFifo(dir.file("wait.h")));
     // The tool's read of the FIFO waits until the header has changed: by
     // then it has loaded every header before it.
-    RunOptions options = limited(std::uint64_t{1} << 30, 20);
+    RunOptions options = limited(kRunFileSizeCap, 20);
     options.heldFifo = dir.file("wait.h");
     options.releaseAfter = "Carregando wait.h ";
     options.beforeRelease = [&c, changed] { c.change(changed); };
@@ -644,6 +736,50 @@ TEST(InputFaultTest, HeadersThatArePagesOfTheRun) {
     EXPECT_TRUE(isCompletePage(dir.file("index.html"), kIndexTitle, false));
     EXPECT_NE(std::string::npos, readFile(dir.file("zz.html")).find("Coment\xE1rio de zz."));
     EXPECT_NE(std::string::npos, readFile(dir.file("Outra.html")).find("De index."));
+  }
+}
+
+TEST(InputFaultTest, HeaderNamedThroughALinkInAPagesPlace) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Symbolic links");
+  // The header is named by the link that stands where the index page goes:
+  // the index replaces the link, and the header's details were read first.
+  ScopedTempDir dir;
+  ASSERT_TRUE(makeDirectory(dir.file("in")));
+  ASSERT_TRUE(makeDirectory(dir.file("work")));
+  const std::string header = documented("class Q", "Coment\xE1rio de Q.\n");
+  writeFile(dir.file("in") + "/q.h", header);
+  ASSERT_TRUE(makeSymlink("../in/q.h", dir.file("work") + "/index.html"));
+
+  RunResult run = runTool(dir.file("work"), {"index.html"}, limited());
+
+  expectRun(run, announce("index.html", true) + report(2), "", 0);
+  EXPECT_TRUE(isPlainFile(dir.file("work") + "/index.html"));
+  EXPECT_TRUE(isCompletePage(dir.file("work") + "/index.html", kIndexTitle, false));
+  EXPECT_NE(std::string::npos, readFile(dir.file("work") + "/Q.html").find("Coment\xE1rio de Q."));
+  EXPECT_EQ(header, readFile(dir.file("in") + "/q.h"));
+}
+
+TEST(InputFaultTest, NamesNoWindowsFileCanHoldNameNothing) {
+  // "<", ">" and '"' are in no Windows file name, and the system's own
+  // search would take them for wildcards: "a.hpp>" would find the backup
+  // "a.hpp~". Typed, listed in a response file or checked, such a name is
+  // one that is not there, with wildcards or without.
+  ScopedTempDir dir;
+  writeFile(dir.file("ok.h"), documented("class Ok"));
+  writeFile(dir.file("a.hpp~"), documented("class Backup"));
+  writeFile(dir.file("list"), "a.hpp<\n");
+  for (const std::string name : {"a.hpp>", "a.hp<", "\"a.hpp\"", "a*>", "@list"}) {
+    SCOPED_TRACE(name);
+    // Elsewhere such names can be, and a pattern that matches nothing is no failure.
+    if (name == "a*>" && thisBuild() != Build::Windows) continue;
+    const std::string shown = name == "@list" ? "a.hpp<" : name;
+    RunResult run = runTool(dir.path(), {"ok.h", name}, limited());
+    expectRun(run, announce("ok.h", true) + announce(shown, false) + report(2), kOpenFailure, 2);
+    EXPECT_FALSE(fileExists(dir.file("Backup.html")));
+    RunResult check = runTool(dir.path(), {"--check", "ok.h", name}, limited());
+    EXPECT_EQ(2, check.status);
+    EXPECT_NE(std::string::npos, check.err.find(crlf(shown + ": " + kOpenFailure)));
+    EXPECT_EQ(std::string::npos, check.out.find("Backup"));
   }
 }
 
@@ -861,12 +997,14 @@ std::string sharedNames(int count, const std::string& comment, const std::string
   return text;
 }
 
-TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
-  // Two runs with different headers, started at once into one empty folder,
-  // leave it as one run after the other would: every page that of one run,
-  // the index and the pages it links to from the same one. The runs' pages
-  // share their names and differ in their bytes, so that pages written
-  // through each other would show.
+const std::string kWaiting = "Aguardando outra execucao neste diretorio...\n";
+
+// Two runs with different headers, started at once into one empty folder,
+// leave it as one run after the other would: every page that of one run,
+// the index and the pages it links to from the same one. The runs' pages
+// share their names and differ in their bytes, so that pages written
+// through each other would show. A run that waits says so, once.
+void expectRunsTakeTurns(unsigned folderMode) {
   constexpr int kTrials = 10;
   ScopedTempDir root;
   ASSERT_TRUE(makeDirectory(root.file("in")));
@@ -893,12 +1031,21 @@ TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const std::string folder = root.file("together" + std::to_string(trial));
     ASSERT_TRUE(makeDirectory(folder));
+    if (folderMode != 0) {
+      ASSERT_TRUE(setMode(folder, folderMode));
+    }
 
     const std::vector<RunResult> together = runToolsTogether(folder, runs, limited());
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(0, together[i].status) << together[i].err;
       EXPECT_EQ(alone[i].out, together[i].out);
+      if (!together[i].err.empty()) {
+        EXPECT_EQ(crlf(kWaiting), together[i].err);
+      }
+    }
+    if (folderMode != 0) {
+      ASSERT_TRUE(setMode(folder, 0700));
     }
     const Files left = filesIn(folder);
     if (left == firstThenSecond) {
@@ -917,6 +1064,39 @@ TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) {
       "%d trials: %d ended as the second run after the first, %d as the first after the "
       "second\n",
       kTrials, endedFirstThenSecond, endedSecondThenFirst);
+}
+
+TEST(ConcurrentRunTest, RunsIntoOneFolderTakeTurns) { expectRunsTakeTurns(0); }
+
+TEST(ConcurrentRunTest, RunsIntoAFolderThatCannotBeReadTakeTurns) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Folder modes");
+  expectRunsTakeTurns(0333);
+}
+
+TEST(ConcurrentRunTest, ARunThatWaitsSaysSoOnce) {
+  KALIPTO_SKIP_WITHOUT_POSIX("Held FIFOs");
+  // This test holds the folder's lock as another run would, and lets it go
+  // once the tool has said that it waits.
+  ScopedTempDir dir;
+  writeFile(dir.file("classes.h"), kThreeClasses);
+  ASSERT_TRUE(makeFifo(dir.file("held")));
+  auto lock = std::make_unique<platform::FolderLock>(dir.path(), [] {});
+  ASSERT_TRUE(lock->held());
+  RunOptions options = limited();
+  options.errorIntoOutput = true;
+  options.heldFifo = dir.file("held");
+  options.releaseAfter = crlf(kWaiting);
+  bool waitedFor = false;
+  options.beforeRelease = [&] {
+    waitedFor = true;
+    lock.reset();
+  };
+
+  const RunResult run = runTool(dir.path(), {"classes.h"}, options);
+
+  EXPECT_TRUE(waitedFor);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(crlf(announce("classes.h", true) + kWaiting + report(4)), run.out);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,10 @@ namespace kalipto {
 namespace testing {
 
 namespace {
+
+// In this process a write past a file-size limit fails with EFBIG rather
+// than ending the test program.
+[[maybe_unused]] const bool kFileSizeSignalIgnored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
 void removeTree(const std::string& path) {
   struct stat info;
@@ -63,15 +70,15 @@ std::string readCapture(const std::string& path) {
 void applyLimits(const RunOptions& options) {
   ::signal(SIGXFSZ, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
+  ::alarm(options.cpuSeconds > 0 ? std::min(2 * options.cpuSeconds, kRunSecondsCap)
+                                 : kRunSecondsCap);
   if (options.cpuSeconds > 0) {
-    ::alarm(2 * options.cpuSeconds);
     rlimit cpu = {options.cpuSeconds, options.cpuSeconds};
     ::setrlimit(RLIMIT_CPU, &cpu);
   }
-  if (options.fileSizeLimit > 0) {
-    rlimit size = {options.fileSizeLimit, options.fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &size);
-  }
+  const rlim_t fileSize = options.fileSizeLimit > 0 ? options.fileSizeLimit : kRunFileSizeCap;
+  rlimit size = {fileSize, fileSize};
+  ::setrlimit(RLIMIT_FSIZE, &size);
   if (options.addressSpaceLimit > 0) {
     rlimit space = {options.addressSpaceLimit, options.addressSpaceLimit};
     ::setrlimit(RLIMIT_AS, &space);
@@ -127,9 +134,12 @@ bool canLimitAddressSpace() {
 #endif
 }
 
-ScopedTempDir::ScopedTempDir() {
+ScopedTempDir::ScopedTempDir() : ScopedTempDir("") {}
+
+ScopedTempDir::ScopedTempDir(const std::string& under) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kalipto-test-XXXXXX";
+  std::string pattern =
+      (under.empty() ? std::string(base && *base ? base : "/tmp") : under) + "/kalipto-test-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (::mkdtemp(buffer.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -185,6 +195,31 @@ bool makeSymlink(const std::string& target, const std::string& path) {
 
 bool makeHardLink(const std::string& target, const std::string& path) {
   return ::link(target.c_str(), path.c_str()) == 0;
+}
+
+bool makeSocket(const std::string& path) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::copy(path.begin(), path.end(), address.sun_path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);  // the entry stays
+  return bound;
+}
+
+bool makeDevice(const std::string& path) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;  // as /dev/null
+}
+
+bool setMode(const std::string& path, unsigned mode) {
+  return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool isPlainFile(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 
 bool isSymlinkOrFifo(const std::string& path) {
@@ -289,7 +324,9 @@ RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
     if (options.beforeRelease) options.beforeRelease();
     ::close(fifoWriter);
   }
-  return finishTool(child, outPath, errPath);
+  RunResult result = finishTool(child, outPath, errPath);
+  noteLargestFileIn(dir);
+  return result;
 }
 
 std::vector<RunResult> runToolsTogether(const std::string& dir,
@@ -308,6 +345,7 @@ std::vector<RunResult> runToolsTogether(const std::string& dir,
     results.push_back(
         finishTool(children[i], capture.file("out" + number), capture.file("err" + number)));
   }
+  noteLargestFileIn(dir);
   return results;
 }
 

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -130,10 +131,30 @@ void refuseWithoutPosix(const RunOptions& options) {
     ADD_FAILURE() << "run options that need a POSIX system";
 }
 
-// Waits for |process| to end, |seconds| at most (0: for ever), and reads
-// its outcome into |result|.
-void awaitExit(HANDLE process, unsigned seconds, RunResult* result) {
-  if (WaitForSingleObject(process, seconds > 0 ? 2000 * seconds : INFINITE) != WAIT_OBJECT_0) {
+// The bytes of the pages directly in |dir|.
+unsigned long long bytesIn(const std::string& dir) {
+  unsigned long long bytes = 0;
+  for (const std::string& name : listFolder(dir)) {
+    if (!isPageName(name)) continue;
+    const long long size = fileSize(dir + "\\" + name);
+    if (size > 0) bytes += static_cast<unsigned long long>(size);
+  }
+  return bytes;
+}
+
+// Waits for |process|, run in |dir|, to end, for twice |seconds| at most
+// (0: kRunSecondsCap), and reads its outcome into |result|. Windows has no
+// file-size limit: a run whose folder passes kRunFileSizeCap bytes is ended
+// as one whose time is up, checked a few times a second.
+void awaitExit(HANDLE process, unsigned seconds, const std::string& dir, RunResult* result) {
+  const ULONGLONG limit =
+      1000ULL * (seconds > 0 ? std::min(2 * seconds, kRunSecondsCap) : kRunSecondsCap);
+  const ULONGLONG start = GetTickCount64();
+  DWORD waited;
+  while ((waited = WaitForSingleObject(process, 200)) == WAIT_TIMEOUT) {
+    if (GetTickCount64() - start >= limit || bytesIn(dir) > kRunFileSizeCap) break;
+  }
+  if (waited != WAIT_OBJECT_0) {
     TerminateProcess(process, 1);
     WaitForSingleObject(process, INFINITE);
     result->signal = static_cast<int>(WAIT_TIMEOUT);
@@ -155,11 +176,16 @@ bool canLimitAddressSpace() { return false; }
 
 std::filesystem::path fileSystemPath(const std::string& path) { return systemName(path); }
 
+// Scratch folders go where the test run keeps them (KALIPTO_TEST_TMP, a
+// folder the run removes after it, spelt as the build host spells it), or
+// else into the system's temporary folder.
 ScopedTempDir::ScopedTempDir() {
   static unsigned counter = 0;
   wchar_t base[MAX_PATH + 1];
   DWORD length = GetTempPathW(MAX_PATH + 1, base);
   std::string folder = length > 0 && length <= MAX_PATH ? narrow(base) : ".\\";
+  const char* kept = std::getenv("KALIPTO_TEST_TMP");
+  if (kept != nullptr && *kept != '\0') folder = hostPath(kept);
   if (folder.back() != '\\') folder += '\\';
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate = folder + "kalipto-test-" + std::to_string(GetCurrentProcessId()) + "-" +
@@ -171,6 +197,8 @@ ScopedTempDir::ScopedTempDir() {
   }
   ADD_FAILURE() << "cannot make a folder in " << folder;
 }
+
+ScopedTempDir::ScopedTempDir(const std::string&) : ScopedTempDir() {}
 
 ScopedTempDir::~ScopedTempDir() {
   if (!path_.empty()) removeTree(path_);
@@ -226,6 +254,18 @@ bool makeSymlink(const std::string&, const std::string&) { return false; }
 
 bool makeHardLink(const std::string& target, const std::string& path) {
   return CreateHardLinkA(path.c_str(), target.c_str(), nullptr) != 0;
+}
+
+bool makeSocket(const std::string&) { return false; }
+
+bool makeDevice(const std::string&) { return false; }
+
+bool setMode(const std::string&, unsigned) { return false; }
+
+bool isPlainFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(fileSystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
 bool isSymlinkOrFifo(const std::string&) { return false; }
@@ -305,12 +345,13 @@ HANDLE startTool(const std::string& dir, const std::vector<std::string>& args,
 
 // Waits for |process| (null for one that did not start) to end, and takes
 // what it left.
-RunResult finishTool(HANDLE process, const RunOptions& options, const std::string& outPath,
-                     const std::string& errPath) {
+RunResult finishTool(HANDLE process, const RunOptions& options, const std::string& dir,
+                     const std::string& outPath, const std::string& errPath) {
   RunResult result;
   if (process == nullptr) return result;
-  awaitExit(process, options.cpuSeconds, &result);
+  awaitExit(process, options.cpuSeconds, dir, &result);
   CloseHandle(process);
+  noteLargestFileIn(dir);
   result.out = readCapture(outPath);
   result.err = readCapture(errPath);
   return result;
@@ -324,7 +365,8 @@ RunResult runTool(const std::string& dir, const std::vector<std::string>& args,
   ScopedTempDir capture;
   const std::string outPath = capture.file("out");
   const std::string errPath = capture.file("err");
-  return finishTool(startTool(dir, args, options, outPath, errPath), options, outPath, errPath);
+  return finishTool(startTool(dir, args, options, outPath, errPath), options, dir, outPath,
+                    errPath);
 }
 
 std::vector<RunResult> runToolsTogether(const std::string& dir,
@@ -341,7 +383,7 @@ std::vector<RunResult> runToolsTogether(const std::string& dir,
   std::vector<RunResult> results;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::string number = std::to_string(i);
-    results.push_back(finishTool(processes[i], options, capture.file("out" + number),
+    results.push_back(finishTool(processes[i], options, dir, capture.file("out" + number),
                                  capture.file("err" + number)));
   }
   return results;

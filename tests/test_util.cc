@@ -4,13 +4,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/fault_seam.h"
 #include "platform/platform.h"
 
 namespace kalipto {
 namespace testing {
+
+namespace {
+
+long long largestFileWritten = 0;
+
+// Prints, when the test program ends, the most bytes any page a run of the
+// tool left held, and the most bytes the fault seam counted written in
+// process between two of its resets: the figures that show how close a
+// test came to the caps.
+class WrittenBytesReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::printf(
+        "Largest page a run of the tool left: %lld bytes; most bytes written in process: %llu\n",
+        largestFileWritten, static_cast<unsigned long long>(platform::fault::mostBytesWritten()));
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kWrittenBytesReport =
+    ::testing::AddGlobalTestEnvironment(new WrittenBytesReport);
+
+}  // namespace
+
+bool isPageName(const std::string& name) {
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".html") == 0;
+}
+
+void noteLargestFileIn(const std::string& dir) {
+  for (const std::string& name : listFolder(dir))
+    if (isPageName(name))
+      largestFileWritten =
+          std::max(largestFileWritten, fileSize(dir + platform::kPathSeparator + name));
+}
 
 std::string ScopedTempDir::file(const std::string& name) const {
   return path_ + platform::kPathSeparator + name;

@@ -37,6 +37,8 @@ Build thisBuild();
 class ScopedTempDir {
  public:
   ScopedTempDir();
+  /// The same under |base| instead (POSIX: elsewhere as the one above).
+  explicit ScopedTempDir(const std::string& base);
   ~ScopedTempDir();
   ScopedTempDir(const ScopedTempDir&) = delete;
   ScopedTempDir& operator=(const ScopedTempDir&) = delete;
@@ -77,6 +79,15 @@ bool makeFifo(const std::string& path);
 bool makeSymlink(const std::string& target, const std::string& path);
 /// A second name |path| for the file |target|. Everywhere.
 bool makeHardLink(const std::string& target, const std::string& path);
+/// A socket bound at |path|, left there with nobody listening. POSIX.
+bool makeSocket(const std::string& path);
+/// A character device at |path|, the system's null device. POSIX, and
+/// only where the test may make devices (as root).
+bool makeDevice(const std::string& path);
+/// Gives |path| the permission bits |mode|. POSIX.
+bool setMode(const std::string& path, unsigned mode);
+/// Whether |path| itself is a regular file of one name.
+bool isPlainFile(const std::string& path);
 /// Whether |path| itself, not followed, is a symbolic link or a FIFO.
 bool isSymlinkOrFifo(const std::string& path);
 /// Makes |path| a file of |size| bytes that holds no data (all of it a
@@ -104,16 +115,33 @@ class FilledPipe {
   std::string path_;
 };
 
+/// What bounds every run of the tool, whatever its options: a page writer
+/// that never stops fails its test in seconds instead of filling the disk.
+/// The bytes a file may grow to (on Windows, which has no such limit, the
+/// bytes the pages in the run's folder may hold, the run ended past them), and the
+/// seconds a run may last before it is ended.
+constexpr std::uint64_t kRunFileSizeCap = std::uint64_t{256} << 20;
+constexpr unsigned kRunSecondsCap = 300;
+
+/// Whether |name| is that of a page, the only kind of file the tool writes.
+bool isPageName(const std::string& name);
+
+/// Notes the largest page directly in |dir| after a run of the tool there,
+/// for the figure the test program prints at its end.
+void noteLargestFileIn(const std::string& dir);
+
 /// How the tool's process is set up. Only the fields marked "everywhere"
 /// work on every platform; the others need KALIPTO_SKIP_WITHOUT_POSIX.
 struct RunOptions {
-  /// Processor seconds before the run is ended, 0 for none; where there is
-  /// no such limit, the wall-clock time. Everywhere.
+  /// Processor seconds before the run is ended, 0 for none but the wall
+  /// clock's kRunSecondsCap; where there is no such limit, the wall-clock
+  /// time. Everywhere.
   unsigned cpuSeconds = 0;
   /// Both console streams into the one capture of the standard output, so
   /// that their interleaving shows. Everywhere.
   bool errorIntoOutput = false;
-  /// Bytes a file may grow to, 0 for no limit; a write past it fails. POSIX.
+  /// Bytes a file may grow to, 0 for kRunFileSizeCap; a write past it
+  /// fails. POSIX.
   std::uint64_t fileSizeLimit = 0;
   /// Bytes of address space the process may take, 0 for no limit; an
   /// allocation past it fails. Needs canLimitAddressSpace().

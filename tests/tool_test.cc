@@ -683,7 +683,8 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
   for (const std::string name : {"a.hpp", "a.hpp~", "x.hppx", "LongFileName.hpp", "noext"})
     writeFile(dir.file(name), "");
   // The tool's wildcards alone: no short name is matched ("LONGFI~1.HPP"),
-  // and '<', '>' and '"' are plain characters, with wildcards or without.
+  // and '<', '>' and '"' are plain characters, with wildcards or without;
+  // on Windows, where no file name holds them, a name that is not there.
   struct Case {
     std::string pattern;
     Names loaded;
@@ -699,7 +700,9 @@ TEST(ToolTest, PatternsMatchWholeLongNamesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    const bool named = !platform::hasWildcard(c.pattern);
+    const bool named =
+        !platform::hasWildcard(c.pattern) ||
+        (thisBuild() == Build::Windows && c.pattern.find_first_of("<>\"") != std::string::npos);
     RunResult run = runTool(dir.path(), {c.pattern});
     EXPECT_EQ(run.out, named ? "Carregando " + c.pattern + " " : loading(c.loaded) + report(1));
     EXPECT_EQ(run.err, named ? kOpenFailure + kNothingRead : "");

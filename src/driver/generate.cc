@@ -1,10 +1,11 @@
 #include "driver/generate.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "hierarchy/link_hierarchy.h"
@@ -19,6 +20,11 @@
 namespace kalipto {
 
 namespace {
+
+constexpr char kWaitingForLock[] = "Aguardando outra execucao neste diretorio...\n";
+constexpr char kCannotLock[] =
+    "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
+    "paginas\n";
 
 // Writes the page of |doc| at |prefix| and its name, which it puts
 // together in |*path|, a room kept from one page to the next; |complete|
@@ -62,13 +68,40 @@ std::unique_ptr<const Ancestry> linked(DocSet& docs) {
   }
 }
 
-void reportFailure(const std::string& pagePath, Console& console) {
-  console.err("Falha na gravacao do arquivo " + pagePath + ".html\n");
+// Says that the page |name| in the folder |prefix| was not written: in one
+// write, or, where memory has run out, in pieces that need none.
+void reportFailure(const std::string& prefix, std::string_view name, Console& console) {
+  constexpr std::string_view kFailure = "Falha na gravacao do arquivo ";
+  constexpr std::string_view kEnd = ".html\n";
+  try {
+    std::string line;
+    line.reserve(kFailure.size() + prefix.size() + name.size() + kEnd.size());
+    line.append(kFailure).append(prefix).append(name).append(kEnd);
+    console.err(line);
+  } catch (const std::bad_alloc&) {
+    for (std::string_view piece : {kFailure, std::string_view(prefix), name, kEnd})
+      console.err(piece);
+  }
 }
 
 void reportCount(const DocSet& docs, Console& console) {
   console.out(std::to_string(docs.classes.size() + 1));
   console.out(" paginas.\nPara ver o resultado abra index.html");
+}
+
+// Whether |doc| is to have a page: a class of no name is not, and its page
+// is never missed.
+bool wantsPage(const ClassDoc& doc) {
+  return platform::refusalOfPageName(doc.name) != platform::PageNameRefusal::Empty;
+}
+
+// Reports every page of the run as not written; returns false.
+bool reportNoPageWritten(const DocSet& docs, const std::string& prefix, Console& console) {
+  reportFailure(prefix, "index", console);
+  for (const auto& doc : docs.classes)
+    if (wantsPage(*doc)) reportFailure(prefix, doc->name, console);
+  reportCount(docs, console);
+  return false;
 }
 
 // The page files of the run: the index and each class's page.
@@ -101,23 +134,29 @@ std::vector<ClassDoc*> classesOf(const DocSet& docs) {
 bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console) {
   const std::string prefix = dir + platform::kPathSeparator;
   const std::unique_ptr<const Ancestry> ancestry = linked(docs);
+  // Another run into this folder writes its pages before or after these,
+  // never between them; the lock is taken before the run says it generates.
+  const platform::FolderLock lock(dir, [&] { console.err(kWaitingForLock); });
+  if (!lock.held()) console.err(kCannotLock);
   console.out("Gerando...");
   console.flushOut();
-  if (!ancestry) {
-    // Without the links no page can be right: none is written.
-    reportFailure(prefix + "index", console);
-    for (const auto& doc : docs.classes) reportFailure(prefix + doc->name, console);
-    reportCount(docs, console);
-    return false;
-  }
+  // Without the links no page can be right: none is written.
+  if (!ancestry) return reportNoPageWritten(docs, prefix, console);
 
-  const std::vector<ClassDoc*> loadOrder = classesOf(docs);
-  bool indexWritten;
-  std::unordered_set<const ClassDoc*> failed;
-  {
-    // Another run into this folder writes its pages before or after these,
-    // never between them.
-    const platform::FolderLock lock(dir);
+  // Room for every class in both lists, taken before the first page, so
+  // that noting a page never needs memory; without it, no page is written.
+  std::vector<ClassDoc*> loadOrder;
+  std::vector<const ClassDoc*> written, failed;
+  try {
+    loadOrder = classesOf(docs);
+    written.reserve(loadOrder.size());
+    failed.reserve(loadOrder.size());
+  } catch (const std::bad_alloc&) {
+    std::vector<ClassDoc*>().swap(loadOrder);
+    return reportNoPageWritten(docs, prefix, console);
+  }
+  bool indexWritten = false, outOfMemory = false;
+  try {
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     platform::PageFolder folder(dir);
     indexWritten = writeIndexPage(docs, *ancestry, prefix, &folder);
@@ -128,19 +167,32 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // two classes with the same name the later one still writes last.
     std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      if (!writeClassPage(doc, complete, *ancestry, prefix, &path, &folder)) failed.insert(&doc);
+      const bool pageWritten = writeClassPage(doc, complete, *ancestry, prefix, &path, &folder);
+      if (written.size() < written.capacity()) written.push_back(&doc);
+      if (!pageWritten && failed.size() < failed.capacity()) failed.push_back(&doc);
     });
+  } catch (const std::bad_alloc&) {
+    // Out of memory between pages: every page not written yet is reported.
+    outOfMemory = true;
   }
 
   // Failures are reported at the end in page order: the index, then the
   // classes by name, the order the set is now in.
-  if (!indexWritten) reportFailure(prefix + "index", console);
-  if (!failed.empty()) {
-    for (const auto& doc : docs.classes)
-      if (failed.count(doc.get()) != 0) reportFailure(prefix + doc->name, console);
+  const std::less<const ClassDoc*> byAddress;
+  std::sort(written.begin(), written.end(), byAddress);
+  std::sort(failed.begin(), failed.end(), byAddress);
+  if (!indexWritten) reportFailure(prefix, "index", console);
+  bool allWritten = indexWritten;
+  for (const auto& doc : docs.classes) {
+    if (std::binary_search(failed.begin(), failed.end(), doc.get(), byAddress) ||
+        (outOfMemory && wantsPage(*doc) &&
+         !std::binary_search(written.begin(), written.end(), doc.get(), byAddress))) {
+      reportFailure(prefix, doc->name, console);
+      allWritten = false;
+    }
   }
   reportCount(docs, console);
-  return indexWritten && failed.empty();
+  return allWritten;
 }
 
 }  // namespace kalipto

@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
     bool allWritten = kalipto::generate(docs, shelf, ".", console);
     return allOpened && allWritten ? 0 : kExitSomeFailed;
   } catch (const std::bad_alloc&) {
+    // Nothing is left to say it with but a constant, in one write.
+    static constexpr char kOutOfMemory[] = "Memoria insuficiente\n";
+    kalipto::platform::writeConsoleWithoutMemory(kalipto::platform::ConsoleStream::Error,
+                                                 kOutOfMemory, sizeof kOutOfMemory - 1);
     return kExitSomeFailed;
   }
 }

@@ -16,17 +16,23 @@ namespace kalipto {
 
 class Console;
 
-/// The patterns that the text of a response file lists: UTF-8 text, a
-/// byte-order mark at its start dropped, one pattern a line, LF or CR LF
-/// line ends, lines of blanks alone skipped. Nothing is quoted: a pattern
-/// is its whole line.
-std::vector<std::string> patternsInResponseFile(std::string_view text);
+/// The patterns that the bytes of a response file list into |patterns|:
+/// UTF-8 text, a byte-order mark at its start dropped, or UTF-16 (little or
+/// big end first) where a UTF-16 byte-order mark starts it; one pattern a
+/// line, LF or CR LF line ends, lines of blanks alone skipped. The bytes
+/// are data: nothing is quoted, a pattern is its whole line, a byte 26 is a
+/// character like any other, and a line holding a NUL is a pattern too (it
+/// names no file). Returns false where the file is UTF-16 but not valid
+/// (an odd length, an unpaired surrogate).
+bool patternsInResponseFile(std::string_view bytes, std::vector<std::string>* patterns);
 
 /// Calls |use| with every pattern of |arguments| in order, an argument
 /// that starts with "@" standing for the patterns of the file it names (the
 /// patterns in it are not looked at for "@" again). A file that cannot be
-/// read is reported as a load that failed, under the argument as typed,
-/// and stands for no pattern. Returns false when one could not be read.
+/// read, is not valid UTF-16 or does not fit in memory is reported as a
+/// load that failed, under the argument as typed, and stands for no
+/// pattern; a pattern holding a NUL names nothing and is reported so, each
+/// NUL shown as "\0". Returns false when one of them failed.
 bool forEachPattern(const std::vector<std::string>& arguments, Console& console,
                     LoadReporting reporting, const std::function<void(const std::string&)>& use);
 

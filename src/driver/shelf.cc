@@ -18,8 +18,7 @@ namespace {
 // with those bases: a header rewritten with its stamp put back still shows
 // there, unless the rewrite kept every class head.
 bool restoreDetails(const ShelvedHeader& header, std::string* text) {
-  platform::FileStamp stamp;
-  if (!platform::readTextFile(header.path, text, &stamp) || !(stamp == header.stamp)) return false;
+  if (!platform::readStampedTextFile(header.path, header.stamp, text)) return false;
   return kalipto::restoreDetails(text, header.classes);
 }
 

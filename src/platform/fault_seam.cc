@@ -2,6 +2,9 @@
 
 #ifdef KALIPTO_FAULT_SEAM
 
+#include <algorithm>
+#include <utility>
+
 namespace kalipto {
 namespace platform {
 namespace fault {
@@ -14,6 +17,9 @@ struct Session {
   std::string call;
   std::size_t nth = 0;
   int error = 0;
+  std::function<void(const char*)> hook;
+  bool inHook = false;  // the hook's own calls are not hooked again
+  std::uint64_t written = 0, cap = kDefaultWriteCap, mostWritten = 0;
 };
 
 Session& session() {
@@ -25,6 +31,11 @@ Session& session() {
 
 int injected(const char* call) {
   Session& current = session();
+  if (current.hook && !current.inHook) {
+    current.inHook = true;
+    current.hook(call);
+    current.inHook = false;
+  }
   if (!current.active) return 0;
   const std::size_t count = ++current.counts[call];
   return count == current.nth && current.call == call ? current.error : 0;
@@ -37,6 +48,7 @@ void startSession(const std::string& call, std::size_t nth, int error) {
   current.call = call;
   current.nth = nth;
   current.error = error;
+  current.written = 0;
 }
 
 std::map<std::string, std::size_t> endSession() {
@@ -44,6 +56,27 @@ std::map<std::string, std::size_t> endSession() {
   current.active = false;
   return std::move(current.counts);
 }
+
+void setHook(std::function<void(const char* call)> hook) { session().hook = std::move(hook); }
+
+bool writeRefused(std::size_t size) {
+  Session& current = session();
+  if (size > current.cap - std::min(current.cap, current.written)) {
+    current.written = current.cap;
+    current.mostWritten = std::max(current.mostWritten, current.written);
+    return true;
+  }
+  current.written += size;
+  current.mostWritten = std::max(current.mostWritten, current.written);
+  return false;
+}
+
+void resetWrittenBytes(std::uint64_t cap) {
+  session().written = 0;
+  session().cap = cap;
+}
+
+std::uint64_t mostBytesWritten() { return session().mostWritten; }
 
 }  // namespace fault
 }  // namespace platform

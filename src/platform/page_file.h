@@ -28,7 +28,10 @@ struct Opened {
   /// bytes are compared with the page and rewritten from the first
   /// difference on.
   bool inPlace = false;
-  std::uint64_t oldSize = 0;  ///< in place: the file's size when opened
+  /// An existing file, which another program may have swapped since it was
+  /// opened: claim() it before the first byte is written into it.
+  bool toClaim = false;
+  std::uint64_t oldSize = 0;  ///< an existing file's size when opened
 };
 
 /// What the listing of the output folder tells of the entry under a page's
@@ -83,13 +86,23 @@ std::string storedName(const std::string& name);
 bool isAscii(const std::string& text);
 
 /// Opens the page file |path| (the tool's bytes) for writing, creating it
-/// if it is missing; |entry| is what the listing told of it. A symbolic
-/// link, a reparse point or a regular file with a second name in the
-/// page's place is removed and the page created as a new file: the page is
-/// never written through a link. Returns false, with nothing open, when the
-/// system refuses it, a folder stands in its place, or a new file cannot be
-/// made where a link was. Retries an interrupted call.
+/// if it is missing, never emptying it; |entry| is what the listing told of
+/// it. A symbolic link, a reparse point, a regular file with a second name,
+/// a FIFO, a socket or a device in the page's place is removed, never
+/// written to, and the page created as a new file. Returns false, with
+/// nothing open, when the system refuses it, a folder stands in its place,
+/// or a new file cannot be made where such an entry was. Retries an
+/// interrupted call.
 bool open(const std::string& path, Entry entry, Opened* opened);
+
+/// Makes sure that the existing file |opened| holds (toClaim) is still the
+/// page's own before a byte is written into it or it is cut: a regular
+/// file of one name, the very file now at the page's name |path|. If it is
+/// not, the entry at the name is replaced as open() replaces a link, the
+/// new file given the first |keep| bytes of the old one, which the page
+/// shares, and |opened| then holds it. Returns false, the file left open for
+/// close(), when that cannot be told or done.
+bool claim(const std::string& path, std::uint64_t keep, Opened* opened);
 
 /// Reads up to |size| bytes at |offset| into |out|; returns how many it
 /// got, fewer at the end of the file or on a read error.

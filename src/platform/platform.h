@@ -53,7 +53,8 @@ struct FoundEntry {
 /// What a file pattern expands to.
 struct SearchResult {
   std::vector<FoundEntry> entries;  ///< the matches, in the order they are to be loaded
-  /// The pattern's directory exists but could not be listed to its end: the
+  /// The pattern's directory exists but could not be listed to its end, or
+  /// the pattern holds a character that no file name of the system can: the
   /// entries are then not to be loaded, and the pattern is reported.
   bool failed = false;
 };
@@ -93,12 +94,20 @@ struct FileStamp {
 /// clearing of its room each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
+/// As readTextFile, but only when the file opened at |path| still has the
+/// stamp |expected|, which is compared with the open file's before a byte
+/// is read: a file put in its place since (a FIFO, a device) is not read.
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text);
+
+/// As readTextFile, but the file's bytes as they are: no text rule applied.
+bool readFileBytes(const std::string& path, std::string* bytes);
+
 /// One flag for each of |stamps|: whether the file it stamps is the very
 /// file (the same device and file number, whatever its name) that one of
 /// the files to be written into the folder |dir| is. |paths| gives their
 /// paths, as TextFile takes them; it is called only where |dir| may hold a
-/// stamped file at all. Invalid stamps match nothing, nor does a file that
-/// a link in |dir| points to: a page replaces a link, never writes through.
+/// stamped file at all. Invalid stamps match nothing; a file that a link in
+/// a page's place leads to matches, since the page replaces the link.
 std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string& dir,
                                 const std::function<std::vector<std::string>()>& paths);
 
@@ -128,15 +137,19 @@ std::string pageNameKey(std::string_view name);
 
 /// Holds the folder |dir| for this run while it lives, so that runs into
 /// one folder take turns: the constructor waits while another run holds
-/// it. Every path to the folder meets the same lock, and no file is made
-/// for it. Where the system cannot lock the folder (some network file
-/// systems), nothing is held and the run goes on alone.
+/// it, calling |beforeWaiting| once first. Every path to the folder meets
+/// the same lock, and no file is made in it (one that cannot be read is
+/// locked through a file of the system's temporary folder named after it).
+/// Where the system cannot lock the folder (some network file systems),
+/// nothing is held and the run goes on alone: held() tells.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& dir);
+  FolderLock(const std::string& dir, const std::function<void()>& beforeWaiting);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const;
 
  private:
   struct Impl;
@@ -145,9 +158,16 @@ class FolderLock {
 
 enum class ConsoleStream { Output, Error };
 
-/// Writes |size| bytes to a console stream as text, at once and unbuffered.
-/// A failed write is dropped: the console is not a reason to stop a run.
+/// Writes |size| bytes to a console stream as text, at once and unbuffered,
+/// allocating nothing where the stream is not a Windows console. A failed
+/// write is dropped: the console is not a reason to stop a run.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
+
+/// Writes |size| bytes of |text|, a short message of bytes below 128 (at
+/// most kShortMessage), to a console stream as text, in one write and
+/// allocating nothing: what can still be said when memory has run out.
+constexpr std::size_t kShortMessage = 128;
+void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size);
 
 /// The output folder of a run while its pages are written, owned by the
 /// run. It lists the folder once, when it is made, so that each page file
@@ -191,7 +211,9 @@ class PageFolder {
 /// An existing regular file is rewritten in place rather than emptied: a
 /// file that already holds exactly the text written is left untouched, its
 /// modification time included, and a changed one is written from its first
-/// difference on and cut to the text's length.
+/// difference on and cut to the text's length, once it is known to be still
+/// the page's own file (page_file::claim); one that another program swapped
+/// into the page's place since it was opened is replaced, never written.
 class TextFile {
  public:
   /// Opens the file at |path| for writing, creating it if it does not
@@ -228,6 +250,7 @@ class TextFile {
   void writeUnbuffered(const char* data, std::size_t size);
   std::size_t sameAsOld(const char* data, std::size_t size);
   void cutToLength();
+  bool claimFile();
   void fail();
 
   std::unique_ptr<char[]> ownRoom_;  // the room, when no folder lends one
@@ -238,8 +261,10 @@ class TextFile {
   bool open_ = false;
   bool failed_ = false;
   bool inPlace_ = false;       // rewriting an existing regular file
+  bool toClaim_ = false;       // an existing file, not yet checked before a write
+  std::string path_;           // to claim: the page's path
   bool matching_ = false;      // in place, and every byte so far equals the old one
-  std::uint64_t oldSize_ = 0;  // in place: the file's size when it was opened
+  std::uint64_t oldSize_ = 0;  // an existing file's size when it was opened
   std::uint64_t offset_ = 0;   // bytes of the page already in the file
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -66,6 +67,9 @@ int close(int fd) {
   return -1;
 }
 int fstat(int fd, struct stat* info) { return faulted("fstat") ? -1 : ::fstat(fd, info); }
+int fstatat(int dir, const char* path, struct stat* info, int flags) {
+  return faulted("fstatat") ? -1 : ::fstatat(dir, path, info, flags);
+}
 int lstat(const char* path, struct stat* info) {
   return faulted("lstat") ? -1 : ::lstat(path, info);
 }
@@ -315,10 +319,19 @@ SearchResult findEntries(const std::string& pattern) {
   return result;
 }
 
-bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+namespace {
+
+// Reads the file at |path| into |text|, as text when |asText|; when
+// |expected| is given, only if the file opened has that stamp.
+bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText,
+              const FileStamp* expected = nullptr) {
   if (stamp) *stamp = FileStamp();
   struct stat info;
   int fd = openForReading(path, &info);
+  if (fd >= 0 && expected != nullptr && !(stampOf(info) == *expected)) {
+    sys::close(fd);
+    fd = -1;
+  }
   if (fd < 0) {
     text->clear();
     return false;
@@ -331,8 +344,22 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
   sys::close(fd);
   if (!complete) return false;
   if (stamp) *stamp = stampOf(info);
-  applyTextReadingRules(text);
+  if (asText) applyTextReadingRules(text);
   return true;
+}
+
+}  // namespace
+
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+  return readFile(path, text, stamp, true);
+}
+
+bool readFileBytes(const std::string& path, std::string* bytes) {
+  return readFile(path, bytes, nullptr, false);
+}
+
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text) {
+  return readFile(path, text, nullptr, true, &expected);
 }
 
 namespace {
@@ -349,25 +376,34 @@ std::multimap<FileId, std::size_t> stampedFiles(const std::vector<FileStamp>& st
   return files;
 }
 
-// Flags in |same| the stamps of |files| that are the entry |path| itself.
-// A link is not followed: a page never writes through one, it replaces it.
+// Flags in |same| the stamps of |files| that are the entry |path| itself,
+// or, where it is a symbolic link, the file it leads to: the page replaces
+// the link, through which a header may have been read.
 void flagIfStamped(const std::string& path, const std::multimap<FileId, std::size_t>& files,
                    std::vector<bool>* same) {
   struct stat info;
   if (retryInterrupted([&] { return sys::lstat(path.c_str(), &info); }) != 0) return;
-  const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
-  for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
+  const auto flag = [&] {
+    const auto found = files.equal_range(FileId(info.st_dev, info.st_ino));
+    for (auto it = found.first; it != found.second; ++it) (*same)[it->second] = true;
+  };
+  flag();
+  if (S_ISLNK(info.st_mode) &&
+      retryInterrupted([&] { return sys::fstatat(AT_FDCWD, path.c_str(), &info, 0); }) == 0)
+    flag();
 }
 
 // The names in |folder| of the entries whose file number is one of
-// |numbers|. The listing gives each entry's number, so a folder that holds
-// every page already, as on a re-run, costs no look at each of them. A
-// listing that fails part way gives what it had.
+// |numbers|, and of its symbolic links (or entries of a kind the listing
+// does not tell). The listing gives each entry's number and kind, so a
+// folder that holds every page already, as on a re-run, costs no look at
+// each of them. A listing that fails part way gives what it had.
 std::vector<std::string> entriesNumbered(const std::string& folder,
                                          const std::unordered_set<unsigned long long>& numbers) {
   std::vector<std::string> names;
   forEachEntry(folder, [&](const dirent& entry) {
-    if (numbers.count(entry.d_ino) > 0) names.emplace_back(entry.d_name);
+    if (numbers.count(entry.d_ino) > 0 || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN)
+      names.emplace_back(entry.d_name);
   });
   return names;
 }
@@ -393,16 +429,44 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
 }
 
 // The lock is the folder's own: flock on a descriptor of it, let go when
-// the descriptor is closed, or by the system when the process ends.
+// the descriptor is closed, or by the system when the process ends. A
+// folder that can be written but not read cannot be opened: its lock is
+// then a file in the temporary folder named after its device and file
+// number, which every path to it shares.
 struct FolderLock::Impl {
   int fd = -1;
 };
 
-FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+namespace {
+
+int openLockStandIn(const std::string& dir) {
+  struct stat info;
+  if (retryInterrupted([&] { return sys::fstatat(AT_FDCWD, dir.c_str(), &info, 0); }) != 0)
+    return -1;
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string path = std::string(temporary && *temporary ? temporary : "/tmp") +
+                           "/kalipto-folder-" + std::to_string(info.st_dev) + "-" +
+                           std::to_string(info.st_ino) + ".lock";
+  // Read-only is enough for flock, and lets another user's run share it.
+  return retryInterrupted([&] {
+    return sys::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  });
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& dir, const std::function<void()>& beforeWaiting)
+    : impl_(new Impl) {
   int fd = retryInterrupted(
       [&] { return sys::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0 && errno == EACCES) fd = openLockStandIn(dir);
   if (fd < 0) return;
-  if (retryInterrupted([&] { return sys::flock(fd, LOCK_EX); }) != 0) {
+  int locked = retryInterrupted([&] { return sys::flock(fd, LOCK_EX | LOCK_NB); });
+  if (locked != 0 && errno == EWOULDBLOCK) {
+    beforeWaiting();
+    locked = retryInterrupted([&] { return sys::flock(fd, LOCK_EX); });
+  }
+  if (locked != 0) {
     sys::close(fd);
     return;
   }
@@ -418,11 +482,25 @@ std::string pageNameKey(std::string_view name) { return std::string(name); }
 
 bool systemHoldsPageName(std::string_view) { return true; }
 
+bool FolderLock::held() const { return impl_->fd >= 0; }
+
+// A text of up to one block goes out in one write, a longer one block by
+// block, through room on the stack: a run out of memory can still report.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
-  std::unique_ptr<char[]> translated(new char[2 * size + 1]);
-  const std::size_t length = translateLineFeeds(data, size, translated.get());
-  writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, translated.get(),
-           length);
+  constexpr std::size_t kConsoleBlock = 1 << 12;
+  char translated[2 * kConsoleBlock];
+  const int fd = stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  do {
+    const std::size_t chunk = std::min(size, kConsoleBlock);
+    const std::size_t length = translateLineFeeds(data, chunk, translated);
+    if (writeAll(fd, translated, length) < length) return;
+    data += chunk;
+    size -= chunk;
+  } while (size > 0);
+}
+
+void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size) {
+  writeConsole(stream, text, std::min(size, kShortMessage));
 }
 
 // ---------------------------------------------------------------------------
@@ -451,8 +529,8 @@ page_file::Entry entryOfType(unsigned char type) {
   }
 }
 
-// Left non-blocking: that changes nothing for a regular file, keeps a FIFO
-// without a reader from stopping the run, and writeAll waits where needed.
+// Left non-blocking: that changes nothing for a regular file, and a FIFO
+// or device put in a page's place between two calls is never waited on.
 // Never through a link, and never making a device the controlling terminal.
 constexpr int kPageFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -464,55 +542,110 @@ int createPageFile(const char* fileName) {
   return openPageFile(fileName, O_WRONLY | O_CREAT | O_EXCL);
 }
 
-// Puts a new file in the place of the link at |fileName|, whose target, or
-// whose other names, keep their bytes.
-int replaceLink(const char* fileName) {
-  if (retryInterrupted([&] { return sys::unlink(fileName); }) != 0 && errno != ENOENT) return -1;
-  return createPageFile(fileName);
-}
+// Tries to make a new file again when an entry took the page's place again
+// between the removal and the creation.
+constexpr int kReplaceAttempts = 3;
 
-bool isLink(const struct stat& info) {
-  return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
-}
-
-// Opens what stands at |fileName| and is not a plain file: a link is
-// replaced, a folder refused, anything else (a FIFO, a device, a file that
-// cannot be read) opened for writing only and emptied.
-int openOther(const char* fileName) {
-  struct stat info;
-  if (retryInterrupted([&] { return sys::lstat(fileName, &info); }) != 0)
-    return errno == ENOENT ? createPageFile(fileName) : -1;
-  if (isLink(info)) return replaceLink(fileName);
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return -1;
+// Puts a new file in the place of whatever stands at |fileName| and is not
+// the page's own (a link, a second name of a file, a FIFO, a socket or a
+// device), which is removed, never written to: the file a link points to,
+// or the other names of a file, keep their bytes. A folder is refused.
+int replaceEntry(const char* fileName) {
+  for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+    if (retryInterrupted([&] { return sys::unlink(fileName); }) != 0 && errno != ENOENT) return -1;
+    const int fd = createPageFile(fileName);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return openPageFile(fileName, O_WRONLY | O_CREAT | O_TRUNC);
+  return -1;
+}
+
+bool isSpecial(const struct stat& info) {
+  return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode);
+}
+
+// For an entry that could not be opened: replaces a link, a FIFO, a socket
+// or a device, and leaves anything else as it is, failed with |error|.
+int replaceIfNotAFile(const char* fileName, int error) {
+  struct stat info;
+  if (retryInterrupted([&] { return sys::lstat(fileName, &info); }) != 0) return -1;
+  if (S_ISLNK(info.st_mode) || isSpecial(info)) return replaceEntry(fileName);
+  errno = error;
+  return -1;
+}
+
+// Opens what the listing found at |fileName| and is not a regular file, by
+// what it is now: a folder is refused, a regular file opened as any, and
+// anything else replaced without being opened.
+bool openOther(const char* fileName, page_file::Opened* opened);
+
+// Takes the descriptor |fd| of the existing entry |fileName| as the page's
+// file when it is a regular file of one name; replaces anything else.
+bool takeOpened(int fd, const char* fileName, bool readable, page_file::Opened* opened) {
+  struct stat info;
+  if (retryInterrupted([&] { return sys::fstat(fd, &info); }) != 0) {
+    sys::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    sys::close(fd);
+    opened->handle = replaceEntry(fileName);
+    return opened->handle >= 0;
+  }
+  opened->handle = fd;
+  opened->inPlace = readable;
+  opened->toClaim = true;
+  opened->oldSize = static_cast<std::uint64_t>(info.st_size);
+  return true;
 }
 
 // Opens the page file at |fileName|, which exists, for rewriting in place
-// when it is a regular file of one name.
+// when it is a regular file of one name that can be read, for writing
+// alone when it can only be written. Returns false with errno ENOENT when
+// it is gone.
 bool openExisting(const char* fileName, page_file::Opened* opened) {
   int fd = openPageFile(fileName, O_RDWR);
-  if (fd < 0 && errno == ENOENT) return false;
-  if (fd < 0) {
-    fd = errno == ELOOP ? replaceLink(fileName) : openOther(fileName);
+  if (fd >= 0) return takeOpened(fd, fileName, true, opened);
+  if (errno == ENOENT) return false;
+  if (errno == ELOOP) {
+    opened->handle = replaceEntry(fileName);
+  } else if (errno == EACCES || errno == EPERM) {
+    fd = openPageFile(fileName, O_WRONLY);
+    if (fd >= 0) return takeOpened(fd, fileName, false, opened);
+    opened->handle = errno == EACCES || errno == EPERM ? replaceIfNotAFile(fileName, errno) : -1;
+  } else if (errno == ENXIO || errno == EOPNOTSUPP) {
+    opened->handle = replaceIfNotAFile(fileName, errno);  // a socket, a device without driver
   } else {
-    struct stat info;
-    if (retryInterrupted([&] { return sys::fstat(fd, &info); }) != 0) {
-      sys::close(fd);
-      return false;
-    }
-    if (S_ISREG(info.st_mode) && info.st_nlink == 1) {
-      opened->inPlace = true;
-      opened->oldSize = static_cast<std::uint64_t>(info.st_size);
-    } else {
-      sys::close(fd);
-      fd = isLink(info) ? replaceLink(fileName) : openOther(fileName);
-    }
+    opened->handle = -1;
   }
-  opened->handle = fd;
-  return fd >= 0;
+  return opened->handle >= 0;
+}
+
+bool openOther(const char* fileName, page_file::Opened* opened) {
+  struct stat info;
+  if (retryInterrupted([&] { return sys::lstat(fileName, &info); }) != 0) {
+    opened->handle = errno == ENOENT ? createPageFile(fileName) : -1;
+  } else if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    opened->handle = -1;
+  } else if (S_ISREG(info.st_mode)) {
+    return openExisting(fileName, opened) || (errno == ENOENT && openOther(fileName, opened));
+  } else {
+    opened->handle = replaceEntry(fileName);
+  }
+  return opened->handle >= 0;
+}
+
+// Whether the descriptor |fd| is still the page's own file: a regular file
+// of one name, the very file at |fileName|. Returns 1 if so, 0 if not, -1
+// when that cannot be told.
+int ownsPage(int fd, const char* fileName) {
+  struct stat held, named;
+  if (retryInterrupted([&] { return sys::fstat(fd, &held); }) != 0) return -1;
+  if (!S_ISREG(held.st_mode) || held.st_nlink != 1) return 0;
+  if (retryInterrupted(
+          [&] { return sys::fstatat(AT_FDCWD, fileName, &named, AT_SYMLINK_NOFOLLOW); }) != 0)
+    return errno == ENOENT ? 0 : -1;
+  return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 1 : 0;
 }
 
 int fdOf(page_file::Handle handle) { return static_cast<int>(handle); }
@@ -550,8 +683,8 @@ std::string storedName(const std::string& name) {
   return converted;
 }
 
+// A path of bytes below 128 is its own stored name.
 bool open(const std::string& path, Entry entry, Opened* opened) {
-  // A path of bytes below 128 is its own stored name.
   std::string stored;
   const char* fileName = path.c_str();
   if (!isAscii(path)) {
@@ -564,18 +697,52 @@ bool open(const std::string& path, Entry entry, Opened* opened) {
       if (openExisting(fileName, opened) || errno != ENOENT) return opened->handle >= 0;
       break;
     case Entry::Link:
-      opened->handle = replaceLink(fileName);
+      opened->handle = replaceEntry(fileName);
       return opened->handle >= 0;
     case Entry::Other:
-      opened->handle = openOther(fileName);
-      return opened->handle >= 0;
+      return openOther(fileName, opened);
     case Entry::Unknown:
       break;
   }
   const int fd = createPageFile(fileName);
-  if (fd < 0 && errno == EEXIST) return openExisting(fileName, opened);
+  if (fd < 0 && errno == EEXIST)
+    return openExisting(fileName, opened) || openOther(fileName, opened);
   opened->handle = fd;
   return fd >= 0;
+}
+
+bool claim(const std::string& path, std::uint64_t keep, Opened* opened) {
+  std::string stored;
+  const char* fileName = path.c_str();
+  if (!isAscii(path)) {
+    stored = utf8FileName(path);
+    fileName = stored.c_str();
+  }
+  const int fd = fdOf(opened->handle);
+  const int owned = ownsPage(fd, fileName);
+  if (owned != 0) {
+    opened->toClaim = owned < 0;
+    return owned > 0;
+  }
+  const int fresh = replaceEntry(fileName);
+  if (fresh < 0) return false;
+  // The bytes kept are the page's own: they equal the old file's.
+  char block[1 << 14];
+  for (std::uint64_t done = 0; done < keep;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(keep - done, sizeof block));
+    const std::size_t got = platform::readAt(fd, block, want, static_cast<off_t>(done));
+    if (got < want || writeAll(fresh, block, got) < got) {
+      sys::close(fresh);
+      return false;
+    }
+    done += got;
+  }
+  sys::close(fd);
+  opened->handle = fresh;
+  opened->inPlace = opened->toClaim = false;
+  opened->oldSize = 0;
+  return true;
 }
 
 std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t offset) {
@@ -583,10 +750,18 @@ std::size_t readAt(Handle handle, char* out, std::size_t size, std::uint64_t off
 }
 
 bool seek(Handle handle, std::uint64_t offset) {
-  return sys::lseek(fdOf(handle), static_cast<off_t>(offset), SEEK_SET) >= 0;
+  off_t at;
+  do {
+    at = sys::lseek(fdOf(handle), static_cast<off_t>(offset), SEEK_SET);
+  } while (at < 0 && errno == EINTR);
+  return at >= 0;
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
+  if (fault::writeRefused(size)) {
+    errno = EFBIG;
+    return 0;
+  }
   return writeAll(fdOf(handle), data, size);
 }
 

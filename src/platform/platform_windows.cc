@@ -388,45 +388,53 @@ bool readAll(HANDLE file, std::size_t capacity, std::string* bytes) {
 }
 
 // Writes all of |size| bytes of |data| to |file|; a failure drops the rest.
-void writeAllTo(HANDLE file, const char* data, std::size_t size) {
-  while (size > 0) {
+// Returns how many bytes were written.
+std::size_t writeAllTo(HANDLE file, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
     DWORD written = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!callWriteFile(file, data, wanted, &written) || written == 0) return;
-    data += written;
-    size -= written;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    if (!callWriteFile(file, data + done, wanted, &written) || written == 0) break;
+    done += written;
   }
+  return done;
 }
 
 // Writes the characters of |size| ISO-8859-1 bytes to a real console, each
 // line feed as CR LF: the console shows them whatever its code page.
+// Texts go out block by block through room on the stack, so that a run out
+// of memory can still report; a text of up to one block in one write.
+constexpr std::size_t kConsoleBlock = 1 << 12;
+
 void writeToConsole(HANDLE console, const char* data, std::size_t size) {
-  std::wstring text;
-  text.reserve(size + size / 8);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') text += L'\r';
-    text += static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
-  }
-  const wchar_t* next = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    DWORD written = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 14));
-    if (!callWriteConsole(console, next, wanted, &written) || written == 0) return;
-    next += written;
-    left -= written;
+  wchar_t text[2 * kConsoleBlock];
+  for (std::size_t start = 0; start < size; start += kConsoleBlock) {
+    std::size_t length = 0;
+    for (std::size_t i = start; i < std::min(size, start + kConsoleBlock); ++i) {
+      if (data[i] == '\n') text[length++] = L'\r';
+      text[length++] = static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
+    }
+    for (const wchar_t* next = text; length > 0;) {
+      DWORD written = 0;
+      if (!callWriteConsole(console, next, static_cast<DWORD>(length), &written) || written == 0)
+        return;
+      next += written;
+      length -= written;
+    }
   }
 }
 
 // Writes |size| bytes to a pipe or file, each line feed as CR LF.
 void writeToFile(HANDLE file, const char* data, std::size_t size) {
-  std::string text;
-  text.reserve(size + size / 8);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') text += '\r';
-    text += data[i];
+  char text[2 * kConsoleBlock];
+  for (std::size_t start = 0; start < size; start += kConsoleBlock) {
+    std::size_t length = 0;
+    for (std::size_t i = start; i < std::min(size, start + kConsoleBlock); ++i) {
+      if (data[i] == '\n') text[length++] = '\r';
+      text[length++] = data[i];
+    }
+    if (writeAllTo(file, text, length) < length) return;
   }
-  writeAllTo(file, text.data(), text.size());
 }
 
 }  // namespace
@@ -452,6 +460,12 @@ std::string consoleName(std::string_view name) { return utf8ToLatin1(name); }
 
 SearchResult findEntries(const std::string& pattern) {
   SearchResult result;
+  // No Windows file name holds these: the system's own search would take
+  // them for wildcards of its own.
+  if (pattern.find_first_of("<>\"") != std::string::npos) {
+    result.failed = true;
+    return result;
+  }
   const std::size_t lastAt = lastComponentAt(pattern);
   const std::string prefix = pattern.substr(0, lastAt);
   const std::string last = pattern.substr(lastAt);
@@ -478,7 +492,12 @@ SearchResult findEntries(const std::string& pattern) {
   return result;
 }
 
-bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+namespace {
+
+// Reads the file at |path| into |text|, as text when |asText|; when
+// |expected| is given, only if the file opened has that stamp.
+bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText,
+              const FileStamp* expected = nullptr) {
   text->clear();
   if (stamp) *stamp = FileStamp();
   std::wstring wide;
@@ -493,6 +512,11 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
                       callGetFileInformationByHandle(file.get(), &info);
   if (onDisk && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (onDisk && stamp) fillStamp(file.get(), info, stamp);
+  if (expected != nullptr) {
+    FileStamp found;
+    if (onDisk) fillStamp(file.get(), info, &found);
+    if (!(found == *expected)) return false;
+  }
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
   const std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : kBlockSize;
   if (!readAll(file.get(), capacity, text)) {
@@ -500,8 +524,22 @@ bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) 
     if (stamp) *stamp = FileStamp();
     return false;
   }
-  applyTextReadingRules(text);
+  if (asText) applyTextReadingRules(text);
   return true;
+}
+
+}  // namespace
+
+bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
+  return readFile(path, text, stamp, true);
+}
+
+bool readFileBytes(const std::string& path, std::string* bytes) {
+  return readFile(path, bytes, nullptr, false);
+}
+
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text) {
+  return readFile(path, text, nullptr, true, &expected);
 }
 
 // Each path is opened for its identity alone, under the name its page is
@@ -514,15 +552,25 @@ std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std:
   for (std::size_t i = 0; i < stamps.size(); ++i)
     if (stamps[i].valid) files.emplace(std::make_pair(stamps[i].device, stamps[i].inode), i);
   if (files.empty()) return same;
+  const auto flag = [&](HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+    if (!callGetFileInformationByHandle(file, info)) return false;
+    const auto found = files.equal_range(
+        std::make_pair(static_cast<unsigned long long>(info->dwVolumeSerialNumber),
+                       joined(info->nFileIndexHigh, info->nFileIndexLow)));
+    for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
+    return true;
+  };
   for (const std::string& path : paths()) {
-    ScopedHandle file(callCreateFile(widePageName(path), 0, kShareAll, OPEN_EXISTING,
+    const std::wstring name = widePageName(path);
+    ScopedHandle file(callCreateFile(name, 0, kShareAll, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file.valid() || !callGetFileInformationByHandle(file.get(), &info)) continue;
-    const auto found =
-        files.equal_range(std::make_pair(static_cast<unsigned long long>(info.dwVolumeSerialNumber),
-                                         joined(info.nFileIndexHigh, info.nFileIndexLow)));
-    for (auto it = found.first; it != found.second; ++it) same[it->second] = true;
+    if (!file.valid() || !flag(file.get(), &info)) continue;
+    // A header read through a link in a page's place is that page's too:
+    // the page replaces the link.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) continue;
+    ScopedHandle target(callCreateFile(name, 0, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    if (target.valid()) flag(target.get(), &info);
   }
   return same;
 }
@@ -534,7 +582,8 @@ struct FolderLock::Impl {
   HANDLE mutex = nullptr;
 };
 
-FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
+FolderLock::FolderLock(const std::string& dir, const std::function<void()>& beforeWaiting)
+    : impl_(new Impl) {
   std::wstring wide;
   if (!toWide(dir, &wide)) return;
   ScopedHandle folder(
@@ -545,13 +594,19 @@ FolderLock::FolderLock(const std::string& dir) : impl_(new Impl) {
                            "-" + std::to_string(joined(info.nFileIndexHigh, info.nFileIndexLow));
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return;
-  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  DWORD waited = WaitForSingleObject(mutex, 0);
+  if (waited == WAIT_TIMEOUT) {
+    beforeWaiting();
+    waited = WaitForSingleObject(mutex, INFINITE);
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     callCloseHandle(mutex);
     return;
   }
   impl_->mutex = mutex;
 }
+
+bool FolderLock::held() const { return impl_->mutex != nullptr; }
 
 FolderLock::~FolderLock() {
   if (impl_->mutex == nullptr) return;
@@ -592,6 +647,10 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
     writeToFile(handle, data, size);
 }
 
+void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size) {
+  writeConsole(stream, text, std::min(size, kShortMessage));
+}
+
 // ---------------------------------------------------------------------------
 // Page files.
 
@@ -622,14 +681,62 @@ HANDLE replaceLink(const std::wstring& name) {
   return openPageFile(name, GENERIC_WRITE, CREATE_NEW);
 }
 
+// Takes |file|, an existing entry just opened at |name|, as the page's file
+// when it is a regular file of one name, to be claimed before a write;
+// replaces a link and refuses anything else.
+bool takeOpened(HANDLE file, const std::wstring& name, bool readable, page_file::Opened* opened) {
+  if (callGetFileType(file) != FILE_TYPE_DISK) {
+    callCloseHandle(file);
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!callGetFileInformationByHandle(file, &info)) {
+    callCloseHandle(file);
+    return false;
+  }
+  if (isLink(info)) {
+    callCloseHandle(file);
+    file = replaceLink(name);
+    opened->handle = reinterpret_cast<page_file::Handle>(file);
+    return file != INVALID_HANDLE_VALUE;
+  }
+  opened->handle = reinterpret_cast<page_file::Handle>(file);
+  opened->inPlace = readable;
+  opened->toClaim = true;
+  opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
+  return true;
+}
+
 // Opens what stands at |name| and could not be opened for reading and
-// writing: a link to a folder is replaced, a folder refused, anything else
-// (a file that cannot be read) opened for writing only and emptied.
-HANDLE openOther(const std::wstring& name) {
+// writing: a link is replaced, anything else that exists (a file that
+// cannot be read) opened for writing alone, never emptied.
+bool openOther(const std::wstring& name, page_file::Opened* opened) {
   const DWORD attributes = callGetFileAttributes(name);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return replaceLink(name);
-  return openPageFile(name, GENERIC_WRITE, CREATE_ALWAYS);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    HANDLE file = replaceLink(name);
+    opened->handle = reinterpret_cast<page_file::Handle>(file);
+    return file != INVALID_HANDLE_VALUE;
+  }
+  HANDLE file = openPageFile(name, GENERIC_WRITE, OPEN_EXISTING);
+  return file != INVALID_HANDLE_VALUE && takeOpened(file, name, false, opened);
+}
+
+// Whether |file| is still the page's own: a regular file of one name, the
+// very file (the same volume and file index) now at |name|. 1 if so, 0 if
+// not, -1 when that cannot be told.
+int ownsPage(HANDLE file, const std::wstring& name) {
+  BY_HANDLE_FILE_INFORMATION held, named;
+  if (!callGetFileInformationByHandle(file, &held)) return -1;
+  if (isLink(held)) return 0;
+  ScopedHandle atName(callCreateFile(name, 0, kShareAll, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS));
+  if (atName.get() == INVALID_HANDLE_VALUE) return isAbsence(GetLastError()) ? 0 : -1;
+  if (!callGetFileInformationByHandle(atName.get(), &named)) return -1;
+  return held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                 held.nFileIndexHigh == named.nFileIndexHigh &&
+                 held.nFileIndexLow == named.nFileIndexLow
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -648,28 +755,41 @@ std::string storedName(const std::string& name) { return name; }
 bool open(const std::string& path, Entry, Opened* opened) {
   const std::wstring name = widePageName(path);
   HANDLE file = openPageFile(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  const DWORD type = file == INVALID_HANDLE_VALUE ? FILE_TYPE_UNKNOWN : callGetFileType(file);
-  if (file == INVALID_HANDLE_VALUE) {
-    file = openOther(name);
-  } else if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
-    callCloseHandle(file);
-    return false;
-  } else if (type == FILE_TYPE_DISK) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!callGetFileInformationByHandle(file, &info)) {
-      callCloseHandle(file);
+  if (file == INVALID_HANDLE_VALUE) return openOther(name, opened);
+  // A file the call made is the page's own.
+  if (GetLastError() != ERROR_ALREADY_EXISTS) {
+    opened->handle = reinterpret_cast<Handle>(file);
+    return true;
+  }
+  return takeOpened(file, name, true, opened);
+}
+
+bool claim(const std::string& path, std::uint64_t keep, Opened* opened) {
+  const std::wstring name = widePageName(path);
+  const HANDLE file = handleOf(opened->handle);
+  const int owned = ownsPage(file, name);
+  if (owned != 0) {
+    opened->toClaim = owned < 0;
+    return owned > 0;
+  }
+  const HANDLE fresh = replaceLink(name);
+  if (fresh == INVALID_HANDLE_VALUE) return false;
+  // The bytes kept are the page's own: they equal the old file's.
+  char block[1 << 14];
+  for (std::uint64_t done = 0; done < keep;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(keep - done, sizeof block));
+    const std::size_t got = readAt(opened->handle, block, want, done);
+    if (got < want || write(reinterpret_cast<Handle>(fresh), block, got) < got) {
+      callCloseHandle(fresh);
       return false;
     }
-    if (isLink(info)) {
-      callCloseHandle(file);
-      file = replaceLink(name);
-    } else {
-      opened->inPlace = true;
-      opened->oldSize = joined(info.nFileSizeHigh, info.nFileSizeLow);
-    }
+    done += got;
   }
-  if (file == INVALID_HANDLE_VALUE) return false;
-  opened->handle = reinterpret_cast<Handle>(file);
+  callCloseHandle(file);
+  opened->handle = reinterpret_cast<Handle>(fresh);
+  opened->inPlace = opened->toClaim = false;
+  opened->oldSize = 0;
   return true;
 }
 
@@ -694,6 +814,10 @@ bool seek(Handle handle, std::uint64_t offset) {
 }
 
 std::size_t write(Handle handle, const char* data, std::size_t size) {
+  if (fault::writeRefused(size)) {
+    SetLastError(ERROR_DISK_FULL);
+    return 0;
+  }
   std::size_t done = 0;
   while (done < size) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));

@@ -147,7 +147,9 @@ TextFile::TextFile(const std::string& path, PageFolder* folder) {
   handle_ = opened.handle;
   open_ = true;
   inPlace_ = matching_ = opened.inPlace;
+  toClaim_ = opened.toClaim;
   oldSize_ = opened.oldSize;
+  if (toClaim_) path_ = path;
 }
 
 TextFile::~TextFile() { close(); }
@@ -183,7 +185,10 @@ void TextFile::writeUnbuffered(const char* data, std::size_t size) {
     matching_ = false;
     data += same;
     size -= same;
-    if (!page_file::seek(handle_, offset_)) return fail();
+    if (!claimFile()) return fail();
+    if (inPlace_ && !page_file::seek(handle_, offset_)) return fail();
+  } else if (toClaim_ && !claimFile()) {
+    return fail();
   }
   const std::size_t written = page_file::write(handle_, data, size);
   offset_ += written;
@@ -206,8 +211,27 @@ std::size_t TextFile::sameAsOld(const char* data, std::size_t size) {
 // file that was longer needs it: a failure past the old length has already
 // left the file at the length written.
 void TextFile::cutToLength() {
-  if (!inPlace_ || offset_ >= oldSize_) return;
-  if (!page_file::cut(handle_, offset_)) failed_ = true;
+  // A file still to claim after a failure has had no byte written into it.
+  if (offset_ >= oldSize_ || (toClaim_ && failed_)) return;
+  if (!claimFile() || (oldSize_ > offset_ && !page_file::cut(handle_, offset_))) failed_ = true;
+}
+
+// Checks, once, that the existing file opened is still the page's own
+// before a byte of it changes; one swapped in since is replaced by a new
+// file that holds the bytes of the page so far (a new file needs no cut).
+bool TextFile::claimFile() {
+  if (!toClaim_) return true;
+  page_file::Opened opened;
+  opened.handle = handle_;
+  opened.inPlace = inPlace_;
+  opened.toClaim = true;
+  opened.oldSize = oldSize_;
+  const bool claimed = page_file::claim(path_, offset_, &opened);
+  handle_ = opened.handle;
+  inPlace_ = opened.inPlace;
+  toClaim_ = opened.toClaim;
+  oldSize_ = opened.oldSize;
+  return claimed;
 }
 
 void TextFile::fail() {

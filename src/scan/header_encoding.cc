@@ -197,10 +197,15 @@ void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
 }
 
 std::string decodeFileName(std::string_view name) {
-  std::string decoded(name);
   // A name holding byte 26 is no text that decoding may take.
-  if (decoded.find(kReferenceMark) != std::string::npos) return decoded;
+  if (name.find(kReferenceMark) != std::string_view::npos) return std::string(name);
+  // Decoded behind a blank, a U+FEFF that starts the name is one of its
+  // characters like any other, not the mark that may start a header's text.
+  std::string decoded;
+  decoded.reserve(name.size() + 1);
+  decoded.append(1, ' ').append(name);
   if (decodeHeaderText(&decoded)) settle(decoded);
+  decoded.erase(0, 1);
   return decoded;
 }
 

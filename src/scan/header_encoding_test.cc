@@ -183,5 +183,21 @@ TEST(DecodeHeaderTextTest, NameHoldingByte0x80) {
   EXPECT_NE(readFile(dir.file(b)).find("href=\"A\x80.html\">A\x80</A>"), std::string::npos);
 }
 
+TEST(DecodeFileNameTest, EveryCharacterOfANameIsConverted) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"\xEF\xBB\xBF"
+       "bom.h",
+       "&#65279;bom.h"},  // a leading U+FEFF is no mark in a name
+      {"a\xEF\xBB\xBF.h", "a&#65279;.h"},
+      {"cole\xC3\xA7\xC3\xA3o.h", "cole\xE7\xE3o.h"},
+      {"iso\xE7.h", "iso\xE7.h"},  // not UTF-8: as it is
+      {"plain.h", "plain.h"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, decodeFileName(c.name)) << c.name;
+}
+
 }  // namespace
 }  // namespace kalipto
