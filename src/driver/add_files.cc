@@ -44,7 +44,14 @@ bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std:
 
 bool expandPattern(const std::string& pattern, Console& console, LoadReporting reporting,
                    const std::function<bool(const platform::FoundEntry&)>& load) {
-  const platform::SearchResult found = platform::findEntries(pattern);
+  platform::SearchResult found;
+  try {
+    found = platform::findEntries(pattern);
+  } catch (const std::bad_alloc&) {
+    // The matches did not fit in memory: the pattern is a load that failed.
+    std::vector<platform::FoundEntry>().swap(found.entries);
+    found.failed = true;
+  }
   // A name typed without wildcards is meant to be there: when it is not,
   // that is said, as for a file that cannot be opened.
   if (found.failed || (found.entries.empty() && !platform::hasWildcard(pattern)))
