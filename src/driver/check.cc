@@ -44,7 +44,7 @@ std::string whyNoPage(const std::string& name) {
 
 class Checker {
  public:
-  explicit Checker(Console& console) : console_(console) {}
+  Checker(const IgnoredKinds& ignored, Console& console) : ignored_(ignored), console_(console) {}
 
   bool checkHeader(const platform::FoundEntry& entry) {
     DocSet docs;
@@ -53,21 +53,39 @@ class Checker {
     ++headers_;
     HeaderFindings found = observer.takeFindings();
     addRunFindings(docs, entry.path, &found);
-    for (const Finding& finding : found.findings) write(entry.path, finding);
-    findings_ += found.findings.size();
-    console_.flushOut();
+    checked_.push_back({entry.path, std::move(found.findings)});
     return true;
   }
 
-  void writeSummary() {
-    console_.out(std::to_string(findings_) + " aviso(s) em " + std::to_string(headers_) +
+  // The findings of every header, their tallies and the summary.
+  void writeReport() {
+    std::size_t tally[kFindingKinds] = {};
+    std::size_t total = 0;
+    for (const Checked& header : checked_) {
+      for (const Finding& finding : header.findings) {
+        const auto kind = static_cast<std::size_t>(finding.kind);
+        if (ignored_[kind]) continue;
+        ++tally[kind];
+        ++total;
+        write(header.path, finding);
+      }
+      console_.flushOut();
+    }
+    writeTallies(tally);
+    console_.out(std::to_string(total) + " aviso(s) em " + std::to_string(headers_) +
                  " arquivo(s)\n");
     console_.flushOut();
+    findings_ = total;
   }
 
   bool clean() const { return findings_ == 0; }
 
  private:
+  struct Checked {
+    std::string path;
+    std::vector<Finding> findings;
+  };
+
   // The findings that depend on the whole run: a name an earlier class
   // already has, and a name that gets no page.
   void addRunFindings(const DocSet& docs, const std::string& path, HeaderFindings* found) {
@@ -100,21 +118,53 @@ class Checker {
 
   void write(const std::string& path, const Finding& finding) {
     std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
-                       ": aviso: " + finding.text + "\n";
+                       ": aviso: " + finding.text + " [" + std::string(kindName(finding.kind)) +
+                       "]\n";
     console_.out(line);
   }
 
+  // "N [KIND]" for each kind found, most frequent first, ties in kind order.
+  void writeTallies(const std::size_t (&tally)[kFindingKinds]) {
+    std::vector<std::size_t> kinds;
+    for (std::size_t kind = 0; kind < kFindingKinds; ++kind)
+      if (tally[kind] > 0) kinds.push_back(kind);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [&tally](std::size_t a, std::size_t b) { return tally[a] > tally[b]; });
+    for (std::size_t kind : kinds)
+      console_.out(std::to_string(tally[kind]) + " [" +
+                   std::string(kindName(static_cast<FindingKind>(kind))) + "]\n");
+  }
+
+  const IgnoredKinds& ignored_;
   Console& console_;
   std::string text_;  // each header's text, read over the last one's
   std::unordered_map<std::string, Place> pages_;
+  std::vector<Checked> checked_;
   std::size_t headers_ = 0;
   std::size_t findings_ = 0;
 };
 
 }  // namespace
 
-bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
-  Checker checker(console);
+bool addIgnoredKinds(std::string_view list, IgnoredKinds* ignored, std::string* unknown) {
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    const std::string_view name = list.substr(at, comma - at);
+    at = comma + 1;
+    if (name.empty()) continue;
+    FindingKind kind;
+    if (!kindNamed(name, &kind)) {
+      unknown->assign(name);
+      return false;
+    }
+    ignored->set(static_cast<std::size_t>(kind));
+  }
+  return true;
+}
+
+bool checkHeaders(const std::vector<std::string>& arguments, const IgnoredKinds& ignored,
+                  Console& console) {
+  Checker checker(ignored, console);
   bool allRead = true;
   const bool filesRead =
       forEachPattern(arguments, console, LoadReporting::Quiet, [&](const std::string& pattern) {
@@ -123,7 +173,7 @@ bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
                 [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
           allRead = false;
       });
-  checker.writeSummary();
+  checker.writeReport();
   return filesRead && allRead && checker.clean();
 }
 

@@ -74,7 +74,35 @@ bool closesWithSomethingElse(std::string_view line) {
   return next < line.size() && line[next] == ';';
 }
 
+constexpr std::string_view kKindNames[kFindingKinds] = {"nome",
+                                                        "macro",
+                                                        "nao-classe",
+                                                        "base",
+                                                        "fim",
+                                                        "struct",
+                                                        "nao-lido",
+                                                        "estrela",
+                                                        "mesmo-nome",
+                                                        "sem-pagina",
+                                                        "fecho",
+                                                        "aninhado",
+                                                        "struct-aninhada",
+                                                        "rotulo",
+                                                        "declaracao",
+                                                        "base-qualificada"};
+
 }  // namespace
+
+std::string_view kindName(FindingKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
+
+bool kindNamed(std::string_view name, FindingKind* kind) {
+  for (std::size_t i = 0; i < kFindingKinds; ++i) {
+    if (kKindNames[i] != name) continue;
+    *kind = static_cast<FindingKind>(i);
+    return true;
+  }
+  return false;
+}
 
 void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRole role) {
   switch (role) {

@@ -23,7 +23,7 @@
 
 namespace kalipto {
 
-/// What a finding is about.
+/// What a finding is about, in the order the findings are numbered.
 enum class FindingKind {
   NotAName,              ///< the class name is no C++ name, or a keyword, or empty
   ExportMacro,           ///< a macro taken for the name, with a name after it
@@ -36,7 +36,21 @@ enum class FindingKind {
   SameName,              ///< a page that replaces an earlier class's
   NoPage,                ///< a class that gets no page of its own
   UnclosedComment,       ///< a comment closed by a line that is not "*/" alone
+  NestedClose,           ///< a "};" that ends the class while it closes a nested brace
+  NestedStruct,          ///< a documented nested struct or union, which ends the class
+  NotALabel,             ///< a line like an access label that is none, or a nested one
+  LostDeclaration,       ///< a member comment whose next line is no declaration
+  QualifiedBase,         ///< a base written qualified, next to a class of its last name
 };
+
+/// How many kinds there are.
+constexpr std::size_t kFindingKinds = static_cast<std::size_t>(FindingKind::QualifiedBase) + 1;
+
+/// The name a kind is shown and ignored by: "nome", "macro", ... ASCII.
+std::string_view kindName(FindingKind kind);
+
+/// The kind named |name|, compared case-sensitively; false if none is.
+bool kindNamed(std::string_view name, FindingKind* kind);
 
 /// One place where a header reads otherwise than meant.
 struct Finding {
