@@ -478,6 +478,34 @@ TEST(ToolTest, CheckLeavesOutTheKindsIgnoredRightAfterIt) {
   EXPECT_EQ(listFolder(dir.path()), (Names{"Ok.html", "a.h", "index.html", "ok.h"}));
 }
 
+TEST(ToolTest, CheckComparesBasesWithTheClassesOfEveryHeader) {
+  ScopedTempDir dir;
+  // A base qualified in an earlier header than its class, and bases
+  // written every way in a later one; the class inside a class ended early
+  // gets no finding of its own for its name.
+  writeFile(dir.file("a.h"),
+            "/**\n*/\nclass A : public ns::Late {\n};\n/**\n*/\nclass Base {\n};\n"
+            "/**\n*/\nclass Cut {\nenum E {\n};\n/**\n*/\nclass Base {\n};\n};\n");
+  writeFile(dir.file("b.h"),
+            "/**\n*/\nclass Late : public ::Base, public Base<int>, public ns::Other, "
+            "public Base, public ns::Base::In {\n};\n");
+  RunResult run = runTool(dir.path(), {"--check", "--ignore=aninhado", "a.h", "b.h"});
+  EXPECT_EQ(run.status, 2);
+  const std::string because = ", pois a ferramenta compara os nomes inteiros";
+  const std::string writeIt = ", onde o nome a alcanca (no namespace dela, ou depois de um using)";
+  EXPECT_EQ(run.out,
+            "a.h:3: aviso: a base ns::Late nao se liga a classe documentada Late (b.h:3)" +
+                because + "; escreva so Late" + writeIt +
+                " [base-qualificada]\r\n"
+                "b.h:3: aviso: a base ::Base nao se liga a classe documentada Base (a.h:7)" +
+                because + "; escreva so Base" + writeIt +
+                " [base-qualificada]\r\n"
+                "b.h:3: aviso: a base Base<int> nao se liga a classe documentada Base (a.h:7)" +
+                because +
+                "; com argumentos de modelo nao ha como liga-la [base-qualificada]\r\n"
+                "3 [base-qualificada]\r\n3 aviso(s) em 2 arquivo(s)\r\n");
+}
+
 TEST(ToolTest, CheckComparesPageNamesAsTheFileSystemDoes) {
   // Windows keeps one file for names that differ in letter case only.
   ScopedTempDir dir;
@@ -568,7 +596,10 @@ TEST(ToolTest, TheReadmeShowsWhatTheCheckSaysOfItsHeader) {
   RunResult run = runTool(dir.path(), {"--check", "formas.h"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(withLineFeeds(run.out), expected);
-  RunResult rewritten = runTool(dir.path(), {"--check", "formas_reescrito.h"});
+  const std::string rewrittenCommand = "`kalipto --check --ignore=base-qualificada formas.h`";
+  EXPECT_NE(readme.find(rewrittenCommand), std::string::npos);
+  RunResult rewritten =
+      runTool(dir.path(), {"--check", "--ignore=base-qualificada", "formas_reescrito.h"});
   EXPECT_EQ(rewritten.status, 0);
   EXPECT_EQ(rewritten.out, "0 aviso(s) em 1 arquivo(s)\r\n");
 }

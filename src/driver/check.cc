@@ -53,12 +53,13 @@ class Checker {
     ++headers_;
     HeaderFindings found = observer.takeFindings();
     addRunFindings(docs, entry.path, &found);
-    checked_.push_back({entry.path, std::move(found.findings)});
+    checked_.push_back({entry.path, std::move(found.findings), std::move(found.qualifiedBases)});
     return true;
   }
 
   // The findings of every header, their tallies and the summary.
   void writeReport() {
+    for (Checked& header : checked_) addQualifiedBaseFindings(&header);
     std::size_t tally[kFindingKinds] = {};
     std::size_t total = 0;
     for (const Checked& header : checked_) {
@@ -84,7 +85,31 @@ class Checker {
   struct Checked {
     std::string path;
     std::vector<Finding> findings;
+    std::vector<QualifiedBase> qualifiedBases;
   };
+
+  // Bases written so that they do not link to the documented class of
+  // their last name: known once every header is read.
+  void addQualifiedBaseFindings(Checked* header) {
+    if (header->qualifiedBases.empty()) return;
+    for (const QualifiedBase& base : header->qualifiedBases) {
+      const auto documented = documented_.find(base.lastName);
+      if (documented == documented_.end() || documented_.count(base.base) != 0) continue;
+      const bool templated = base.base.find('<') != std::string::npos;
+      header->findings.push_back(
+          {base.headLine, FindingKind::QualifiedBase,
+           "a base " + base.base + " nao se liga a classe documentada " + base.lastName + " (" +
+               platform::consoleName(documented->second.path) + ":" +
+               std::to_string(documented->second.line) +
+               "), pois a ferramenta compara os nomes inteiros" +
+               (templated ? "; com argumentos de modelo nao ha como liga-la"
+                          : "; escreva so " + base.lastName +
+                                ", onde o nome a alcanca (no namespace dela, ou depois de um "
+                                "using)")});
+    }
+    std::stable_sort(header->findings.begin(), header->findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  }
 
   // The findings that depend on the whole run: a name an earlier class
   // already has, and a name that gets no page.
@@ -102,8 +127,9 @@ class Checker {
       }
       // A name that is no name is reported as such; fixed, it needs no more.
       if (!isName(name)) continue;
+      documented_.emplace(name, Place{path, line});
       auto first = pages_.emplace(pageKey(name), Place{path, line});
-      if (!first.second)
+      if (!first.second && !found->insideEndedClass[i])
         more.push_back({line, FindingKind::SameName,
                         "a pagina de " + name + " substitui a da classe de mesmo nome em " +
                             platform::consoleName(first.first->second.path) + ":" +
@@ -139,6 +165,7 @@ class Checker {
   Console& console_;
   std::string text_;  // each header's text, read over the last one's
   std::unordered_map<std::string, Place> pages_;
+  std::unordered_map<std::string, Place> documented_;  // the first class of each name
   std::vector<Checked> checked_;
   std::size_t headers_ = 0;
   std::size_t findings_ = 0;

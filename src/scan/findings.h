@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "scan/brace_counter.h"
 #include "scan/read_observer.h"
 
 namespace kalipto {
@@ -61,12 +62,25 @@ struct Finding {
   std::string text;
 };
 
+/// A base written with a qualifier or template arguments, which links only
+/// to a class of that whole name.
+struct QualifiedBase {
+  std::size_t headLine;  ///< the first line of the head that names it
+  std::string base;      ///< as written
+  std::string lastName;  ///< its last "::" part without template arguments
+};
+
 /// What a header's text gives the check.
 struct HeaderFindings {
   std::vector<Finding> findings;  ///< in ascending line order, stable
   /// The first line of the head of each class documented at file level, in
   /// the order the loader makes their records.
   std::vector<std::size_t> headLines;
+  /// For each of those, whether its comment stands inside a class the
+  /// author opened and the tool ended early: the finding at that end names
+  /// it, and it gets none of its own.
+  std::vector<bool> insideEndedClass;
+  std::vector<QualifiedBase> qualifiedBases;  ///< in line order
 };
 
 /// Judges one header as the loader reads it (after the text rules and the
@@ -84,12 +98,45 @@ class FindingsObserver : public ReadObserver {
   // A class whose body is being read.
   struct OpenBody {
     std::size_t headLine;
+    std::string name;
+    bool hasBrace;   // its head ends with a "{", where the brace count of its body starts
+    int braceDepth;  // the count just after that "{"
+    bool watched;    // its braces are judged: a class head, outside any class ended early
+    bool quiet;      // its comment stands inside a class ended early
     bool membersPublicByDefault;  // a struct or union, read as private all the same
     bool labelSeen = false;
     bool reported = false;
   };
 
+  // A class the tool ended at a "};" that the braces say closes something
+  // nested: the finding waits for its real end.
+  struct EndedClass {
+    std::string name;
+    std::size_t headLine;
+    std::size_t closeLine;
+    int braceDepth;
+    std::size_t comments = 0;  // documentation comments after its "};"
+  };
+
+  // A documented nested struct or union read as a member, until its braces
+  // close: the finding needs that line to be "};".
+  struct NestedStruct {
+    std::size_t line = 0;  // 0 when there is none
+    std::string keyword, name, owner;
+    int depthBefore = 0;
+    bool opened = false;  // its "{" has been met
+  };
+
   void add(std::size_t line, FindingKind kind, std::string text);
+  void countHeadLine(std::string_view line);
+  void closeBody(std::size_t number);
+  void endEndedClasses(std::size_t number);
+  void reportEndedClass(const EndedClass& ended, std::size_t realEnd);
+  bool closesNested() const;
+  void checkLabelLike(std::size_t number, std::string_view line);
+  void checkNestedLabel(std::size_t number);
+  void checkDeclaration(std::size_t number, std::string_view line);
+  void followNestedStruct(std::size_t number, std::string_view line);
   void noteUnreadDocumentation(std::size_t number, std::string_view line);
   void countUnread(std::size_t number);
   void noteCommentLine(std::size_t number, std::string_view line);
@@ -100,10 +147,22 @@ class FindingsObserver : public ReadObserver {
   void checkPublicBase(const HeadReading& head, std::string_view base);
   void checkBasesWithoutAccess(std::string_view text, std::size_t from, std::size_t headLine);
   void checkBaseAccess(std::string_view base, std::size_t headLine);
+  void noteQualifiedBases(const HeadReading& head);
 
   HeaderFindings found_;
   std::vector<OpenBody> open_;
-  std::size_t commentOpening_ = 0;  // the "/**" line of the comment being read
+  std::vector<EndedClass> ended_;
+  NestedStruct nestedStruct_;
+  // The braces, counted from the "{" of a class head on while a class is
+  // open, to the tool or to its author.
+  BraceCounter braces_;
+  bool counting_ = false;
+  bool headHasBrace_ = false;         // the head being read has met its "{"
+  int headBraceDepth_ = 0;            // the count just after it
+  int headLineEndDepth_ = 0;          // and at the end of its line
+  int depthBeforeLine_ = 0;           // the count before the line being judged
+  std::size_t commentOpening_ = 0;    // the "/**" line of the comment being read
+  bool commentInEndedClass_ = false;  // it stands inside a class ended early
   bool starReported_ = false;
   bool closingReported_ = false;
   std::size_t unreadCount_ = 0;

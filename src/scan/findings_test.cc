@@ -103,6 +103,113 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
   }
 }
 
+// A documented class whose public body holds |lines| (from line 5 on),
+// then a documented member and the class's "};".
+std::string inBody(const std::string& lines) {
+  return "/**\n*/\nclass A {\npublic:\n" + lines + "/**\n*/\nint m;\n};\n";
+}
+
+TEST(FindingsTest, TheBracesSayWhereAClassEnds) {
+  struct Case {
+    std::string text;
+    Flagged expected;
+  } cases[] = {
+      // A nested brace closed by "};" ends the class there; the comment after
+      // it gets no finding of its own.
+      {inBody("enum Role {\nX\n};\n"), {{7, K::NestedClose}}},
+      {inBody("struct S {\nint x;\n};\n"), {{7, K::NestedClose}}},
+      {inBody("int f() {\nreturn 0;\n};\n"), {{7, K::NestedClose}}},
+      {inBody("int v[] = {\n1, 2\n};\n"), {{7, K::NestedClose}}},
+      // Written so, it does not end the class, and is no unended "};".
+      {inBody("enum Role {\nX\n}; // Role\n"), {}},
+      {inBody("enum Role {\nX\n} ;\n"), {}},
+      // Braces that do not count, either way.
+      {inBody("char o = '{';\nconst char* s = \"{\";\nconst char* r = R\"({)\";\n"), {}},
+      {inBody("/* {\n*/\n"), {}},
+      {inBody("char c = '}'; const char* s = \"}\";\nenum E {\n};\n"), {{7, K::NestedClose}}},
+      {inBody("int n = 1'000; struct S {\n};\n"), {{6, K::NestedClose}}},
+      {inBody("#if X\nvoid g() {\n#else\nvoid g() const {\n#endif\n}\n"), {}},
+      // The braces of the head line count from the "{" where it is cut.
+      {"/**\n*/\nclass A { enum E {\n};\n/**\n*/\nint m;\n};\n", {{4, K::NestedClose}}},
+      // A class whose braces close on its head line runs on to the next
+      // "};", and the class it swallows is named by that finding alone.
+      {"/**\n*/\nclass Tiny { int x; };\n/**\n*/\nclass B {\n};\n",
+       {{3, K::NestedClose}, {3, K::UnendedBody}}},
+      // Nothing is judged in the body of what is no class.
+      {"/**\n*/\nnamespace x {\n/**\n*/\nclass A {\nenum E {\n};\n};\n}\n",
+       {{3, K::NotAClassHead}}},
+      // A nested class ended early ends its class in turn.
+      {"/**\n*/\nclass A {\npublic:\n/**\n*/\nclass B {\nenum E {\n};\n};\n};\n",
+       {{9, K::NestedClose}, {10, K::NestedClose}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(flagged(findInHeader(c.text)), c.expected);
+  }
+}
+
+TEST(FindingsTest, TheEarlyEndCountsTheCommentsItLeavesOut) {
+  const std::string text =
+      "/**\n*/\nclass A {\nenum E {\n};\n/**\n*/\nclass Same {\n};\n/**\n*/\nclass Other {\n};\n"
+      "};\n/**\n*/\nclass B {\nstruct {\n};\n";
+  const HeaderFindings found = findInHeader(text);
+  ASSERT_EQ(flagged(found), (Flagged{{5, K::NestedClose}, {19, K::NestedClose}}));
+  EXPECT_NE(found.findings[0].text.find("'A' (linha 3)"), std::string::npos);
+  EXPECT_NE(found.findings[0].text.find("2 comentario(s) de documentacao depois dela, ate o "
+                                        "fim real dela, na linha 14"),
+            std::string::npos);
+  EXPECT_NE(found.findings[1].text.find("0 comentario(s) de documentacao depois dela, ate o "
+                                        "fim do arquivo"),
+            std::string::npos);
+  EXPECT_EQ(found.insideEndedClass, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST(FindingsTest, MembersAndLabelsReadOtherwise) {
+  struct Case {
+    std::string text;
+    Flagged expected;
+  } cases[] = {
+      // A documented nested struct or union with a "};" of its own.
+      {inBody("/**\n*/\nstruct S {\nint x;\n};\n"), {{7, K::NestedStruct}, {9, K::NestedClose}}},
+      {inBody("/**\n*/\nunion U\n{\nint x;\n};\n"), {{7, K::NestedStruct}, {10, K::NestedClose}}},
+      {inBody("/**\n*/\nstruct P { int x; };\n/**\n*/\nstruct Node;\n"), {}},
+      {inBody("/**\n*/\nstruct S {\nint x;\n} s;\n"), {}},
+      // Lines like labels, which leave the access as it was.
+      {inBody("public :\n"), {{5, K::NotALabel}}},
+      {inBody("public: // api\n"), {{5, K::NotALabel}}},
+      {inBody("private:int x;\n"), {{5, K::NotALabel}}},
+      {inBody("public slots:\nprotected Q_SLOTS:\nsignals:\nQ_SIGNALS:\n"),
+       {{5, K::NotALabel}, {6, K::NotALabel}, {7, K::NotALabel}, {8, K::NotALabel}}},
+      {inBody("publicity();\npublic::x y;\nprivate_ = 0;\n"), {}},
+      // A label inside a nested brace.
+      {inBody("struct In {\nprivate:\nint y;\n}; // In\n"), {{6, K::NotALabel}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(flagged(findInHeader(c.text)), c.expected);
+  }
+  // A member comment whose next line is no declaration.
+  for (const char* next : {"", "};", "public:", "/* x */", "// x", "#ifdef X", "template <class T>",
+                           "Q_INVOKABLE", "[[nodiscard]] Q_INVOKABLE"}) {
+    SCOPED_TRACE(next);
+    EXPECT_EQ(flagged(findInHeader("/**\n*/\nclass A {\npublic:\n/**\n*/\n" + std::string(next) +
+                                   "\nint m;\n};\n")),
+              (Flagged{{7, K::LostDeclaration}}));
+  }
+  EXPECT_EQ(
+      flagged(findInHeader("/**\n*/\nclass A {\npublic:\n/**\n*/\n/**\nM.\n*/\nint m;\n};\n")),
+      (Flagged{{7, K::LostDeclaration}}));
+  for (const char* next : {"int m;", "Q_PROPERTY(int x READ x)", "template <class T> T f();",
+                           "Q_INVOKABLE void f();"}) {
+    SCOPED_TRACE(next);
+    EXPECT_EQ(flagged(findInHeader("/**\n*/\nclass A {\npublic:\n/**\n*/\n" + std::string(next) +
+                                   "\n};\n")),
+              Flagged{});
+  }
+  // A comment left open at the end reads no declaration the file shows.
+  EXPECT_EQ(flagged(findInHeader("/**\n*/\nclass A {\n/**\nopen")), (Flagged{{3, K::UnendedBody}}));
+}
+
 TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
   const std::string rules =
       "// Banners are no documentation.\n"
