@@ -1,6 +1,7 @@
 #include "driver/check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -44,7 +45,10 @@ std::string whyNoPage(const std::string& name) {
 
 class Checker {
  public:
-  Checker(const IgnoredKinds& ignored, Console& console) : ignored_(ignored), console_(console) {}
+  Checker(const IgnoredKinds& ignored, Console& console) : ignored_(ignored), console_(console) {
+    for (std::size_t kind = 0; kind < kFindingKinds; ++kind)
+      kindEndings_[kind] = " [" + std::string(kindName(static_cast<FindingKind>(kind))) + "]\n";
+  }
 
   bool checkHeader(const platform::FoundEntry& entry) {
     DocSet docs;
@@ -63,12 +67,13 @@ class Checker {
     std::size_t tally[kFindingKinds] = {};
     std::size_t total = 0;
     for (const Checked& header : checked_) {
+      const std::string place = platform::consoleName(header.path) + ":";
       for (const Finding& finding : header.findings) {
         const auto kind = static_cast<std::size_t>(finding.kind);
         if (ignored_[kind]) continue;
         ++tally[kind];
         ++total;
-        write(header.path, finding);
+        write(place, finding);
       }
       console_.flushOut();
     }
@@ -135,18 +140,30 @@ class Checker {
                             platform::consoleName(first.first->second.path) + ":" +
                             std::to_string(first.first->second.line)});
     }
+    if (more.empty()) return;
     std::vector<Finding>& all = found->findings;
+    const auto middle = static_cast<std::ptrdiff_t>(all.size());
     all.insert(all.end(), std::make_move_iterator(more.begin()),
                std::make_move_iterator(more.end()));
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    std::inplace_merge(all.begin(), all.begin() + middle, all.end(),
+                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
   }
 
-  void write(const std::string& path, const Finding& finding) {
-    std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
-                       ": aviso: " + finding.text + " [" + std::string(kindName(finding.kind)) +
-                       "]\n";
-    console_.out(line);
+  // |place| is the header's name as the console shows it, and ":". Every
+  // finding of a run is written here: in few pieces.
+  void write(const std::string& place, const Finding& finding) {
+    char number[32];
+    char* end = number + sizeof number;
+    const std::string_view warning = ": aviso: ";
+    end -= warning.size();
+    std::memcpy(end, warning.data(), warning.size());
+    char* begin = end;
+    for (std::size_t line = finding.line; begin == end || line > 0; line /= 10)
+      *--begin = static_cast<char>('0' + line % 10);
+    console_.out(place);
+    console_.out(std::string_view(begin, static_cast<std::size_t>(number + sizeof number - begin)));
+    console_.out(finding.shown());
+    console_.out(kindEndings_[static_cast<std::size_t>(finding.kind)]);
   }
 
   // "N [KIND]" for each kind found, most frequent first, ties in kind order.
@@ -163,7 +180,8 @@ class Checker {
 
   const IgnoredKinds& ignored_;
   Console& console_;
-  std::string text_;  // each header's text, read over the last one's
+  std::string kindEndings_[kFindingKinds];  // " [KIND]" and a line feed
+  std::string text_;                        // each header's text, read over the last one's
   std::unordered_map<std::string, Place> pages_;
   std::unordered_map<std::string, Place> documented_;  // the first class of each name
   std::vector<Checked> checked_;

@@ -1,6 +1,7 @@
 #include "scan/brace_counter.h"
 
 #include <array>
+#include <cstring>
 
 namespace kalipto {
 
@@ -47,6 +48,19 @@ std::size_t literalEnd(std::string_view part, std::size_t open) {
   return at < part.size() ? at : part.size();
 }
 
+// Where the "*/" that ends a block comment in |part| ends, or npos. Comment
+// lines mostly hold no "/" at all, which one byte search tells.
+std::size_t commentEnd(std::string_view part) {
+  const char* const begin = part.data();
+  const char* const end = begin + part.size();
+  for (const char* at = begin + 1; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '/', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return std::string_view::npos;
+    if (at[-1] == '*') return static_cast<std::size_t>(at + 1 - begin);
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 void BraceCounter::reset() {
@@ -70,10 +84,10 @@ void BraceCounter::count(std::string_view part, bool lineStart) {
   }
   std::size_t from = 0;
   if (state_ == State::BlockComment) {
-    const std::size_t end = part.find("*/");
+    const std::size_t end = commentEnd(part);
     if (end == std::string_view::npos) return;
     state_ = State::Code;
-    from = end + 2;
+    from = end;
   } else if (state_ == State::RawString) {
     const std::size_t end = part.find(rawEnd_);
     if (end == std::string_view::npos) return;
@@ -98,12 +112,12 @@ void BraceCounter::countCode(std::string_view part, std::size_t from) {
       case '/':
         if (at + 1 < size && part[at + 1] == '/') return;
         if (at + 1 < size && part[at + 1] == '*') {
-          const std::size_t end = part.find("*/", at + 2);
+          const std::size_t end = commentEnd(part.substr(at + 2));
           if (end == std::string_view::npos) {
             state_ = State::BlockComment;
             return;
           }
-          at = end + 1;
+          at += 2 + end - 1;
         }
         break;
       case '"': {

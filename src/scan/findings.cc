@@ -1,6 +1,7 @@
 #include "scan/findings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -22,12 +23,14 @@ bool looksLikeMacro(std::string_view word) {
          });
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+inline bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         std::memcmp(text.data() + text.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
 }
 
 // |text| between quotes, cut to a length that reads on one console line.
@@ -207,9 +210,9 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
     case LineRole::Body:
       noteUnreadDocumentation(number, line);
       if (closesWithSomethingElse(line) && !closesNested())
-        add(number, FindingKind::UnendedBody,
-            "esta linha nao termina a classe, pois nao e }; sozinho: a "
-            "classe continua depois dela; escreva o comentario em outra linha");
+        addFixed(number, FindingKind::UnendedBody,
+                 "esta linha nao termina a classe, pois nao e }; sozinho: a "
+                 "classe continua depois dela; escreva o comentario em outra linha");
       checkLabelLike(number, line);
       break;
     case LineRole::Member:
@@ -262,9 +265,9 @@ void FindingsObserver::onHead(const HeadReading& head) {
 void FindingsObserver::onEnd(std::size_t lastLine) {
   for (const OpenBody& body : open_)
     if (!body.quiet)
-      add(body.headLine, FindingKind::UnendedBody,
-          "o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
-          "o termina");
+      addFixed(body.headLine, FindingKind::UnendedBody,
+               "o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
+               "o termina");
   open_.clear();
   for (const EndedClass& ended : ended_) reportEndedClass(ended, 0);
   ended_.clear();
@@ -355,6 +358,7 @@ void FindingsObserver::reportEndedClass(const EndedClass& ended, std::size_t rea
 // A body line that looks like an access label, which the run does not read
 // as one.
 void FindingsObserver::checkLabelLike(std::size_t number, std::string_view line) {
+  if (line.empty() || (line[0] != 'p' && line[0] != 's' && line[0] != 'Q')) return;
   if (open_.empty() || !open_.back().watched) return;
   const LabelLike label = readLabelLike(line);
   if (label.access.empty()) return;
@@ -387,6 +391,11 @@ void FindingsObserver::checkNestedLabel(std::size_t number) {
 
 // The line after a member's comment, which the run takes as its declaration.
 void FindingsObserver::checkDeclaration(std::size_t number, std::string_view line) {
+  // Most declarations start with a lower-case word that none of the
+  // shapes below starts with.
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' &&
+      (line[0] != 's' && line[0] != 'u' && line[0] != 't' && line[0] != 'p'))
+    return;
   if (open_.empty() || !open_.back().watched) return;
   if (startsWith(line, "struct ") || startsWith(line, "union ")) {
     const bool isStruct = line[0] == 's';
@@ -495,6 +504,10 @@ void FindingsObserver::add(std::size_t line, FindingKind kind, std::string text)
   found_.findings.push_back({line, kind, std::move(text)});
 }
 
+void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_view text) {
+  found_.findings.push_back({line, kind, std::string(), text});
+}
+
 // Documentation in a form the loader never reads, counted once per
 // comment: a run of "///" lines is one.
 void FindingsObserver::noteUnreadDocumentation(std::size_t number, std::string_view line) {
@@ -523,9 +536,9 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
               "que vem antes; escreva */ sozinho na linha");
     closingReported_ = true;
   } else if (!starReported_ && startsWith(line, "*")) {
-    add(number, FindingKind::StarShown,
-        "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
-        "sem o *");
+    addFixed(number, FindingKind::StarShown,
+             "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
+             "sem o *");
     starReported_ = true;
   }
 }
@@ -533,9 +546,9 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
 void FindingsObserver::noteMemberBeforeLabel(OpenBody& body) {
   if (body.labelSeen || !body.membersPublicByDefault || body.reported) return;
   body.reported = true;
-  add(body.headLine, FindingKind::StructMembersPrivate,
-      "os membros documentados antes do primeiro rotulo de acesso saem como "
-      "privados, tambem numa struct; escreva public: antes deles");
+  addFixed(body.headLine, FindingKind::StructMembersPrivate,
+           "os membros documentados antes do primeiro rotulo de acesso saem como "
+           "privados, tambem numa struct; escreva public: antes deles");
 }
 
 void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view firstWord) {

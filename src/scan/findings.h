@@ -58,8 +58,13 @@ struct Finding {
   std::size_t line;  ///< counted from 1
   FindingKind kind;
   /// What the tool reads and how to write it instead: ASCII, but for the
-  /// header text it quotes.
+  /// header text it quotes. Empty when |fixedText| says it.
   std::string text;
+  /// The text of a finding that quotes nothing, one of the tool's own
+  /// constants: the most frequent findings are written without a copy.
+  std::string_view fixedText = {};
+
+  std::string_view shown() const { return text.empty() ? fixedText : std::string_view(text); }
 };
 
 /// A base written with a qualifier or template arguments, which links only
@@ -128,6 +133,7 @@ class FindingsObserver : public ReadObserver {
   };
 
   void add(std::size_t line, FindingKind kind, std::string text);
+  void addFixed(std::size_t line, FindingKind kind, std::string_view text);
   void countHeadLine(std::string_view line);
   void closeBody(std::size_t number);
   void endEndedClasses(std::size_t number);

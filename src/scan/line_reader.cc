@@ -40,7 +40,12 @@ LineReader::LineReader(std::string* text, ReadObserver* observer)
       observer_(observer),
       lineByLine_(holdsZero_ || observer != nullptr) {
   if (observer == nullptr) return;
-  const auto lineFeeds = static_cast<std::size_t>(std::count(text_, text_ + size_, '\n'));
+  std::size_t lineFeeds = 0;
+  for (const char* at = text_;
+       (at = static_cast<const char*>(
+            std::memchr(at, '\n', size_ - static_cast<std::size_t>(at - text_)))) != nullptr;
+       ++at)
+    ++lineFeeds;
   const bool unended = size_ > 0 && text_[size_ - 1] != '\n';
   lastLineNumber_ = std::max<std::size_t>(1, lineFeeds + unended);
 }
