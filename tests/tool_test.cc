@@ -506,6 +506,19 @@ TEST(ToolTest, CheckComparesBasesWithTheClassesOfEveryHeader) {
                 "3 [base-qualificada]\r\n3 aviso(s) em 2 arquivo(s)\r\n");
 }
 
+TEST(ToolTest, CheckSaysOnceWhyTheEmptyNameGetsNoPage) {
+  ScopedTempDir dir;
+  writeFile(dir.file("e.h"), "/**\n*/\nenum {\nA\n};\n/**\nLast.\n*/\n");
+  RunResult run = runTool(dir.path(), {"--check", "e.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out,
+            "e.h:3: aviso: o comentario documenta um tipo anonimo (enum sem nome), que nao "
+            "ganha pagina [nome]\r\n"
+            "e.h:8: aviso: o comentario nao documenta nada: nenhuma linha vem depois dele no "
+            "arquivo; escreva-o com /* em vez de /** [nome]\r\n"
+            "2 [nome]\r\n2 aviso(s) em 1 arquivo(s)\r\n");
+}
+
 TEST(ToolTest, CheckComparesPageNamesAsTheFileSystemDoes) {
   // Windows keeps one file for names that differ in letter case only.
   ScopedTempDir dir;

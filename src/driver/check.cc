@@ -124,6 +124,8 @@ class Checker {
       const std::string& name = docs.classes[i]->name;
       // The observer was told the head of every class the loader made.
       const std::size_t line = found->headLines[i];
+      // The empty name gets no page, and the observer said why.
+      if (name.empty()) continue;
       if (!hasOwnPage(name)) {
         more.push_back({line, FindingKind::NoPage,
                         "a classe " + name + " nao ganha pagina propria (" + whyNoPage(name) +

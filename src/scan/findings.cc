@@ -239,12 +239,15 @@ void FindingsObserver::onHead(const HeadReading& head) {
   // end, and gets none of its own.
   const bool quiet = commentInEndedClass_ || (!open_.empty() && !open_.back().watched);
   bool watched = headHasBrace_ && !quiet;
+  // A comment at the end of the file, or before an anonymous type: the
+  // empty name says all there is to say.
+  const bool unnamed = endsTheFile(head) || isAnonymousType(head);
   if (!head.nested) {
     found_.headLines.push_back(head.line);
     found_.insideEndedClass.push_back(commentInEndedClass_);
     if (!classHead) {
       watched = false;
-      if (!quiet) checkHeadStart(head, keyword);
+      if (!quiet && !unnamed) checkHeadStart(head, keyword);
     }
   }
   if (!quiet) checkNameAndBases(head, classHead);
@@ -258,8 +261,11 @@ void FindingsObserver::onHead(const HeadReading& head) {
     watched = false;
   }
   open_.push_back({head.line, std::string(head.name), headHasBrace_, headBraceDepth_, watched,
-                   quiet, publicByDefault});
+                   quiet || endsTheFile(head), publicByDefault});
   headHasBrace_ = false;
+  headComments_.clear();
+  headTextSize_ = 0;
+  headInComment_ = false;
 }
 
 void FindingsObserver::onEnd(std::size_t lastLine) {
@@ -296,9 +302,21 @@ void FindingsObserver::onEnd(std::size_t lastLine) {
     std::stable_sort(findings.begin(), findings.end(), byLine);
 }
 
+// A head that the end of the file makes of nothing but blanks.
+bool FindingsObserver::endsTheFile(const HeadReading& head) const {
+  return head.name.empty() && !headHasBrace_ &&
+         head.text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool FindingsObserver::isAnonymousType(const HeadReading& head) {
+  const std::string_view keyword = head.words.keyword;
+  return head.name.empty() && (keyword == "enum" || keyword == "struct" || keyword == "union");
+}
+
 // A head line: the count of braces starts at the "{" where the head is
 // cut, afresh unless a class is open.
 void FindingsObserver::countHeadLine(std::string_view line) {
+  noteHeadComments(line);
   const std::size_t brace = line.find('{');
   if (brace == std::string_view::npos) {
     if (counting_) braces_.countLine(line);
@@ -316,6 +334,38 @@ void FindingsObserver::countHeadLine(std::string_view line) {
   braces_.endLine();
   headLineEndDepth_ = braces_.depth();
   headHasBrace_ = true;
+}
+
+// Where the comments of a head line lie in the head's text, which holds its
+// lines each followed by a blank.
+void FindingsObserver::noteHeadComments(std::string_view line) {
+  const std::size_t lineStart = headTextSize_;
+  headTextSize_ += line.size() + 1;
+  std::size_t at = 0;
+  if (headInComment_) {
+    const std::size_t close = line.find("*/");
+    headComments_.push_back(
+        {lineStart, close == line.npos ? headTextSize_ : lineStart + close + 2});
+    if (close == line.npos) return;
+    headInComment_ = false;
+    at = close + 2;
+  }
+  for (at = line.find('/', at); at != line.npos && at + 1 < line.size();
+       at = line.find('/', at + 1)) {
+    if (line[at + 1] == '/') {
+      headComments_.push_back({lineStart + at, headTextSize_});
+      return;
+    }
+    if (line[at + 1] != '*') continue;
+    const std::size_t close = line.find("*/", at + 2);
+    if (close == line.npos) {
+      headComments_.push_back({lineStart + at, headTextSize_});
+      headInComment_ = true;
+      return;
+    }
+    headComments_.push_back({lineStart + at, lineStart + close + 2});
+    at = close + 1;
+  }
 }
 
 void FindingsObserver::closeBody(std::size_t number) {
@@ -511,11 +561,13 @@ void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_
 // Documentation in a form the loader never reads, counted once per
 // comment: a run of "///" lines is one.
 void FindingsObserver::noteUnreadDocumentation(std::size_t number, std::string_view line) {
+  // A byte-order mark the decoding left, before the first line.
+  if (number == 1 && startsWith(line, "\xEF\xBB\xBF")) line.remove_prefix(3);
   if (line.size() < 3 || line[0] != '/') return;
   const bool lineComment = startsWith(line, "///") || startsWith(line, "//!");
   if (lineComment) {
     if (line.find_first_not_of('/') == std::string_view::npos) return;  // a rule of slashes
-    if (number != lastLineComment_ + 1) countUnread(number);
+    if (lastLineComment_ == 0 || number != lastLineComment_ + 1) countUnread(number);
     lastLineComment_ = number;
     return;
   }
@@ -565,7 +617,16 @@ void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view 
 
 void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead) {
   const std::string_view name = head.name;
-  if (name.empty()) {
+  const std::string_view keyword = head.words.keyword;
+  if (endsTheFile(head)) {
+    add(head.line, FindingKind::NotAName,
+        "o comentario nao documenta nada: nenhuma linha vem depois dele no arquivo; "
+        "escreva-o com /* em vez de /**");
+  } else if (isAnonymousType(head)) {
+    add(head.line, FindingKind::NotAName,
+        "o comentario documenta um tipo anonimo (" + std::string(keyword) +
+            " sem nome), que nao ganha pagina");
+  } else if (name.empty()) {
     add(head.line, FindingKind::NotAName,
         "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
         "cabecalho; escreva class e o nome na linha depois do comentario");
@@ -574,30 +635,57 @@ void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead
     add(head.line, FindingKind::NotAName,
         "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
             (colon ? "; escreva um branco antes do :" : ""));
-  } else if (classHead && looksLikeMacro(name)) {
-    checkMacro(head);
   }
   if (!classHead) return;
+  // Comments in the head are no part of it; the run reads them all the same.
+  std::string_view plain = head.text;
+  if (!headComments_.empty()) {
+    headPlain_.assign(head.text);
+    for (const auto& [begin, end] : headComments_)
+      if (begin < headPlain_.size())
+        headPlain_.replace(begin, std::min(end, headPlain_.size()) - begin,
+                           std::min(end, headPlain_.size()) - begin, ' ');
+    plain = headPlain_;
+  }
+  if (isName(name)) checkWordAfterName(head, plain);
   for (std::string_view base : head.baseNames) checkPublicBase(head, base);
-  checkBasesWithoutAccess(head.text, head.words.nameBegin, head.line);
+  checkBasesWithoutAccess(plain, head.words.nameBegin, head.line);
 }
 
-// A macro taken for the name although a name follows the words passed over
-// around it.
-void FindingsObserver::checkMacro(const HeadReading& head) {
-  const std::string_view text = head.text;
-  const std::size_t nextBegin = skipSpace(text, head.words.wordsEnd);
-  std::string_view next = text.substr(nextBegin, wordEnd(text, nextBegin) - nextBegin);
+// A word after the name and the words passed over around it, before the
+// bases: the name may be that word.
+void FindingsObserver::checkWordAfterName(const HeadReading& head, std::string_view plain) {
+  const std::size_t nextBegin = skipSpace(plain, head.words.wordsEnd);
+  std::string_view next = plain.substr(nextBegin, wordEnd(plain, nextBegin) - nextBegin);
   if (endsWith(next, ":") && !endsWith(next, "::")) next.remove_suffix(1);
-  if (next.empty() || next == "final" || !isName(next)) return;
-  add(head.line, FindingKind::ExportMacro,
-      "le a classe como " + std::string(head.name) + "; o nome parece ser " + std::string(next));
+  if (next.empty() || next[0] == ':' || next == "final" || startsWith(next, "[[") ||
+      startsWith(next, "__attribute__") || startsWith(next, "__declspec") ||
+      startsWith(next, "alignas"))
+    return;
+  const std::string name(head.name);
+  if (looksLikeMacro(name)) {
+    add(head.line, FindingKind::ExportMacro,
+        "le a classe como " + name + "; o nome parece ser " + std::string(next));
+  } else {
+    add(head.line, FindingKind::ExportMacro,
+        "le a classe como " + name + ", e " + quoted(next) +
+            " depois do nome fica de fora; escreva o nome por ultimo, logo antes do : ou "
+            "do {");
+  }
 }
 
 // |base|, a view into the head text after a "public", as the parser took it.
 void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view base) {
   const std::string_view text = head.text;
   const std::size_t baseBegin = static_cast<std::size_t>(base.data() - text.data());
+  for (const auto& [begin, end] : headComments_) {
+    if (baseBegin < begin || baseBegin >= end) continue;
+    add(head.line, FindingKind::UnlinkedBase,
+        "le " + quoted(base) +
+            " como classe base, por achar public num comentario do cabecalho; escreva o "
+            "comentario antes do /** ou em outra linha depois do {");
+    return;
+  }
   const std::size_t keyword = text.rfind("public", baseBegin - 6);
   const bool inWord = (keyword > 0 && isNameByte(text[keyword - 1])) ||
                       (keyword + 6 < text.size() && isNameByte(text[keyword + 6]));

@@ -149,7 +149,10 @@ class FindingsObserver : public ReadObserver {
   void noteMemberBeforeLabel(OpenBody& body);
   void checkHeadStart(const HeadReading& head, std::string_view firstWord);
   void checkNameAndBases(const HeadReading& head, bool classHead);
-  void checkMacro(const HeadReading& head);
+  bool endsTheFile(const HeadReading& head) const;
+  static bool isAnonymousType(const HeadReading& head);
+  void checkWordAfterName(const HeadReading& head, std::string_view plain);
+  void noteHeadComments(std::string_view line);
   void checkPublicBase(const HeadReading& head, std::string_view base);
   void checkBasesWithoutAccess(std::string_view text, std::size_t from, std::size_t headLine);
   void checkBaseAccess(std::string_view base, std::size_t headLine);
@@ -163,10 +166,15 @@ class FindingsObserver : public ReadObserver {
   // open, to the tool or to its author.
   BraceCounter braces_;
   bool counting_ = false;
-  bool headHasBrace_ = false;         // the head being read has met its "{"
-  int headBraceDepth_ = 0;            // the count just after it
-  int headLineEndDepth_ = 0;          // and at the end of its line
-  int depthBeforeLine_ = 0;           // the count before the line being judged
+  bool headHasBrace_ = false;  // the head being read has met its "{"
+  int headBraceDepth_ = 0;     // the count just after it
+  int headLineEndDepth_ = 0;   // and at the end of its line
+  int depthBeforeLine_ = 0;    // the count before the line being judged
+  // The comments in the head being read, as ranges of its text.
+  std::vector<std::pair<std::size_t, std::size_t>> headComments_;
+  std::size_t headTextSize_ = 0;      // the head's text so far
+  bool headInComment_ = false;        // a "/*" of the head is not closed yet
+  std::string headPlain_;             // a head's text with its comments blanked
   std::size_t commentOpening_ = 0;    // the "/**" line of the comment being read
   bool commentInEndedClass_ = false;  // it stands inside a class ended early
   bool starReported_ = false;

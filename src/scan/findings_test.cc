@@ -50,7 +50,12 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {documented("class Base<int, char>"), {{4, K::NotAName}}},
       {"/**\n*/\n\nclass A {\n};\n", {{3, K::NotAClassHead}, {3, K::NotAName}}},
       {"/**\nA.\n*/\n\n/**\nB.\n*/\nclass B {\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
-      {"/**\nopen", {{2, K::NotAClassHead}, {2, K::NotAName}, {2, K::UnendedBody}}},
+      // A comment with nothing after it, or before an anonymous type: the
+      // empty name alone is said.
+      {"/**\nopen", {{2, K::NotAName}}},
+      {"int a;\n/**\nLast.\n*/", {{4, K::NotAName}}},
+      {"/**\n*/\nenum {\nA\n};\n/**\n*/\nstruct {\n};\n/**\n*/\nunion\n{\n};\n",
+       {{3, K::NotAName}, {8, K::NotAName}, {12, K::NotAName}}},
       // Export macros, attributes and template heads are passed over; a
       // macro is taken for the name only where a name follows the words
       // passed over.
@@ -59,6 +64,17 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {documented("class ASN1 GDCM_DEPRECATED"), {}},
       {documented("class LIB_EXPORT override"), {{4, K::ExportMacro}}},
       {documented("class LIB_EXPORT Foo: public Bar"), {{4, K::NotAName}}},
+      // A word after the name and the words passed over, before the bases.
+      {documented("class API Foo<int> : public B"), {{4, K::ExportMacro}}},
+      {documented("class Foo Bar<int>"), {{4, K::ExportMacro}}},
+      {documented("class Foo final : public B"), {}},
+      {documented("class Foo [[deprecated]] : public B"), {}},
+      {documented("class LIB_EXPORT Foo Q_DECL_FINAL : public B"), {}},
+      {documented("class Logger // clazy:exclude=x"), {}},
+      {"/**\n*/\nclass Logger /* a: b */\n: public Base // c: d\n{\n};\n", {}},
+      // A base taken from a comment after the name.
+      {documented("class Foo // a public interface"), {{4, K::UnlinkedBase}}},
+      {"/**\n*/\nclass Foo /* see\nthe public api */ {\n};\n", {{3, K::UnlinkedBase}}},
       {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n", {}},
       {"/**\n*/\ntemplate <class T> struct LIB_EXPORT Cell {\n/**\n*/\nT x;\n};\n",
        {{3, K::StructMembersPrivate}}},
@@ -87,6 +103,10 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       // Documentation the tool does not read, once a header with its count.
       {"int a;\n/** One line. */\n/// two\n/// lines\n//! three\n/*! four\n*/\n/** five\n*/\n",
        {{2, K::UnreadDocumentation}}},
+      // ... on the first line too, after a byte-order mark and with CR LF.
+      {"/// one\n/// run\n", {{1, K::UnreadDocumentation}}},
+      {"\xEF\xBB\xBF//! one\r\n//! run\r\n", {{1, K::UnreadDocumentation}}},
+      {"\xEF\xBB\xBF/// \xC3\xA1\r\n", {{1, K::UnreadDocumentation}}},
       // Comment lines starting with a star, once a block.
       {"/**\n * A.\n * B.\n*/\nclass A {\npublic:\n/**\n * M.\n*/\nint m;\n};\n",
        {{2, K::StarShown}, {8, K::StarShown}}},
