@@ -194,7 +194,8 @@ class ClassDoc : public DocItem {
   void parseOutline(LineReader& reader);
 
   /// Reads the class head, up to and including the line with its first "{",
-  /// and takes the name and the public base names from it.
+  /// and takes the name (as scan/class_head.h finds it) and the public base
+  /// names from it.
   void parseHeader(LineReader& reader);
 
   /// Reads the class as parse does into this record, an outline that holds
