@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/wildcard.h"
+#include "scan/findings.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -237,9 +238,14 @@ void expectHelp(const std::string& text) {
   ASSERT_NE(at, std::string::npos) << text;
   expectUsage(text.substr(0, at + usageEnd.size()));
   const std::string more = text.substr(at + usageEnd.size());
-  for (const char* mentioned :
-       {"\r\n\r\n", "@lista", "--check", "--version", "--help", "man kalipto", "README"})
+  for (const char* mentioned : {"\r\n\r\n", "@lista", "--check", "--ignore=", "--version", "--help",
+                                "man kalipto", "README"})
     EXPECT_NE(more.find(mentioned), std::string::npos) << mentioned;
+  for (std::size_t kind = 0; kind < kFindingKinds; ++kind) {
+    const std::string listed =
+        "\r\n  " + std::string(kindName(static_cast<FindingKind>(kind))) + " ";
+    EXPECT_NE(more.find(listed), std::string::npos) << listed;
+  }
   EXPECT_EQ(
       more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                              "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
