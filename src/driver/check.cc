@@ -152,20 +152,25 @@ class Checker {
   }
 
   // |place| is the header's name as the console shows it, and ":". Every
-  // finding of a run is written here: in few pieces.
+  // finding of a run is written here: put together in one room, handed
+  // over at once.
   void write(const std::string& place, const Finding& finding) {
-    char number[32];
-    char* end = number + sizeof number;
-    const std::string_view warning = ": aviso: ";
-    end -= warning.size();
-    std::memcpy(end, warning.data(), warning.size());
-    char* begin = end;
-    for (std::size_t line = finding.line; begin == end || line > 0; line /= 10)
+    char number[24];
+    char* begin = number + sizeof number;
+    for (std::size_t line = finding.line; begin == number + sizeof number || line > 0; line /= 10)
       *--begin = static_cast<char>('0' + line % 10);
-    console_.out(place);
-    console_.out(std::string_view(begin, static_cast<std::size_t>(number + sizeof number - begin)));
-    console_.out(finding.shown());
-    console_.out(kindEndings_[static_cast<std::size_t>(finding.kind)]);
+    const std::string_view pieces[] = {
+        place, std::string_view(begin, static_cast<std::size_t>(number + sizeof number - begin)),
+        ": aviso: ", finding.shown(), kindEndings_[static_cast<std::size_t>(finding.kind)]};
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    line_.resize(size);
+    char* out = &line_[0];
+    for (std::string_view piece : pieces) {
+      std::memcpy(out, piece.data(), piece.size());
+      out += piece.size();
+    }
+    console_.out(line_);
   }
 
   // "N [KIND]" for each kind found, most frequent first, ties in kind order.
@@ -183,6 +188,7 @@ class Checker {
   const IgnoredKinds& ignored_;
   Console& console_;
   std::string kindEndings_[kFindingKinds];  // " [KIND]" and a line feed
+  std::string line_;                        // the finding line being written
   std::string text_;                        // each header's text, read over the last one's
   std::unordered_map<std::string, Place> pages_;
   std::unordered_map<std::string, Place> documented_;  // the first class of each name

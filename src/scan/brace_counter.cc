@@ -72,6 +72,16 @@ void BraceCounter::reset() {
 }
 
 void BraceCounter::count(std::string_view part, bool lineStart) {
+  // The lines that open and close a documentation comment, the most
+  // frequent lines of all.
+  if (part.size() == 3 && state_ == State::Code && part == "/**" && !skippingBranch()) {
+    state_ = State::BlockComment;
+    return;
+  }
+  if (part.size() == 2 && state_ == State::BlockComment && part == "*/") {
+    state_ = State::Code;
+    return;
+  }
   if (state_ == State::Directive) {
     continued_ = !part.empty() && part.back() == '\\';
     return;

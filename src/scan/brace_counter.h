@@ -45,6 +45,9 @@ class BraceCounter {
   /// were closed.
   int depth() const { return depth_; }
 
+  /// Whether a block comment is open: a line without "/" changes nothing.
+  bool inBlockComment() const { return state_ == State::BlockComment; }
+
  private:
   enum class State { Code, BlockComment, RawString, Directive };
 

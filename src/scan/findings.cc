@@ -177,6 +177,17 @@ bool kindNamed(std::string_view name, FindingKind* kind) {
 }
 
 void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRole role) {
+  // Most lines of a header are comment lines that close nothing: they need
+  // no more than the look at their ends.
+  if (role == LineRole::CommentText && (!counting_ || braces_.inBlockComment()) &&
+      std::memchr(line.data(), '/', line.size()) == nullptr) {
+    noteCommentLine(number, line);
+    return;
+  }
+  judgeLine(number, line, role);
+}
+
+void FindingsObserver::judgeLine(std::size_t number, std::string_view line, LineRole role) {
   depthBeforeLine_ = braces_.depth();
   if (role == LineRole::Head) {
     countHeadLine(line);
@@ -534,6 +545,7 @@ void FindingsObserver::followNestedStruct(std::size_t, std::string_view line) {
 // their last name is documented is for the caller, who sees every header.
 void FindingsObserver::noteQualifiedBases(const HeadReading& head) {
   for (std::string_view base : head.baseNames) {
+    if (base.find_first_of(":<") == std::string_view::npos) continue;
     std::string_view plain = base;
     if (startsWith(plain, "::")) plain.remove_prefix(2);
     const bool templated = plain.find('<') != std::string_view::npos;
@@ -616,27 +628,35 @@ void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view 
 }
 
 void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead) {
+  const bool named = isName(head.name);
+  if (!named) checkUnnamed(head);
+  if (classHead) checkBases(head, named);
+}
+
+// A name that is no name, or none.
+void FindingsObserver::checkUnnamed(const HeadReading& head) {
   const std::string_view name = head.name;
-  const std::string_view keyword = head.words.keyword;
   if (endsTheFile(head)) {
     add(head.line, FindingKind::NotAName,
         "o comentario nao documenta nada: nenhuma linha vem depois dele no arquivo; "
         "escreva-o com /* em vez de /**");
   } else if (isAnonymousType(head)) {
     add(head.line, FindingKind::NotAName,
-        "o comentario documenta um tipo anonimo (" + std::string(keyword) +
+        "o comentario documenta um tipo anonimo (" + std::string(head.words.keyword) +
             " sem nome), que nao ganha pagina");
   } else if (name.empty()) {
     add(head.line, FindingKind::NotAName,
         "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
         "cabecalho; escreva class e o nome na linha depois do comentario");
-  } else if (!isName(name)) {
+  } else {
     const bool colon = endsWith(name, ":") && !endsWith(name, "::");
     add(head.line, FindingKind::NotAName,
         "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
             (colon ? "; escreva um branco antes do :" : ""));
   }
-  if (!classHead) return;
+}
+
+void FindingsObserver::checkBases(const HeadReading& head, bool named) {
   // Comments in the head are no part of it; the run reads them all the same.
   std::string_view plain = head.text;
   if (!headComments_.empty()) {
@@ -647,7 +667,7 @@ void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead
                            std::min(end, headPlain_.size()) - begin, ' ');
     plain = headPlain_;
   }
-  if (isName(name)) checkWordAfterName(head, plain);
+  if (named) checkWordAfterName(head, plain);
   for (std::string_view base : head.baseNames) checkPublicBase(head, base);
   checkBasesWithoutAccess(plain, head.words.nameBegin, head.line);
 }

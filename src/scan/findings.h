@@ -92,6 +92,8 @@ struct HeaderFindings {
 /// decoding of a UTF-8 header): one observer a header.
 class FindingsObserver : public ReadObserver {
  public:
+  FindingsObserver() { found_.findings.reserve(kFindingsReserved); }
+
   void onLine(std::size_t number, std::string_view line, LineRole role) override;
   void onHead(const HeadReading& head) override;
   void onEnd(std::size_t lastLine) override;
@@ -100,6 +102,9 @@ class FindingsObserver : public ReadObserver {
   HeaderFindings takeFindings() { return std::move(found_); }
 
  private:
+  // Room for the findings of most headers, which have a few hundred at most.
+  static constexpr std::size_t kFindingsReserved = 256;
+
   // A class whose body is being read.
   struct OpenBody {
     std::size_t headLine;
@@ -132,6 +137,7 @@ class FindingsObserver : public ReadObserver {
     bool opened = false;  // its "{" has been met
   };
 
+  void judgeLine(std::size_t number, std::string_view line, LineRole role);
   void add(std::size_t line, FindingKind kind, std::string text);
   void addFixed(std::size_t line, FindingKind kind, std::string_view text);
   void countHeadLine(std::string_view line);
@@ -149,6 +155,8 @@ class FindingsObserver : public ReadObserver {
   void noteMemberBeforeLabel(OpenBody& body);
   void checkHeadStart(const HeadReading& head, std::string_view firstWord);
   void checkNameAndBases(const HeadReading& head, bool classHead);
+  void checkUnnamed(const HeadReading& head);
+  void checkBases(const HeadReading& head, bool named);
   bool endsTheFile(const HeadReading& head) const;
   static bool isAnonymousType(const HeadReading& head);
   void checkWordAfterName(const HeadReading& head, std::string_view plain);
