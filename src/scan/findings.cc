@@ -248,8 +248,9 @@ void FindingsObserver::onHead(const HeadReading& head) {
   const bool classHead = keyword == "class" || publicByDefault;
   // A comment inside a class ended early is named by the finding at that
   // end, and gets none of its own.
-  const bool quiet = commentInEndedClass_ || (!open_.empty() && !open_.back().watched);
-  bool watched = headHasBrace_ && !quiet;
+  const bool quiet = commentInEndedClass_ || (!open_.empty() && open_.back().quiet);
+  // Nothing is judged by the braces in the body of what is no class.
+  bool watched = headHasBrace_ && !quiet && (open_.empty() || open_.back().watched);
   // A comment at the end of the file, or before an anonymous type: the
   // empty name says all there is to say.
   const bool unnamed = endsTheFile(head) || isAnonymousType(head);
