@@ -576,7 +576,7 @@ void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_
 void FindingsObserver::noteUnreadDocumentation(std::size_t number, std::string_view line) {
   // A byte-order mark the decoding left, before the first line.
   if (number == 1 && startsWith(line, "\xEF\xBB\xBF")) line.remove_prefix(3);
-  if (line.size() < 3 || line[0] != '/') return;
+  if (line.size() < 3 || line[0] != '/' || line == "/**") return;
   const bool lineComment = startsWith(line, "///") || startsWith(line, "//!");
   if (lineComment) {
     if (line.find_first_not_of('/') == std::string_view::npos) return;  // a rule of slashes
