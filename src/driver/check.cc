@@ -167,7 +167,7 @@ class Checker {
     line_.resize(size);
     char* out = &line_[0];
     for (std::string_view piece : pieces) {
-      std::memcpy(out, piece.data(), piece.size());
+      if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
       out += piece.size();
     }
     console_.out(line_);

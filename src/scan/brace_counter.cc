@@ -51,6 +51,7 @@ std::size_t literalEnd(std::string_view part, std::size_t open) {
 // Where the "*/" that ends a block comment in |part| ends, or npos. Comment
 // lines mostly hold no "/" at all, which one byte search tells.
 std::size_t commentEnd(std::string_view part) {
+  if (part.size() < 2) return std::string_view::npos;
   const char* const begin = part.data();
   const char* const end = begin + part.size();
   for (const char* at = begin + 1; at < end; ++at) {

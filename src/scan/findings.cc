@@ -180,7 +180,7 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
   // Most lines of a header are comment lines that close nothing: they need
   // no more than the look at their ends.
   if (role == LineRole::CommentText && (!counting_ || braces_.inBlockComment()) &&
-      std::memchr(line.data(), '/', line.size()) == nullptr) {
+      line.find('/') == std::string_view::npos) {
     noteCommentLine(number, line);
     return;
   }
