@@ -57,6 +57,8 @@ class Checker {
     ++headers_;
     HeaderFindings found = observer.takeFindings();
     addRunFindings(docs, entry.path, &found);
+    // Kept to the end of the run: no more room than they take.
+    found.findings.shrink_to_fit();
     checked_.push_back({entry.path, std::move(found.findings), std::move(found.qualifiedBases)});
     return true;
   }
