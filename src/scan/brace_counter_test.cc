@@ -32,7 +32,8 @@ TEST(BraceCounterTest, CountsOnlyTheBracesOfCode) {
        {0, 0, 0, -1, -1}},
       // A quote after R that ends a longer word opens a plain string.
       {{"FOOR\"}\" {"}, {1}},
-      {{"int n = 1'000'000; {", "long m = 0x1'F'; }", "char c = u8'{';"}, {1, 0, 0}},
+      {{"int n = 1'000'000; {", "long m = 0x1'F'; }", "char c = u8'{';", "int k = 1'000; {"},
+       {1, 0, 0, 1}},
       // The first branch of a conditional alone counts.
       {{"#if A", "class A : public B {", "#elif C", "class A : public C {", "#else", "class A {",
         "#endif", "};"},

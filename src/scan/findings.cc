@@ -194,7 +194,7 @@ void FindingsObserver::judgeLine(std::size_t number, std::string_view line, Line
   } else if (counting_) {
     braces_.countLine(line);
   }
-  if (nestedStruct_.line != 0) followNestedStruct(number, line);
+  if (nestedStruct_.line != 0) followNestedStruct(line);
   switch (role) {
     case LineRole::CommentOpen:
       noteUnreadDocumentation(number, line);
@@ -511,7 +511,7 @@ void FindingsObserver::checkDeclaration(std::size_t number, std::string_view lin
 
 // The lines after a documented nested struct's declaration, up to where
 // its braces close.
-void FindingsObserver::followNestedStruct(std::size_t, std::string_view line) {
+void FindingsObserver::followNestedStruct(std::string_view line) {
   NestedStruct& nested = nestedStruct_;
   if (!counting_) {
     nested.line = 0;

@@ -8,7 +8,15 @@
 // loader (scan/loader.h), which tells it each line and class head as it
 // reads them (scan/read_observer.h), so what it judges is what a run reads.
 // What depends on the whole run (names that two classes share, names that
-// get no page) is for the caller, from the records.
+// get no page, bases that miss a class of another header) is for the
+// caller, from the records.
+//
+// Where a class ends is judged by its braces, counted as a compiler sees
+// them (scan/brace_counter.h) from the "{" where the tool cuts its head: a
+// "};" that ends the class while a brace opened in its body is still open
+// is where its documentation is lost. The comments between that "};" and
+// the class's real end get no finding of their own: that finding counts
+// them, and mending it mends them.
 
 #ifndef KALIPTO_SCAN_FINDINGS_H_
 #define KALIPTO_SCAN_FINDINGS_H_
@@ -148,7 +156,7 @@ class FindingsObserver : public ReadObserver {
   void checkLabelLike(std::size_t number, std::string_view line);
   void checkNestedLabel(std::size_t number);
   void checkDeclaration(std::size_t number, std::string_view line);
-  void followNestedStruct(std::size_t number, std::string_view line);
+  void followNestedStruct(std::string_view line);
   void noteUnreadDocumentation(std::size_t number, std::string_view line);
   void countUnread(std::size_t number);
   void noteCommentLine(std::size_t number, std::string_view line);

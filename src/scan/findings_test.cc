@@ -147,7 +147,8 @@ TEST(FindingsTest, TheBracesSayWhereAClassEnds) {
       {inBody("char o = '{';\nconst char* s = \"{\";\nconst char* r = R\"({)\";\n"), {}},
       {inBody("/* {\n*/\n"), {}},
       {inBody("char c = '}'; const char* s = \"}\";\nenum E {\n};\n"), {{7, K::NestedClose}}},
-      {inBody("int n = 1'000; struct S {\n};\n"), {{6, K::NestedClose}}},
+      // An odd number of separators shows a "'" read as a quote.
+      {inBody("int n = 1'000'000, m = 1'000; struct S {\n};\n"), {{6, K::NestedClose}}},
       {inBody("#if X\nvoid g() {\n#else\nvoid g() const {\n#endif\n}\n"), {}},
       // The braces of the head line count from the "{" where it is cut.
       {"/**\n*/\nclass A { enum E {\n};\n/**\n*/\nint m;\n};\n", {{4, K::NestedClose}}},
