@@ -263,7 +263,7 @@ void FindingsObserver::onHead(const HeadReading& head) {
     }
   }
   if (!quiet) checkNameAndBases(head, classHead);
-  if (classHead) noteQualifiedBases(head);
+  if (classHead && !quiet) noteQualifiedBases(head);
   if (watched && headLineEndDepth_ < headBraceDepth_) {
     add(head.line, FindingKind::NestedClose,
         "as chaves da classe " + quoted(head.name) +

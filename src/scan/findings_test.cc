@@ -171,7 +171,9 @@ TEST(FindingsTest, TheBracesSayWhereAClassEnds) {
 
 TEST(FindingsTest, TheEarlyEndCountsTheCommentsItLeavesOut) {
   const std::string text =
-      "/**\n*/\nclass A {\nenum E {\n};\n/**\n*/\nclass Same {\n};\n/**\n*/\nclass Other {\n};\n"
+      "/**\n*/\nclass A {\nenum E {\n};\n/**\n*/\nclass Same {\n};\n/**\n*/\nclass Other : public "
+      "ns::A "
+      "{\n};\n"
       "};\n/**\n*/\nclass B {\nstruct {\n};\n";
   const HeaderFindings found = findInHeader(text);
   ASSERT_EQ(flagged(found), (Flagged{{5, K::NestedClose}, {19, K::NestedClose}}));
@@ -183,6 +185,7 @@ TEST(FindingsTest, TheEarlyEndCountsTheCommentsItLeavesOut) {
                                         "fim do arquivo"),
             std::string::npos);
   EXPECT_EQ(found.insideEndedClass, (std::vector<bool>{false, true, true, false}));
+  EXPECT_TRUE(found.qualifiedBases.empty());
 }
 
 TEST(FindingsTest, MembersAndLabelsReadOtherwise) {
