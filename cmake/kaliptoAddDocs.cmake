@@ -1,4 +1,5 @@
-# kalipto_add_docs(<name> HEADERS <header>... OUTPUT_DIRECTORY <dir> [ALL] [CHECK])
+# kalipto_add_docs(<name> HEADERS <header>... OUTPUT_DIRECTORY <dir> [ALL]
+#                  [CHECK [CHECK_IGNORE <kind>...]])
 #
 # Adds the target <name>, which runs kalipto in <dir> over the headers and so
 # writes there index.html and one page per documented class. The headers are
@@ -13,7 +14,9 @@
 # header deleted since CMake ran, say) writes nothing, and leaves the pages
 # of the last good run in <dir> as they were. With CHECK, `kalipto --check` runs over the
 # same headers first, and a finding fails the target before any page is
-# written. With ALL the pages are part of the default build.
+# written; the kinds of finding named after CHECK_IGNORE (nome, estrela, ...)
+# are left out of it, as `--ignore=` does. With ALL the pages are part of the
+# default build.
 #
 # Every header of the documentation goes into one call: the index lists only
 # the classes of its own run.
@@ -21,7 +24,7 @@
 set_property(GLOBAL PROPERTY KALIPTO_RUN_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/kaliptoRun.cmake")
 
 function(kalipto_add_docs name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL;CHECK" "OUTPUT_DIRECTORY" "HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ALL;CHECK" "OUTPUT_DIRECTORY" "HEADERS;CHECK_IGNORE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kalipto_add_docs(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -30,6 +33,9 @@ function(kalipto_add_docs name)
   endif()
   if(NOT arg_OUTPUT_DIRECTORY)
     message(FATAL_ERROR "kalipto_add_docs(${name}): OUTPUT_DIRECTORY is missing")
+  endif()
+  if(arg_CHECK_IGNORE AND NOT arg_CHECK)
+    message(FATAL_ERROR "kalipto_add_docs(${name}): CHECK_IGNORE needs CHECK")
   endif()
 
   set(headers "")
@@ -60,12 +66,15 @@ function(kalipto_add_docs name)
   if(arg_CHECK)
     set(check ON)
   endif()
+  # One argument of the tool, "--ignore=a,b".
+  string(REPLACE ";" "," ignore "${arg_CHECK_IGNORE}")
   get_property(script GLOBAL PROPERTY KALIPTO_RUN_SCRIPT)
   add_custom_command(
     OUTPUT "${stamp}"
     BYPRODUCTS "${dir}/index.html"
     COMMAND "${CMAKE_COMMAND}" "-DKALIPTO=$<TARGET_FILE:kalipto::kalipto>"
             "-DHEADERS=${response}" "-DOUTPUT_DIRECTORY=${dir}" "-DCHECK=${check}"
+            "-DCHECK_IGNORE=${ignore}"
             -P "${script}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${headers} "${response}" "$<TARGET_FILE:kalipto::kalipto>" "${script}"

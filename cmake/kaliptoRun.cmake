@@ -1,8 +1,9 @@
 # One run of kalipto for kalipto_add_docs(), as a script:
 #   cmake -DKALIPTO=<tool> -DHEADERS=<response file> -DOUTPUT_DIRECTORY=<dir>
-#         -DCHECK=ON|OFF -P kaliptoRun.cmake
-# With CHECK, `kalipto --check` comes first, and a finding ends the run
-# before any page is written. The tool's console goes to the build log in
+#         -DCHECK=ON|OFF [-DCHECK_IGNORE=<kind>,...] -P kaliptoRun.cmake
+# With CHECK, `kalipto --check` comes first (with `--ignore=CHECK_IGNORE`
+# when that names kinds), and a finding ends the run before any page is
+# written. The tool's console goes to the build log in
 # the order it was written, both streams in one file first, and ends with a
 # line feed whatever the outcome (the tool's last line has none of its own),
 # so that the build's next line starts a line of its own.
@@ -27,7 +28,11 @@ endfunction()
 if(CHECK)
   # A check writes nothing: the build folder of the list does as well as any.
   get_filename_component(listFolder "${HEADERS}" DIRECTORY)
-  run_kalipto("${listFolder}" --check "@${HEADERS}")
+  set(ignore "")
+  if(CHECK_IGNORE)
+    set(ignore "--ignore=${CHECK_IGNORE}")
+  endif()
+  run_kalipto("${listFolder}" --check ${ignore} "@${HEADERS}")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "kalipto --check found something to say (exit status ${status}); "
                         "no page was written")

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/wildcard.h"
+#include "scan/findings.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -237,9 +238,14 @@ void expectHelp(const std::string& text) {
   ASSERT_NE(at, std::string::npos) << text;
   expectUsage(text.substr(0, at + usageEnd.size()));
   const std::string more = text.substr(at + usageEnd.size());
-  for (const char* mentioned :
-       {"\r\n\r\n", "@lista", "--check", "--version", "--help", "man kalipto", "README"})
+  for (const char* mentioned : {"\r\n\r\n", "@lista", "--check", "--ignore=", "--version", "--help",
+                                "man kalipto", "README"})
     EXPECT_NE(more.find(mentioned), std::string::npos) << mentioned;
+  for (std::size_t kind = 0; kind < kFindingKinds; ++kind) {
+    const std::string listed =
+        "\r\n  " + std::string(kindName(static_cast<FindingKind>(kind))) + " ";
+    EXPECT_NE(more.find(listed), std::string::npos) << listed;
+  }
   EXPECT_EQ(
       more.find_first_not_of("\t\r\n\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                              "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
@@ -376,15 +382,17 @@ TEST(ToolTest, CheckListsWhatReadsOtherwiseAndWritesNothing) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out,
             "a.h:2: aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
-            "linhas sem o *\r\n"
+            "linhas sem o * [estrela]\r\n"
             "a.h:9: aviso: o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
-            "o termina\r\n"
+            "o termina [fim]\r\n"
             "a.h:10: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
-            "continua depois dela; escreva o comentario em outra linha\r\n"
-            "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4\r\n"
-            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++\r\n"
+            "continua depois dela; escreva o comentario em outra linha [fim]\r\n"
+            "b.h:4: aviso: a pagina de Same substitui a da classe de mesmo nome em a.h:4 "
+            "[mesmo-nome]\r\n"
+            "b.h:9: aviso: le o nome da classe como 'a/b', que nao e um nome C++ [nome]\r\n"
             "b.h:9: aviso: a classe a/b nao ganha pagina propria (o nome tem / ou \\, e a pagina "
-            "iria para fora da pasta); as outras paginas a citam sem link\r\n"
+            "iria para fora da pasta); as outras paginas a citam sem link [sem-pagina]\r\n"
+            "2 [fim]\r\n1 [nome]\r\n1 [estrela]\r\n1 [mesmo-nome]\r\n1 [sem-pagina]\r\n"
             "6 aviso(s) em 3 arquivo(s)\r\n");
   EXPECT_EQ(run.err,
             "sub: Falha na abertura do arquivo\r\ngone.h: Falha na abertura do arquivo\r\n");
@@ -411,6 +419,113 @@ TEST(ToolTest, CheckIsAnOptionFirstOnlyAndWantsPatterns) {
   EXPECT_EQ(later.out, loading({"ok.h"}) + "Carregando --check " + report(2));
 }
 
+TEST(ToolTest, CheckLeavesOutTheKindsIgnoredRightAfterIt) {
+  ScopedTempDir dir;
+  // Two findings of kind fim, one of estrela.
+  writeFile(dir.file("a.h"), "/**\n * A.\n*/\nclass A {\n};  // A\n");
+  writeFile(dir.file("ok.h"), header("Ok"));
+  const std::string star =
+      "a.h:2: aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
+      "linhas sem o * [estrela]\r\n";
+  const std::string unended =
+      "a.h:4: aviso: o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha o "
+      "termina [fim]\r\n"
+      "a.h:5: aviso: esta linha nao termina a classe, pois nao e }; sozinho: a classe "
+      "continua depois dela; escreva o comentario em outra linha [fim]\r\n";
+  const std::string everything =
+      star + unended + "2 [fim]\r\n1 [estrela]\r\n3 aviso(s) em 2 arquivo(s)\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--check", "--ignore=fim", "a.h", "ok.h"},
+       2,
+       star + "1 [estrela]\r\n1 aviso(s) em 2 arquivo(s)\r\n",
+       ""},
+      // Empty items and repeats are allowed; nothing left is a clean check.
+      {{"--check", "--ignore=,estrela,,fim,estrela,", "a.h", "ok.h"},
+       0,
+       "0 aviso(s) em 2 arquivo(s)\r\n",
+       ""},
+      {{"--check", "--ignore=", "a.h", "ok.h"}, 2, everything, ""},
+      // A second one, or one elsewhere, is a pattern.
+      {{"--check", "--ignore=fim,estrela", "--ignore=nome", "a.h"},
+       2,
+       "0 aviso(s) em 1 arquivo(s)\r\n",
+       "--ignore=nome: " + kOpenFailure},
+      {{"--check", "a.h", "ok.h", "--ignore=fim"}, 2, everything, "--ignore=fim: " + kOpenFailure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    RunResult run = runTool(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+
+  RunResult noPattern = runTool(dir.path(), {"--check", "--ignore=fim"});
+  EXPECT_EQ(noPattern.status, 1);
+  EXPECT_EQ(noPattern.out, "");
+  expectUsage(noPattern.err);
+  // Names are case-sensitive.
+  for (const auto& [list, name] : {std::pair<std::string, std::string>{"--ignore=Fim", "Fim"},
+                                   {"--ignore=fim,,nao lido", "nao lido"}}) {
+    RunResult unknown = runTool(dir.path(), {"--check", list, "a.h"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    const std::string message = "Tipo de aviso desconhecido: " + name + "\r\n";
+    ASSERT_EQ(unknown.err.substr(0, message.size()), message);
+    expectUsage(unknown.err.substr(message.size()));
+  }
+  // Without --check it is a pattern like any other.
+  RunResult run = runTool(dir.path(), {"--ignore=fim", "ok.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "Carregando --ignore=fim " + loading({"ok.h"}) + report(2));
+  EXPECT_EQ(listFolder(dir.path()), (Names{"Ok.html", "a.h", "index.html", "ok.h"}));
+}
+
+TEST(ToolTest, CheckComparesBasesWithTheClassesOfEveryHeader) {
+  ScopedTempDir dir;
+  // A base qualified in an earlier header than its class, and bases
+  // written every way in a later one; the class inside a class ended early
+  // gets no finding of its own for its name.
+  writeFile(dir.file("a.h"),
+            "/**\n*/\nclass A : public ns::Late {\n};\n/**\n*/\nclass Base {\n};\n"
+            "/**\n*/\nclass Cut {\nenum E {\n};\n/**\n*/\nclass Base {\n};\n};\n");
+  writeFile(dir.file("b.h"),
+            "/**\n*/\nclass Late : public ::Base, public Base<int>, public ns::Other, "
+            "public Base, public ns::Base::In {\n};\n");
+  RunResult run = runTool(dir.path(), {"--check", "--ignore=aninhado", "a.h", "b.h"});
+  EXPECT_EQ(run.status, 2);
+  const std::string because = ", pois a ferramenta compara os nomes inteiros";
+  const std::string writeIt = ", onde o nome a alcanca (no namespace dela, ou depois de um using)";
+  EXPECT_EQ(run.out,
+            "a.h:3: aviso: a base ns::Late nao se liga a classe documentada Late (b.h:3)" +
+                because + "; escreva so Late" + writeIt +
+                " [base-qualificada]\r\n"
+                "b.h:3: aviso: a base ::Base nao se liga a classe documentada Base (a.h:7)" +
+                because + "; escreva so Base" + writeIt +
+                " [base-qualificada]\r\n"
+                "b.h:3: aviso: a base Base<int> nao se liga a classe documentada Base (a.h:7)" +
+                because +
+                "; com argumentos de modelo nao ha como liga-la [base-qualificada]\r\n"
+                "3 [base-qualificada]\r\n3 aviso(s) em 2 arquivo(s)\r\n");
+}
+
+TEST(ToolTest, CheckSaysOnceWhyTheEmptyNameGetsNoPage) {
+  ScopedTempDir dir;
+  writeFile(dir.file("e.h"), "/**\n*/\nenum {\nA\n};\n/**\nLast.\n*/\n");
+  RunResult run = runTool(dir.path(), {"--check", "e.h"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out,
+            "e.h:3: aviso: o comentario documenta um tipo anonimo (enum sem nome), que nao "
+            "ganha pagina [nome]\r\n"
+            "e.h:8: aviso: o comentario nao documenta nada: nenhuma linha vem depois dele no "
+            "arquivo; escreva-o com /* em vez de /** [nome]\r\n"
+            "2 [nome]\r\n2 aviso(s) em 1 arquivo(s)\r\n");
+}
+
 TEST(ToolTest, CheckComparesPageNamesAsTheFileSystemDoes) {
   // Windows keeps one file for names that differ in letter case only.
   ScopedTempDir dir;
@@ -419,8 +534,8 @@ TEST(ToolTest, CheckComparesPageNamesAsTheFileSystemDoes) {
   if (thisBuild() == Build::Windows) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out,
-              "c.h:9: aviso: a pagina de SHAPE substitui a da classe de mesmo nome em c.h:4\r\n"
-              "1 aviso(s) em 1 arquivo(s)\r\n");
+              "c.h:9: aviso: a pagina de SHAPE substitui a da classe de mesmo nome em c.h:4 "
+              "[mesmo-nome]\r\n1 [mesmo-nome]\r\n1 aviso(s) em 1 arquivo(s)\r\n");
   } else {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "0 aviso(s) em 1 arquivo(s)\r\n");
@@ -501,7 +616,10 @@ TEST(ToolTest, TheReadmeShowsWhatTheCheckSaysOfItsHeader) {
   RunResult run = runTool(dir.path(), {"--check", "formas.h"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(withLineFeeds(run.out), expected);
-  RunResult rewritten = runTool(dir.path(), {"--check", "formas_reescrito.h"});
+  const std::string rewrittenCommand = "`kalipto --check --ignore=base-qualificada formas.h`";
+  EXPECT_NE(readme.find(rewrittenCommand), std::string::npos);
+  RunResult rewritten =
+      runTool(dir.path(), {"--check", "--ignore=base-qualificada", "formas_reescrito.h"});
   EXPECT_EQ(rewritten.status, 0);
   EXPECT_EQ(rewritten.out, "0 aviso(s) em 1 arquivo(s)\r\n");
 }
@@ -933,7 +1051,7 @@ TEST(ToolTest, ClassesOfNoNameGetNoPageAndNothingIsSaid) {
     EXPECT_EQ(index.find("href=\".html\""), std::string::npos);
 
     RunResult check = runTool(dir.path(), {"--check", "n.h"}, limited);
-    EXPECT_EQ(check.out.find("nao ganha pagina"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("[sem-pagina]"), std::string::npos) << check.out;
   }
 }
 

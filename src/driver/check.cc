@@ -1,6 +1,7 @@
 #include "driver/check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -39,7 +40,10 @@ std::string refusalText(platform::PageNameRefusal refusal) {
 
 class Checker {
  public:
-  explicit Checker(Console& console) : console_(console) {}
+  Checker(const IgnoredKinds& ignored, Console& console) : ignored_(ignored), console_(console) {
+    for (std::size_t kind = 0; kind < kFindingKinds; ++kind)
+      kindEndings_[kind] = " [" + std::string(kindName(static_cast<FindingKind>(kind))) + "]\n";
+  }
 
   bool checkHeader(const platform::FoundEntry& entry) {
     DocSet docs;
@@ -48,21 +52,67 @@ class Checker {
     ++headers_;
     HeaderFindings found = observer.takeFindings();
     addRunFindings(docs, entry.path, &found);
-    for (const Finding& finding : found.findings) write(entry.path, finding);
-    findings_ += found.findings.size();
-    console_.flushOut();
+    // Kept to the end of the run: no more room than they take.
+    found.findings.shrink_to_fit();
+    checked_.push_back({entry.path, std::move(found.findings), std::move(found.qualifiedBases)});
     return true;
   }
 
-  void writeSummary() {
-    console_.out(std::to_string(findings_) + " aviso(s) em " + std::to_string(headers_) +
+  // The findings of every header, their tallies and the summary.
+  void writeReport() {
+    for (Checked& header : checked_) addQualifiedBaseFindings(&header);
+    std::size_t tally[kFindingKinds] = {};
+    std::size_t total = 0;
+    for (const Checked& header : checked_) {
+      const std::string place = platform::consoleName(header.path) + ":";
+      for (const Finding& finding : header.findings) {
+        const auto kind = static_cast<std::size_t>(finding.kind);
+        if (ignored_[kind]) continue;
+        ++tally[kind];
+        ++total;
+        write(place, finding);
+      }
+      console_.flushOut();
+    }
+    writeTallies(tally);
+    console_.out(std::to_string(total) + " aviso(s) em " + std::to_string(headers_) +
                  " arquivo(s)\n");
     console_.flushOut();
+    findings_ = total;
   }
 
   bool clean() const { return findings_ == 0; }
 
  private:
+  struct Checked {
+    std::string path;
+    std::vector<Finding> findings;
+    std::vector<QualifiedBase> qualifiedBases;
+  };
+
+  // Bases written so that they do not link to the documented class of
+  // their last name: known once every header is read.
+  void addQualifiedBaseFindings(Checked* header) {
+    if (header->qualifiedBases.empty()) return;
+    for (const QualifiedBase& base : header->qualifiedBases) {
+      const auto documented = documented_.find(base.lastName);
+      if (documented == documented_.end() || documented_.count(base.base) != 0) continue;
+      const bool templated = base.base.find('<') != std::string::npos;
+      header->findings.push_back(
+          {base.headLine, FindingKind::QualifiedBase,
+           "a base " + base.base + " nao se liga a classe documentada " + base.lastName + " (" +
+               platform::consoleName(documented->second.path) + ":" +
+               std::to_string(documented->second.line) +
+               "), pois a ferramenta compara os nomes inteiros" +
+               (templated ? "; com argumentos de modelo nao ha como liga-la"
+                          : "; escreva so " + base.lastName +
+                                ", onde o nome a alcanca (no namespace dela, ou depois de um "
+                                "using)")});
+    }
+    std::stable_sort(header->findings.begin(), header->findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  }
+
   // The findings that depend on the whole run: a name an earlier class
   // already has, and a name that gets no page.
   void addRunFindings(const DocSet& docs, const std::string& path, HeaderFindings* found) {
@@ -73,7 +123,7 @@ class Checker {
       const std::size_t line = found->headLines[i];
       const platform::PageNameRefusal refusal = platform::refusalOfPageName(name);
       // A class of no name (a comment at the end of a header, an anonymous
-      // type) gets no page, and that is no fault of the header.
+      // type) gets no page, and the observer said why.
       if (refusal == platform::PageNameRefusal::Empty) continue;
       if (refusal != platform::PageNameRefusal::None) {
         more.push_back({line, FindingKind::NoPage,
@@ -83,37 +133,90 @@ class Checker {
       }
       // A name that is no name is reported as such; fixed, it needs no more.
       if (!isName(name)) continue;
+      documented_.emplace(name, Place{path, line});
       auto first = pages_.emplace(platform::pageNameKey(name), Place{path, line});
-      if (!first.second)
+      if (!first.second && !found->insideEndedClass[i])
         more.push_back({line, FindingKind::SameName,
                         "a pagina de " + name + " substitui a da classe de mesmo nome em " +
                             platform::consoleName(first.first->second.path) + ":" +
                             std::to_string(first.first->second.line)});
     }
+    if (more.empty()) return;
     std::vector<Finding>& all = found->findings;
+    const auto middle = static_cast<std::ptrdiff_t>(all.size());
     all.insert(all.end(), std::make_move_iterator(more.begin()),
                std::make_move_iterator(more.end()));
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    std::inplace_merge(all.begin(), all.begin() + middle, all.end(),
+                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
   }
 
-  void write(const std::string& path, const Finding& finding) {
-    std::string line = platform::consoleName(path) + ":" + std::to_string(finding.line) +
-                       ": aviso: " + finding.text + "\n";
-    console_.out(line);
+  // |place| is the header's name as the console shows it, and ":". Every
+  // finding of a run is written here: put together in one room, handed
+  // over at once.
+  void write(const std::string& place, const Finding& finding) {
+    char number[24];
+    char* begin = number + sizeof number;
+    for (std::size_t line = finding.line; begin == number + sizeof number || line > 0; line /= 10)
+      *--begin = static_cast<char>('0' + line % 10);
+    const std::string_view pieces[] = {
+        place, std::string_view(begin, static_cast<std::size_t>(number + sizeof number - begin)),
+        ": aviso: ", finding.shown(), kindEndings_[static_cast<std::size_t>(finding.kind)]};
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    line_.resize(size);
+    char* out = &line_[0];
+    for (std::string_view piece : pieces) {
+      if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+      out += piece.size();
+    }
+    console_.out(line_);
   }
 
+  // "N [KIND]" for each kind found, most frequent first, ties in kind order.
+  void writeTallies(const std::size_t (&tally)[kFindingKinds]) {
+    std::vector<std::size_t> kinds;
+    for (std::size_t kind = 0; kind < kFindingKinds; ++kind)
+      if (tally[kind] > 0) kinds.push_back(kind);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [&tally](std::size_t a, std::size_t b) { return tally[a] > tally[b]; });
+    for (std::size_t kind : kinds)
+      console_.out(std::to_string(tally[kind]) + " [" +
+                   std::string(kindName(static_cast<FindingKind>(kind))) + "]\n");
+  }
+
+  const IgnoredKinds& ignored_;
   Console& console_;
-  std::string text_;  // each header's text, read over the last one's
+  std::string kindEndings_[kFindingKinds];  // " [KIND]" and a line feed
+  std::string line_;                        // the finding line being written
+  std::string text_;                        // each header's text, read over the last one's
   std::unordered_map<std::string, Place> pages_;
+  std::unordered_map<std::string, Place> documented_;  // the first class of each name
+  std::vector<Checked> checked_;
   std::size_t headers_ = 0;
   std::size_t findings_ = 0;
 };
 
 }  // namespace
 
-bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
-  Checker checker(console);
+bool addIgnoredKinds(std::string_view list, IgnoredKinds* ignored, std::string* unknown) {
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    const std::string_view name = list.substr(at, comma - at);
+    at = comma + 1;
+    if (name.empty()) continue;
+    FindingKind kind;
+    if (!kindNamed(name, &kind)) {
+      unknown->assign(name);
+      return false;
+    }
+    ignored->set(static_cast<std::size_t>(kind));
+  }
+  return true;
+}
+
+bool checkHeaders(const std::vector<std::string>& arguments, const IgnoredKinds& ignored,
+                  Console& console) {
+  Checker checker(ignored, console);
   bool allRead = true;
   const bool filesRead =
       forEachPattern(arguments, console, LoadReporting::Quiet, [&](const std::string& pattern) {
@@ -122,7 +225,7 @@ bool checkHeaders(const std::vector<std::string>& arguments, Console& console) {
                 [&](const platform::FoundEntry& entry) { return checker.checkHeader(entry); }))
           allRead = false;
       });
-  checker.writeSummary();
+  checker.writeReport();
   return filesRead && allRead && checker.clean();
 }
 

@@ -1,7 +1,8 @@
 // kalipto: HTML documentation pages from the documentation comments of C++
 // header files. Every argument is a file pattern; the pages are written into
 // the current directory. `--help` or `--version` as the only argument prints
-// that text instead of running; `--check` first checks the headers instead.
+// that text instead of running; `--check` first checks the headers instead,
+// and `--ignore=KIND,...` right after it leaves kinds of finding out.
 // A run in which something failed to load and no header was read writes
 // nothing: a mistyped option or name leaves the pages of the last run alone.
 
@@ -28,6 +29,12 @@ constexpr int kExitSomeFailed = 2;
 constexpr char kNothingRead[] =
     "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\n";
 
+constexpr std::string_view kIgnoreOption = "--ignore=";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
 std::string programName(const std::vector<std::string>& args) {
   return args.empty() ? "" : kalipto::platform::consoleName(args[0]);
 }
@@ -52,18 +59,29 @@ int main(int argc, char** argv) {
     console.out(kalipto::versionText());
     return 0;
   }
-  // "--check" is an option only as the first argument, and wants patterns.
+  // "--check" is an option only as the first argument, and wants patterns;
+  // "--ignore=" is one only right after it.
   const bool check = args[1] == "--check";
-  if (check && args.size() == 2) {
+  const bool ignoring = check && args.size() > 2 && startsWith(args[2], kIgnoreOption);
+  const std::ptrdiff_t firstPattern = check ? (ignoring ? 3 : 2) : 1;
+  if (args.size() == static_cast<std::size_t>(firstPattern)) {
     console.err(kalipto::usageText(programName(args)));
     return kExitUsage;
   }
-  const std::vector<std::string> arguments(args.begin() + (check ? 2 : 1), args.end());
+  kalipto::IgnoredKinds ignored;
+  std::string unknown;
+  if (ignoring && !kalipto::addIgnoredKinds(std::string_view(args[2]).substr(kIgnoreOption.size()),
+                                            &ignored, &unknown)) {
+    console.err("Tipo de aviso desconhecido: " + kalipto::platform::consoleName(unknown) + "\n" +
+                kalipto::usageText(programName(args)));
+    return kExitUsage;
+  }
+  const std::vector<std::string> arguments(args.begin() + firstPattern, args.end());
 
   // Each header and each page that runs out of memory fails alone and is
   // reported; memory that runs out elsewhere still ends the run as failed.
   try {
-    if (check) return kalipto::checkHeaders(arguments, console) ? 0 : kExitSomeFailed;
+    if (check) return kalipto::checkHeaders(arguments, ignored, console) ? 0 : kExitSomeFailed;
     kalipto::DocSet docs;
     kalipto::Shelf shelf;
     bool allOpened = true;

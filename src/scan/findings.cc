@@ -1,6 +1,7 @@
 #include "scan/findings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -22,12 +23,14 @@ bool looksLikeMacro(std::string_view word) {
          });
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+inline bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         std::memcmp(text.data() + text.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
 }
 
 // |text| between quotes, cut to a length that reads on one console line.
@@ -74,42 +77,168 @@ bool closesWithSomethingElse(std::string_view line) {
   return next < line.size() && line[next] == ';';
 }
 
+constexpr std::string_view kKindNames[kFindingKinds] = {"nome",
+                                                        "macro",
+                                                        "nao-classe",
+                                                        "base",
+                                                        "fim",
+                                                        "struct",
+                                                        "nao-lido",
+                                                        "estrela",
+                                                        "mesmo-nome",
+                                                        "sem-pagina",
+                                                        "fecho",
+                                                        "aninhado",
+                                                        "struct-aninhada",
+                                                        "rotulo",
+                                                        "declaracao",
+                                                        "base-qualificada"};
+
+bool byLine(const Finding& a, const Finding& b) { return a.line < b.line; }
+
+bool isAccessLabel(std::string_view line) {
+  return line == "public:" || line == "protected:" || line == "private:";
+}
+
+// A line that is only "template <...>".
+bool isOnlyTemplateHead(std::string_view line) {
+  if (!startsWith(line, "template")) return false;
+  const std::size_t open = skipSpace(line, 8);
+  if (open == line.size() || line[open] != '<') return false;
+  int depth = 0;
+  for (std::size_t at = open; at < line.size(); ++at) {
+    if (line[at] == '<') ++depth;
+    if (line[at] == '>' && --depth == 0) return skipSpace(line, at + 1) == line.size();
+  }
+  return false;
+}
+
+// A line that is only attributes ("[[nodiscard]]") and macros in capitals
+// (Q_INVOKABLE); a macro with arguments may declare something.
+bool isOnlyAttributesOrMacros(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size()) {
+    if (startsWith(line.substr(at), "[[")) {
+      const std::size_t close = line.find("]]", at + 2);
+      if (close == std::string_view::npos) return false;
+      at = skipSpace(line, close + 2);
+      continue;
+    }
+    std::size_t end = at;
+    while (end < line.size() && (isNameByte(line[end]))) ++end;
+    if (!looksLikeMacro(line.substr(at, end - at))) return false;
+    at = skipSpace(line, end);
+  }
+  return !line.empty();
+}
+
+// The access that a label-like line names, and whether it is one of the
+// extended labels of signal and slot code ("public slots:", "signals:").
+struct LabelLike {
+  std::string_view access;  // empty when the line is nothing like a label
+  bool slotLabel = false;
+};
+
+LabelLike readLabelLike(std::string_view line) {
+  for (std::string_view word : {"signals", "Q_SIGNALS"}) {
+    if (!startsWith(line, word)) continue;
+    const std::size_t colon = skipSpace(line, word.size());
+    if (colon < line.size() && line[colon] == ':') return {"public", true};
+  }
+  for (std::string_view access : {"public", "protected", "private"}) {
+    if (!startsWith(line, access)) continue;
+    std::size_t at = skipSpace(line, access.size());
+    if (at == access.size() && at < line.size() && line[at] != ':') return {};  // a longer word
+    const std::size_t wordStop = wordEnd(line, at);
+    std::string_view next = line.substr(at, wordStop - at);
+    if (endsWith(next, ":")) next.remove_suffix(1);
+    if (next == "slots" || next == "Q_SLOTS") {
+      const std::size_t colon = skipSpace(line, at + next.size());
+      if (colon < line.size() && line[colon] == ':') return {access, true};
+    }
+    if (at < line.size() && line[at] == ':' && (at + 1 == line.size() || line[at + 1] != ':'))
+      return {access, false};
+    return {};
+  }
+  return {};
+}
+
 }  // namespace
 
+std::string_view kindName(FindingKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
+
+bool kindNamed(std::string_view name, FindingKind* kind) {
+  for (std::size_t i = 0; i < kFindingKinds; ++i) {
+    if (kKindNames[i] != name) continue;
+    *kind = static_cast<FindingKind>(i);
+    return true;
+  }
+  return false;
+}
+
 void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRole role) {
+  // Most lines of a header are comment lines that close nothing: they need
+  // no more than the look at their ends.
+  if (role == LineRole::CommentText && (!counting_ || braces_.inBlockComment()) &&
+      line.find('/') == std::string_view::npos) {
+    noteCommentLine(number, line);
+    return;
+  }
+  judgeLine(number, line, role);
+}
+
+void FindingsObserver::judgeLine(std::size_t number, std::string_view line, LineRole role) {
+  depthBeforeLine_ = braces_.depth();
+  if (role == LineRole::Head) {
+    countHeadLine(line);
+  } else if (counting_) {
+    braces_.countLine(line);
+  }
+  if (nestedStruct_.line != 0) followNestedStruct(line);
   switch (role) {
     case LineRole::CommentOpen:
       noteUnreadDocumentation(number, line);
       commentOpening_ = number;
+      commentInEndedClass_ = !ended_.empty();
       starReported_ = closingReported_ = false;
       if (!open_.empty()) noteMemberBeforeLabel(open_.back());
+      for (EndedClass& ended : ended_) ++ended.comments;
       break;
     case LineRole::CommentText:
       noteCommentLine(number, line);
       break;
     case LineRole::Label:
       noteUnreadDocumentation(number, line);
-      if (!open_.empty()) open_.back().labelSeen = true;
+      if (!open_.empty()) {
+        open_.back().labelSeen = true;
+        checkNestedLabel(number);
+      }
       break;
     case LineRole::Close:
       noteUnreadDocumentation(number, line);
-      if (!open_.empty()) open_.pop_back();
+      if (!open_.empty()) closeBody(number);
       break;
     case LineRole::Body:
       noteUnreadDocumentation(number, line);
-      if (closesWithSomethingElse(line))
-        add(number, FindingKind::UnendedBody,
-            "esta linha nao termina a classe, pois nao e }; sozinho: a "
-            "classe continua depois dela; escreva o comentario em outra linha");
+      if (closesWithSomethingElse(line) && !closesNested())
+        addFixed(number, FindingKind::UnendedBody,
+                 "esta linha nao termina a classe, pois nao e }; sozinho: a "
+                 "classe continua depois dela; escreva o comentario em outra linha");
+      checkLabelLike(number, line);
+      break;
+    case LineRole::Member:
+      checkDeclaration(number, line);
       break;
     case LineRole::Outside:
       noteUnreadDocumentation(number, line);
       break;
     case LineRole::CommentClose:
     case LineRole::Head:
-    case LineRole::Member:
       break;
   }
+  if (!ended_.empty()) endEndedClasses(number);
+  // A head being read opens a body when it is told.
+  if (role != LineRole::Head && open_.empty() && ended_.empty()) counting_ = false;
 }
 
 void FindingsObserver::onHead(const HeadReading& head) {
@@ -117,32 +246,319 @@ void FindingsObserver::onHead(const HeadReading& head) {
   const bool publicByDefault = keyword == "struct" || keyword == "union";
   // What follows a head that is no class head is no base list.
   const bool classHead = keyword == "class" || publicByDefault;
+  // A comment inside a class ended early is named by the finding at that
+  // end, and gets none of its own.
+  const bool quiet = commentInEndedClass_ || (!open_.empty() && open_.back().quiet);
+  // Nothing is judged by the braces in the body of what is no class.
+  bool watched = headHasBrace_ && !quiet && (open_.empty() || open_.back().watched);
+  // A comment at the end of the file, or before an anonymous type: the
+  // empty name says all there is to say.
+  const bool unnamed = endsTheFile(head) || isAnonymousType(head);
   if (!head.nested) {
     found_.headLines.push_back(head.line);
-    if (!classHead) checkHeadStart(head, keyword);
+    found_.insideEndedClass.push_back(commentInEndedClass_);
+    if (!classHead) {
+      watched = false;
+      if (!quiet && !unnamed) checkHeadStart(head, keyword);
+    }
   }
-  checkNameAndBases(head, classHead);
-  open_.push_back({head.line, publicByDefault});
+  if (!quiet) checkNameAndBases(head, classHead);
+  if (classHead && !quiet) noteQualifiedBases(head);
+  if (watched && headLineEndDepth_ < headBraceDepth_) {
+    add(head.line, FindingKind::NestedClose,
+        "as chaves da classe " + quoted(head.name) +
+            " fecham na propria linha do {, mas a ferramenta le o corpo ate a proxima "
+            "linha };, que termina a classe no lugar dela; escreva o corpo nas linhas "
+            "seguintes e }; sozinho na ultima");
+    watched = false;
+  }
+  open_.push_back({head.line, std::string(head.name), headHasBrace_, headBraceDepth_, watched,
+                   quiet || endsTheFile(head), publicByDefault});
+  headHasBrace_ = false;
+  headComments_.clear();
+  headTextSize_ = 0;
+  headInComment_ = false;
 }
 
 void FindingsObserver::onEnd(std::size_t lastLine) {
   for (const OpenBody& body : open_)
-    add(body.headLine, FindingKind::UnendedBody,
-        "o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
-        "o termina");
+    if (!body.quiet)
+      addFixed(body.headLine, FindingKind::UnendedBody,
+               "o corpo da classe vai ate o fim do arquivo: nenhuma linha }; sozinha "
+               "o termina");
   open_.clear();
+  for (const EndedClass& ended : ended_) reportEndedClass(ended, 0);
+  ended_.clear();
   if (unreadCount_ > 0)
     add(unreadFirstLine_, FindingKind::UnreadDocumentation,
         std::to_string(unreadCount_) +
             " comentario(s) de documentacao que a ferramenta nao le (/** texto */ numa "
             "linha, texto na linha de /**, /*!, /// ou //!); escreva /** e */ sozinhos em "
             "suas linhas");
+  // A declaration read past the end is no line of the file: the end of the
+  // input is what loses it, and that has a finding of its own.
+  std::vector<Finding>& findings = found_.findings;
+  findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                [lastLine](const Finding& finding) {
+                                  return finding.kind == FindingKind::LostDeclaration &&
+                                         finding.line > lastLine;
+                                }),
+                 findings.end());
   // Reads past the end are empty lines the file does not show: their
   // findings go to its last line.
-  for (Finding& finding : found_.findings) finding.line = std::min(finding.line, lastLine);
+  for (Finding& finding : findings) finding.line = std::min(finding.line, lastLine);
   for (std::size_t& line : found_.headLines) line = std::min(line, lastLine);
-  std::stable_sort(found_.findings.begin(), found_.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  for (QualifiedBase& base : found_.qualifiedBases)
+    base.headLine = std::min(base.headLine, lastLine);
+  if (!std::is_sorted(findings.begin(), findings.end(), byLine))
+    std::stable_sort(findings.begin(), findings.end(), byLine);
+}
+
+// A head that the end of the file makes of nothing but blanks.
+bool FindingsObserver::endsTheFile(const HeadReading& head) const {
+  return head.name.empty() && !headHasBrace_ &&
+         head.text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool FindingsObserver::isAnonymousType(const HeadReading& head) {
+  const std::string_view keyword = head.words.keyword;
+  return head.name.empty() && (keyword == "enum" || keyword == "struct" || keyword == "union");
+}
+
+// A head line: the count of braces starts at the "{" where the head is
+// cut, afresh unless a class is open.
+void FindingsObserver::countHeadLine(std::string_view line) {
+  noteHeadComments(line);
+  const std::size_t brace = line.find('{');
+  if (brace == std::string_view::npos) {
+    if (counting_) braces_.countLine(line);
+    return;
+  }
+  if (counting_) {
+    braces_.count(line.substr(0, brace), true);
+  } else {
+    braces_.reset();
+    counting_ = true;
+  }
+  braces_.openBrace();
+  headBraceDepth_ = braces_.depth();
+  braces_.count(line.substr(brace + 1), false);
+  braces_.endLine();
+  headLineEndDepth_ = braces_.depth();
+  headHasBrace_ = true;
+}
+
+// Where the comments of a head line lie in the head's text, which holds its
+// lines each followed by a blank.
+void FindingsObserver::noteHeadComments(std::string_view line) {
+  const std::size_t lineStart = headTextSize_;
+  headTextSize_ += line.size() + 1;
+  std::size_t at = 0;
+  if (headInComment_) {
+    const std::size_t close = line.find("*/");
+    headComments_.push_back(
+        {lineStart, close == line.npos ? headTextSize_ : lineStart + close + 2});
+    if (close == line.npos) return;
+    headInComment_ = false;
+    at = close + 2;
+  }
+  for (at = line.find('/', at); at != line.npos && at + 1 < line.size();
+       at = line.find('/', at + 1)) {
+    if (line[at + 1] == '/') {
+      headComments_.push_back({lineStart + at, headTextSize_});
+      return;
+    }
+    if (line[at + 1] != '*') continue;
+    const std::size_t close = line.find("*/", at + 2);
+    if (close == line.npos) {
+      headComments_.push_back({lineStart + at, headTextSize_});
+      headInComment_ = true;
+      return;
+    }
+    headComments_.push_back({lineStart + at, lineStart + close + 2});
+    at = close + 1;
+  }
+}
+
+void FindingsObserver::closeBody(std::size_t number) {
+  const OpenBody& body = open_.back();
+  if (body.watched && closesNested())
+    ended_.push_back({body.name, body.headLine, number, body.braceDepth});
+  open_.pop_back();
+}
+
+// Whether the line just counted leaves a brace open inside the innermost
+// class body: it closed something nested, not the class.
+bool FindingsObserver::closesNested() const {
+  return counting_ && !open_.empty() && open_.back().hasBrace &&
+         braces_.depth() >= open_.back().braceDepth;
+}
+
+// The classes ended early whose braces close on the line just counted.
+void FindingsObserver::endEndedClasses(std::size_t number) {
+  const int depth = braces_.depth();
+  auto closed = [depth](const EndedClass& ended) { return depth < ended.braceDepth; };
+  for (const EndedClass& ended : ended_)
+    if (closed(ended)) reportEndedClass(ended, number);
+  ended_.erase(std::remove_if(ended_.begin(), ended_.end(), closed), ended_.end());
+}
+
+// |realEnd| is 0 when the file ends first.
+void FindingsObserver::reportEndedClass(const EndedClass& ended, std::size_t realEnd) {
+  const std::string where = realEnd == 0
+                                ? "ate o fim do arquivo, onde as chaves dela ainda estao abertas"
+                                : "ate o fim real dela, na linha " + std::to_string(realEnd);
+  add(ended.closeLine, FindingKind::NestedClose,
+      "esta linha }; termina a classe " + quoted(ended.name) + " (linha " +
+          std::to_string(ended.headLine) +
+          "), mas pelas chaves ela fecha algo aberto dentro dela (um enum, struct, union "
+          "ou class aninhado, uma funcao, um inicializador); " +
+          std::to_string(ended.comments) + " comentario(s) de documentacao depois dela, " + where +
+          ", ficam fora da classe; escreva a linha como }; // o que ela fecha");
+}
+
+// A body line that looks like an access label, which the run does not read
+// as one.
+void FindingsObserver::checkLabelLike(std::size_t number, std::string_view line) {
+  if (line.empty() || (line[0] != 'p' && line[0] != 's' && line[0] != 'Q')) return;
+  if (open_.empty() || !open_.back().watched) return;
+  const LabelLike label = readLabelLike(line);
+  if (label.access.empty()) return;
+  const std::string access(label.access);
+  if (label.slotLabel) {
+    add(number, FindingKind::NotALabel,
+        "a ferramenta nao le " + quoted(line) +
+            " como rotulo de acesso: o acesso dos membros seguintes continua o de antes; "
+            "escreva uma linha " +
+            access + ": antes dela, que compila e quer dizer o mesmo");
+  } else {
+    add(number, FindingKind::NotALabel,
+        "a linha parece o rotulo " + access +
+            ":, mas a ferramenta so le o rotulo sozinho na linha: o acesso dos membros "
+            "seguintes continua o de antes; escreva " +
+            access + ": sozinho na linha, sem branco antes do :, e o resto em outra linha");
+  }
+}
+
+// A label inside a brace nested in the class body, which the run takes as
+// the class's access.
+void FindingsObserver::checkNestedLabel(std::size_t number) {
+  const OpenBody& body = open_.back();
+  if (!body.watched || !counting_ || braces_.depth() <= body.braceDepth) return;
+  add(number, FindingKind::NotALabel,
+      "este rotulo esta dentro de algo aninhado na classe " + quoted(body.name) +
+          ", mas a ferramenta o toma como o acesso da propria classe dali em diante; "
+          "depois do fim do que esta aninhado, escreva de novo o rotulo que vale na classe");
+}
+
+// The line after a member's comment, which the run takes as its declaration.
+void FindingsObserver::checkDeclaration(std::size_t number, std::string_view line) {
+  // Most declarations start with a lower-case word that none of the
+  // shapes below starts with.
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' &&
+      (line[0] != 's' && line[0] != 'u' && line[0] != 't' && line[0] != 'p'))
+    return;
+  if (open_.empty() || !open_.back().watched) return;
+  if (startsWith(line, "struct ") || startsWith(line, "union ")) {
+    const bool isStruct = line[0] == 's';
+    const std::string_view head = line.substr(0, line.find('{'));
+    const HeadWords words = findHeadWords(head);
+    // Its head goes on over the next lines unless a "{" or ";" stands here.
+    const bool headEnds = line.find_first_of("{;") != std::string_view::npos;
+    if (counting_ && (braces_.depth() > depthBeforeLine_ || !headEnds))
+      nestedStruct_ = {number,
+                       isStruct ? "struct" : "union",
+                       std::string(head.substr(words.nameBegin, words.nameEnd - words.nameBegin)),
+                       open_.back().name,
+                       depthBeforeLine_,
+                       braces_.depth() > depthBeforeLine_};
+    return;
+  }
+  std::string what, effect, advice;
+  if (line.empty()) {
+    what = "em branco";
+    advice = "tire a linha em branco";
+  } else if (line == "};") {
+    what = "};";
+    effect = ", e a classe nao termina nela";
+    advice = "ponha o comentario logo antes do membro que ele documenta";
+  } else if (isAccessLabel(line)) {
+    what = "um rotulo de acesso";
+    effect = ", e o acesso nao muda";
+    advice = "escreva o rotulo antes do comentario";
+  } else if (line == "/**") {
+    what = "outro comentario de documentacao";
+    advice = "ponha a declaracao que ele documenta logo depois dele";
+  } else if (startsWith(line, "/*") || startsWith(line, "//")) {
+    what = "um comentario";
+    advice = "ponha esse comentario antes do /**";
+  } else if (line[0] == '#') {
+    what = "uma linha do preprocessador";
+    advice = "ponha essa linha antes do /**";
+  } else if (isOnlyTemplateHead(line)) {
+    what = "so template <...>";
+    advice = "escreva " + quoted(line) + " e a declaracao na mesma linha";
+  } else if (isOnlyAttributesOrMacros(line)) {
+    what = "so atributos ou macros";
+    advice = "escreva " + quoted(line) + " na linha da declaracao";
+  } else {
+    return;
+  }
+  add(number, FindingKind::LostDeclaration,
+      "a linha depois do comentario do membro (" + what +
+          ") e lida como a declaracao dele, e o membro sai sem a sua" + effect + "; " + advice);
+}
+
+// The lines after a documented nested struct's declaration, up to where
+// its braces close.
+void FindingsObserver::followNestedStruct(std::string_view line) {
+  NestedStruct& nested = nestedStruct_;
+  if (!counting_) {
+    nested.line = 0;
+    return;
+  }
+  if (!nested.opened) {
+    if (line.find_first_of("{;") == std::string_view::npos) return;
+    nested.opened = braces_.depth() > nested.depthBefore;
+    if (!nested.opened) nested.line = 0;
+    return;
+  }
+  if (braces_.depth() > nested.depthBefore) return;
+  if (line == "};") {
+    if (nested.keyword == "struct") {
+      add(nested.line, FindingKind::NestedStruct,
+          "a struct " + quoted(nested.name) + " documentada dentro de " + quoted(nested.owner) +
+              " e lida como um membro: os membros dela saem como de " + nested.owner +
+              ", e o }; dela termina " + nested.owner + "; escreva class " + nested.name +
+              " (cada base com public) e public: como primeira linha do corpo");
+    } else {
+      add(nested.line, FindingKind::NestedStruct,
+          "a union " + quoted(nested.name) + " documentada dentro de " + quoted(nested.owner) +
+              " e lida como um membro: os membros dela saem como de " + nested.owner +
+              ", e o }; dela termina " + nested.owner + "; escreva o fim dela como }; // " +
+              nested.name);
+    }
+  }
+  nested.line = 0;
+}
+
+// Bases written qualified or with template arguments: whether a class of
+// their last name is documented is for the caller, who sees every header.
+void FindingsObserver::noteQualifiedBases(const HeadReading& head) {
+  for (std::string_view base : head.baseNames) {
+    if (base.find_first_of(":<") == std::string_view::npos) continue;
+    std::string_view plain = base;
+    if (startsWith(plain, "::")) plain.remove_prefix(2);
+    const bool templated = plain.find('<') != std::string_view::npos;
+    if (templated
+            ? !isWholeTemplateId(plain)
+            : (plain.size() == base.size() && plain.find("::") == plain.npos) || !isName(plain))
+      continue;
+    std::string_view name = plain.substr(0, plain.find('<'));
+    const std::size_t separator = name.rfind("::");
+    if (separator != std::string_view::npos) name.remove_prefix(separator + 2);
+    found_.qualifiedBases.push_back({head.line, std::string(base), std::string(name)});
+  }
 }
 
 void FindingsObserver::add(std::size_t line, FindingKind kind, std::string text) {
@@ -151,14 +567,20 @@ void FindingsObserver::add(std::size_t line, FindingKind kind, std::string text)
   found_.findings.push_back({line, kind, std::move(text)});
 }
 
+void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_view text) {
+  found_.findings.push_back({line, kind, std::string(), text});
+}
+
 // Documentation in a form the loader never reads, counted once per
 // comment: a run of "///" lines is one.
 void FindingsObserver::noteUnreadDocumentation(std::size_t number, std::string_view line) {
-  if (line.size() < 3 || line[0] != '/') return;
+  // A byte-order mark the decoding left, before the first line.
+  if (number == 1 && startsWith(line, "\xEF\xBB\xBF")) line.remove_prefix(3);
+  if (line.size() < 3 || line[0] != '/' || line == "/**") return;
   const bool lineComment = startsWith(line, "///") || startsWith(line, "//!");
   if (lineComment) {
     if (line.find_first_not_of('/') == std::string_view::npos) return;  // a rule of slashes
-    if (number != lastLineComment_ + 1) countUnread(number);
+    if (lastLineComment_ == 0 || number != lastLineComment_ + 1) countUnread(number);
     lastLineComment_ = number;
     return;
   }
@@ -179,9 +601,9 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
               "que vem antes; escreva */ sozinho na linha");
     closingReported_ = true;
   } else if (!starReported_ && startsWith(line, "*")) {
-    add(number, FindingKind::StarShown,
-        "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
-        "sem o *");
+    addFixed(number, FindingKind::StarShown,
+             "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
+             "sem o *");
     starReported_ = true;
   }
 }
@@ -189,9 +611,9 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
 void FindingsObserver::noteMemberBeforeLabel(OpenBody& body) {
   if (body.labelSeen || !body.membersPublicByDefault || body.reported) return;
   body.reported = true;
-  add(body.headLine, FindingKind::StructMembersPrivate,
-      "os membros documentados antes do primeiro rotulo de acesso saem como "
-      "privados, tambem numa struct; escreva public: antes deles");
+  addFixed(body.headLine, FindingKind::StructMembersPrivate,
+           "os membros documentados antes do primeiro rotulo de acesso saem como "
+           "privados, tambem numa struct; escreva public: antes deles");
 }
 
 void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view firstWord) {
@@ -207,40 +629,84 @@ void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view 
 }
 
 void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead) {
+  const bool named = isName(head.name);
+  if (!named) checkUnnamed(head);
+  if (classHead) checkBases(head, named);
+}
+
+// A name that is no name, or none.
+void FindingsObserver::checkUnnamed(const HeadReading& head) {
   const std::string_view name = head.name;
-  if (name.empty()) {
+  if (endsTheFile(head)) {
+    add(head.line, FindingKind::NotAName,
+        "o comentario nao documenta nada: nenhuma linha vem depois dele no arquivo; "
+        "escreva-o com /* em vez de /**");
+  } else if (isAnonymousType(head)) {
+    add(head.line, FindingKind::NotAName,
+        "o comentario documenta um tipo anonimo (" + std::string(head.words.keyword) +
+            " sem nome), que nao ganha pagina");
+  } else if (name.empty()) {
     add(head.line, FindingKind::NotAName,
         "a classe fica sem nome: a ferramenta le o nome na segunda palavra do "
         "cabecalho; escreva class e o nome na linha depois do comentario");
-  } else if (!isName(name)) {
+  } else {
     const bool colon = endsWith(name, ":") && !endsWith(name, "::");
     add(head.line, FindingKind::NotAName,
         "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
             (colon ? "; escreva um branco antes do :" : ""));
-  } else if (classHead && looksLikeMacro(name)) {
-    checkMacro(head);
   }
-  if (!classHead) return;
-  for (std::string_view base : head.baseNames) checkPublicBase(head, base);
-  checkBasesWithoutAccess(head.text, head.words.nameBegin, head.line);
 }
 
-// A macro taken for the name although a name follows the words passed over
-// around it.
-void FindingsObserver::checkMacro(const HeadReading& head) {
-  const std::string_view text = head.text;
-  const std::size_t nextBegin = skipSpace(text, head.words.wordsEnd);
-  std::string_view next = text.substr(nextBegin, wordEnd(text, nextBegin) - nextBegin);
+void FindingsObserver::checkBases(const HeadReading& head, bool named) {
+  // Comments in the head are no part of it; the run reads them all the same.
+  std::string_view plain = head.text;
+  if (!headComments_.empty()) {
+    headPlain_.assign(head.text);
+    for (const auto& [begin, end] : headComments_)
+      if (begin < headPlain_.size())
+        headPlain_.replace(begin, std::min(end, headPlain_.size()) - begin,
+                           std::min(end, headPlain_.size()) - begin, ' ');
+    plain = headPlain_;
+  }
+  if (named) checkWordAfterName(head, plain);
+  for (std::string_view base : head.baseNames) checkPublicBase(head, base);
+  checkBasesWithoutAccess(plain, head.words.nameBegin, head.line);
+}
+
+// A word after the name and the words passed over around it, before the
+// bases: the name may be that word.
+void FindingsObserver::checkWordAfterName(const HeadReading& head, std::string_view plain) {
+  const std::size_t nextBegin = skipSpace(plain, head.words.wordsEnd);
+  std::string_view next = plain.substr(nextBegin, wordEnd(plain, nextBegin) - nextBegin);
   if (endsWith(next, ":") && !endsWith(next, "::")) next.remove_suffix(1);
-  if (next.empty() || next == "final" || !isName(next)) return;
-  add(head.line, FindingKind::ExportMacro,
-      "le a classe como " + std::string(head.name) + "; o nome parece ser " + std::string(next));
+  if (next.empty() || next[0] == ':' || next == "final" || startsWith(next, "[[") ||
+      startsWith(next, "__attribute__") || startsWith(next, "__declspec") ||
+      startsWith(next, "alignas"))
+    return;
+  const std::string name(head.name);
+  if (looksLikeMacro(name)) {
+    add(head.line, FindingKind::ExportMacro,
+        "le a classe como " + name + "; o nome parece ser " + std::string(next));
+  } else {
+    add(head.line, FindingKind::ExportMacro,
+        "le a classe como " + name + ", e " + quoted(next) +
+            " depois do nome fica de fora; escreva o nome por ultimo, logo antes do : ou "
+            "do {");
+  }
 }
 
 // |base|, a view into the head text after a "public", as the parser took it.
 void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view base) {
   const std::string_view text = head.text;
   const std::size_t baseBegin = static_cast<std::size_t>(base.data() - text.data());
+  for (const auto& [begin, end] : headComments_) {
+    if (baseBegin < begin || baseBegin >= end) continue;
+    add(head.line, FindingKind::UnlinkedBase,
+        "le " + quoted(base) +
+            " como classe base, por achar public num comentario do cabecalho; escreva o "
+            "comentario antes do /** ou em outra linha depois do {");
+    return;
+  }
   const std::size_t keyword = text.rfind("public", baseBegin - 6);
   const bool inWord = (keyword > 0 && isNameByte(text[keyword - 1])) ||
                       (keyword + 6 < text.size() && isNameByte(text[keyword + 6]));
@@ -250,7 +716,11 @@ void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view
     const std::string_view word = text.substr(wordBegin, wordEnd(text, keyword) - wordBegin);
     add(head.line, FindingKind::UnlinkedBase,
         "le " + quoted(base) + " como classe base, por achar public dentro de " + quoted(word));
-  } else if (!isName(base) && !isWholeTemplateId(base)) {
+  } else if (!isName(base) && !isWholeTemplateId(base) &&
+             !(startsWith(base, "::") &&
+               (isName(base.substr(2)) || isWholeTemplateId(base.substr(2))))) {
+    // "::Name" reads as written: whether it should link is for the
+    // comparison with the run's classes.
     add(head.line, FindingKind::UnlinkedBase,
         "le a classe base como " + quoted(base) + ", que nao e um nome" + baseAdvice(base));
   }

@@ -50,7 +50,12 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {documented("class Base<int, char>"), {{4, K::NotAName}}},
       {"/**\n*/\n\nclass A {\n};\n", {{3, K::NotAClassHead}, {3, K::NotAName}}},
       {"/**\nA.\n*/\n\n/**\nB.\n*/\nclass B {\n};\n", {{4, K::NotAClassHead}, {4, K::NotAName}}},
-      {"/**\nopen", {{2, K::NotAClassHead}, {2, K::NotAName}, {2, K::UnendedBody}}},
+      // A comment with nothing after it, or before an anonymous type: the
+      // empty name alone is said.
+      {"/**\nopen", {{2, K::NotAName}}},
+      {"int a;\n/**\nLast.\n*/", {{4, K::NotAName}}},
+      {"/**\n*/\nenum {\nA\n};\n/**\n*/\nstruct {\n};\n/**\n*/\nunion\n{\n};\n",
+       {{3, K::NotAName}, {8, K::NotAName}, {12, K::NotAName}}},
       // Export macros, attributes and template heads are passed over; a
       // macro is taken for the name only where a name follows the words
       // passed over.
@@ -59,6 +64,17 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       {documented("class ASN1 GDCM_DEPRECATED"), {}},
       {documented("class LIB_EXPORT override"), {{4, K::ExportMacro}}},
       {documented("class LIB_EXPORT Foo: public Bar"), {{4, K::NotAName}}},
+      // A word after the name and the words passed over, before the bases.
+      {documented("class API Foo<int> : public B"), {{4, K::ExportMacro}}},
+      {documented("class Foo Bar<int>"), {{4, K::ExportMacro}}},
+      {documented("class Foo final : public B"), {}},
+      {documented("class Foo [[deprecated]] : public B"), {}},
+      {documented("class LIB_EXPORT Foo Q_DECL_FINAL : public B"), {}},
+      {documented("class Logger // clazy:exclude=x"), {}},
+      {"/**\n*/\nclass Logger /* a: b */\n: public Base // c: d\n{\n};\n", {}},
+      // A base taken from a comment after the name.
+      {documented("class Foo // a public interface"), {{4, K::UnlinkedBase}}},
+      {"/**\n*/\nclass Foo /* see\nthe public api */ {\n};\n", {{3, K::UnlinkedBase}}},
       {"// x\n/**\nT.\n*/\ntemplate <class T>\nclass Box {\n};\n", {}},
       {"/**\n*/\ntemplate <class T> struct LIB_EXPORT Cell {\n/**\n*/\nT x;\n};\n",
        {{3, K::StructMembersPrivate}}},
@@ -87,6 +103,10 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
       // Documentation the tool does not read, once a header with its count.
       {"int a;\n/** One line. */\n/// two\n/// lines\n//! three\n/*! four\n*/\n/** five\n*/\n",
        {{2, K::UnreadDocumentation}}},
+      // ... on the first line too, after a byte-order mark and with CR LF.
+      {"/// one\n/// run\n", {{1, K::UnreadDocumentation}}},
+      {"\xEF\xBB\xBF//! one\r\n//! run\r\n", {{1, K::UnreadDocumentation}}},
+      {"\xEF\xBB\xBF/// \xC3\xA1\r\n", {{1, K::UnreadDocumentation}}},
       // Comment lines starting with a star, once a block.
       {"/**\n * A.\n * B.\n*/\nclass A {\npublic:\n/**\n * M.\n*/\nint m;\n};\n",
        {{2, K::StarShown}, {8, K::StarShown}}},
@@ -101,6 +121,117 @@ TEST(FindingsTest, EachPlaceIsFlaggedAtItsLine) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(flagged(findInHeader(c.text)), c.expected);
   }
+}
+
+// A documented class whose public body holds |lines| (from line 5 on),
+// then a documented member and the class's "};".
+std::string inBody(const std::string& lines) {
+  return "/**\n*/\nclass A {\npublic:\n" + lines + "/**\n*/\nint m;\n};\n";
+}
+
+TEST(FindingsTest, TheBracesSayWhereAClassEnds) {
+  struct Case {
+    std::string text;
+    Flagged expected;
+  } cases[] = {
+      // A nested brace closed by "};" ends the class there; the comment after
+      // it gets no finding of its own.
+      {inBody("enum Role {\nX\n};\n"), {{7, K::NestedClose}}},
+      {inBody("struct S {\nint x;\n};\n"), {{7, K::NestedClose}}},
+      {inBody("int f() {\nreturn 0;\n};\n"), {{7, K::NestedClose}}},
+      {inBody("int v[] = {\n1, 2\n};\n"), {{7, K::NestedClose}}},
+      // Written so, it does not end the class, and is no unended "};".
+      {inBody("enum Role {\nX\n}; // Role\n"), {}},
+      {inBody("enum Role {\nX\n} ;\n"), {}},
+      // Braces that do not count, either way.
+      {inBody("char o = '{';\nconst char* s = \"{\";\nconst char* r = R\"({)\";\n"), {}},
+      {inBody("/* {\n*/\n"), {}},
+      {inBody("char c = '}'; const char* s = \"}\";\nenum E {\n};\n"), {{7, K::NestedClose}}},
+      // An odd number of separators shows a "'" read as a quote.
+      {inBody("int n = 1'000'000, m = 1'000; struct S {\n};\n"), {{6, K::NestedClose}}},
+      {inBody("#if X\nvoid g() {\n#else\nvoid g() const {\n#endif\n}\n"), {}},
+      // The braces of the head line count from the "{" where it is cut.
+      {"/**\n*/\nclass A { enum E {\n};\n/**\n*/\nint m;\n};\n", {{4, K::NestedClose}}},
+      // A class whose braces close on its head line runs on to the next
+      // "};", and the class it swallows is named by that finding alone.
+      {"/**\n*/\nclass Tiny { int x; };\n/**\n*/\nclass B {\n};\n",
+       {{3, K::NestedClose}, {3, K::UnendedBody}}},
+      // Nothing is judged in the body of what is no class.
+      {"/**\n*/\nnamespace x {\n/**\n*/\nclass A {\nenum E {\n};\n};\n}\n",
+       {{3, K::NotAClassHead}}},
+      // A nested class ended early ends its class in turn.
+      {"/**\n*/\nclass A {\npublic:\n/**\n*/\nclass B {\nenum E {\n};\n};\n};\n",
+       {{9, K::NestedClose}, {10, K::NestedClose}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(flagged(findInHeader(c.text)), c.expected);
+  }
+}
+
+TEST(FindingsTest, TheEarlyEndCountsTheCommentsItLeavesOut) {
+  const std::string text =
+      "/**\n*/\nclass A {\nenum E {\n};\n/**\n*/\nclass Same {\n};\n/**\n*/\nclass Other : public "
+      "ns::A "
+      "{\n};\n"
+      "};\n/**\n*/\nclass B {\nstruct {\n};\n";
+  const HeaderFindings found = findInHeader(text);
+  ASSERT_EQ(flagged(found), (Flagged{{5, K::NestedClose}, {19, K::NestedClose}}));
+  EXPECT_NE(found.findings[0].text.find("'A' (linha 3)"), std::string::npos);
+  EXPECT_NE(found.findings[0].text.find("2 comentario(s) de documentacao depois dela, ate o "
+                                        "fim real dela, na linha 14"),
+            std::string::npos);
+  EXPECT_NE(found.findings[1].text.find("0 comentario(s) de documentacao depois dela, ate o "
+                                        "fim do arquivo"),
+            std::string::npos);
+  EXPECT_EQ(found.insideEndedClass, (std::vector<bool>{false, true, true, false}));
+  EXPECT_TRUE(found.qualifiedBases.empty());
+}
+
+TEST(FindingsTest, MembersAndLabelsReadOtherwise) {
+  struct Case {
+    std::string text;
+    Flagged expected;
+  } cases[] = {
+      // A documented nested struct or union with a "};" of its own.
+      {inBody("/**\n*/\nstruct S {\nint x;\n};\n"), {{7, K::NestedStruct}, {9, K::NestedClose}}},
+      {inBody("/**\n*/\nunion U\n{\nint x;\n};\n"), {{7, K::NestedStruct}, {10, K::NestedClose}}},
+      {inBody("/**\n*/\nstruct P { int x; };\n/**\n*/\nstruct Node;\n"), {}},
+      {inBody("/**\n*/\nstruct S {\nint x;\n} s;\n"), {}},
+      // Lines like labels, which leave the access as it was.
+      {inBody("public :\n"), {{5, K::NotALabel}}},
+      {inBody("public: // api\n"), {{5, K::NotALabel}}},
+      {inBody("private:int x;\n"), {{5, K::NotALabel}}},
+      {inBody("public slots:\nprotected Q_SLOTS:\nsignals:\nQ_SIGNALS:\n"),
+       {{5, K::NotALabel}, {6, K::NotALabel}, {7, K::NotALabel}, {8, K::NotALabel}}},
+      {inBody("publicity();\npublic::x y;\nprivate_ = 0;\n"), {}},
+      // A label inside a nested brace.
+      {inBody("struct In {\nprivate:\nint y;\n}; // In\n"), {{6, K::NotALabel}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(flagged(findInHeader(c.text)), c.expected);
+  }
+  // A member comment whose next line is no declaration.
+  for (const char* next : {"", "};", "public:", "/* x */", "// x", "#ifdef X", "template <class T>",
+                           "Q_INVOKABLE", "[[nodiscard]] Q_INVOKABLE"}) {
+    SCOPED_TRACE(next);
+    EXPECT_EQ(flagged(findInHeader("/**\n*/\nclass A {\npublic:\n/**\n*/\n" + std::string(next) +
+                                   "\nint m;\n};\n")),
+              (Flagged{{7, K::LostDeclaration}}));
+  }
+  EXPECT_EQ(
+      flagged(findInHeader("/**\n*/\nclass A {\npublic:\n/**\n*/\n/**\nM.\n*/\nint m;\n};\n")),
+      (Flagged{{7, K::LostDeclaration}}));
+  for (const char* next : {"int m;", "Q_PROPERTY(int x READ x)", "template <class T> T f();",
+                           "Q_INVOKABLE void f();"}) {
+    SCOPED_TRACE(next);
+    EXPECT_EQ(flagged(findInHeader("/**\n*/\nclass A {\npublic:\n/**\n*/\n" + std::string(next) +
+                                   "\n};\n")),
+              Flagged{});
+  }
+  // A comment left open at the end reads no declaration the file shows.
+  EXPECT_EQ(flagged(findInHeader("/**\n*/\nclass A {\n/**\nopen")), (Flagged{{3, K::UnendedBody}}));
 }
 
 TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {

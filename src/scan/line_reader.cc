@@ -38,12 +38,7 @@ LineReader::LineReader(std::string* text, ReadObserver* observer)
       size_(text->size()),
       holdsZero_(std::memchr(text_, '\0', size_) != nullptr),
       observer_(observer),
-      lineByLine_(holdsZero_ || observer != nullptr) {
-  if (observer == nullptr) return;
-  const auto lineFeeds = static_cast<std::size_t>(std::count(text_, text_ + size_, '\n'));
-  const bool unended = size_ > 0 && text_[size_ - 1] != '\n';
-  lastLineNumber_ = std::max<std::size_t>(1, lineFeeds + unended);
-}
+      lineByLine_(holdsZero_ || observer != nullptr) {}
 
 void LineReader::tellObserver(std::string_view line, LineRole role) {
   observer_->onLine(++linesTold_, line, role);
@@ -55,6 +50,7 @@ inline std::string_view LineReader::readNextLine() {
   std::string_view line;
   if (atEnd_ || position_ >= size_) {
     atEnd_ = true;
+    ++readsPastEnd_;
     lineStart_ = position_;
   } else {
     const char* start = text_ + position_;

@@ -63,8 +63,12 @@ class LineReader {
   /// The number of the last line told, 0 before the first.
   std::size_t linesTold() const { return linesTold_; }
 
-  /// With an observer, the number of the text's last line, at least 1.
-  std::size_t lastLineNumber() const { return lastLineNumber_; }
+  /// With an observer, once the reads have met the end of the input: the
+  /// number of the text's last line, at least 1. Every read is told, and
+  /// those past the end are no lines of the text.
+  std::size_t lastLineNumber() const {
+    return linesTold_ > readsPastEnd_ ? linesTold_ - readsPastEnd_ : 1;
+  }
 
   /// The next physical line without its line feed, cut at a zero byte, with
   /// leading and trailing whitespace removed; or the line put back by
@@ -127,7 +131,7 @@ class LineReader {
   // byte, or an observer is told each.
   bool lineByLine_;
   std::size_t linesTold_ = 0;
-  std::size_t lastLineNumber_ = 0;
+  std::size_t readsPastEnd_ = 0;  // reads that met the end and gave the empty line
   std::size_t position_ = 0;
   std::size_t lineStart_ = 0;  // where the last physical line read starts
   std::string_view lastLine_;

@@ -5,7 +5,8 @@
 # the pages were removed; a failing run fails the build, ends its last line,
 # and runs again on the next one; a generated header is documented, two
 # thousand headers pass through the response file, and CHECK stops a target
-# whose headers have findings before any page is written. A header that is
+# whose headers have findings before any page is written, unless
+# CHECK_IGNORE names their kinds. A header that is
 # missing fails when CMake runs.
 # Usage: user_project.sh CMAKE PREFIX SCRATCH_FOLDER
 set -eu
@@ -41,6 +42,12 @@ file(GLOB many ${CMAKE_CURRENT_SOURCE_DIR}/many/*.h)
 kalipto_add_docs(many HEADERS ${many} OUTPUT_DIRECTORY many)
 kalipto_add_docs(checked CHECK HEADERS include/shapes.h include/more.h OUTPUT_DIRECTORY checked)
 kalipto_add_docs(unchecked CHECK HEADERS include/struct.h OUTPUT_DIRECTORY unchecked)
+kalipto_add_docs(ignoring CHECK CHECK_IGNORE estrela struct HEADERS include/struct.h
+  OUTPUT_DIRECTORY ignoring)
+kalipto_add_docs(ignoring_other CHECK CHECK_IGNORE estrela HEADERS include/struct.h
+  OUTPUT_DIRECTORY ignoring_other)
+kalipto_add_docs(ignoring_unknown CHECK CHECK_IGNORE Struct HEADERS include/struct.h
+  OUTPUT_DIRECTORY ignoring_unknown)
 PROJECT
 printf '/**\nUma forma.\n*/\nclass Shape {\n};\n' >"$work/src/include/shapes.h"
 printf '/**\nUm c\355rculo.\n*/\nclass Circle : public Shape {\n};\n' >"$work/src/include/more.h"
@@ -106,6 +113,12 @@ build --target checked || fail "a CHECK target over clean headers failed"
 ! build --target unchecked || fail "a CHECK target over a header with findings succeeded"
 grep -q 'struct.h:4: aviso: ' "$work/log" || fail "the check's finding is not in the build log"
 [ ! -e "$work/build/unchecked/index.html" ] || fail "a CHECK target with findings wrote pages"
+grep -q 'struct.h:4: aviso: .* \[struct\]' "$work/log" || fail "the finding's kind is not shown"
+build --target ignoring || fail "a CHECK target ignoring the kinds found failed"
+[ -f "$work/build/ignoring/Point.html" ] || fail "a CHECK target ignoring the kinds found wrote no pages"
+! build --target ignoring_other || fail "a CHECK target ignoring other kinds succeeded"
+! build --target ignoring_unknown || fail "a CHECK target ignoring an unknown kind succeeded"
+grep -q 'Tipo de aviso desconhecido: Struct' "$work/log" || fail "the unknown kind is not named"
 
 # A header that is not there fails when CMake runs, naming it.
 mkdir -p "$work/missing"

@@ -1,0 +1,69 @@
+// Counting the braces of C++ text as its compiler sees them, line by line,
+// for the check mode, which compares where the author's braces close a
+// class with where the tool ends it.
+//
+// Braces inside comments ("//", "/* */"), string and character literals and
+// raw strings (R"x(...)x") do not count, nor does a "'" that separates
+// digits (1'000'000) start a literal. Of a conditional ("#if", "#ifdef",
+// "#ifndef" ... "#elif", "#else" ... "#endif") only the first branch counts,
+// so that two heads written for two configurations open one brace; and a
+// preprocessor line, with the lines it continues onto, counts nothing.
+
+#ifndef KALIPTO_SCAN_BRACE_COUNTER_H_
+#define KALIPTO_SCAN_BRACE_COUNTER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalipto {
+
+class BraceCounter {
+ public:
+  /// Starts afresh: no brace open, no comment, literal or conditional.
+  void reset();
+
+  /// Counts a whole trimmed line.
+  void countLine(std::string_view line) {
+    count(line, true);
+    endLine();
+  }
+
+  /// Counts |part|, the beginning of a line (|lineStart|) or what follows
+  /// the part counted last on the same line.
+  void count(std::string_view part, bool lineStart);
+
+  /// Opens a brace where a class head was cut, whatever the text around it:
+  /// the count goes on after it as in plain code.
+  void openBrace();
+
+  /// Ends the line: line comments, literals and preprocessor lines (unless
+  /// continued with "\") end with it; block comments and raw strings go on.
+  void endLine();
+
+  /// The braces opened and not yet closed since the start; below 0 when more
+  /// were closed.
+  int depth() const { return depth_; }
+
+  /// Whether a block comment is open: a line without "/" changes nothing.
+  bool inBlockComment() const { return state_ == State::BlockComment; }
+
+ private:
+  enum class State { Code, BlockComment, RawString, Directive };
+
+  void countCode(std::string_view part, std::size_t from);
+  void readDirective(std::string_view line);
+  bool skippingBranch() const { return elseBranches_ > 0; }
+
+  int depth_ = 0;
+  State state_ = State::Code;
+  bool continued_ = false;  // the preprocessor line goes on onto the next
+  std::string rawEnd_;      // the ")delimiter\"" that ends the raw string being read
+  // For each conditional open, whether its first branch has ended.
+  std::vector<bool> conditionals_;
+  std::size_t elseBranches_ = 0;  // how many of them are past their first branch
+};
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_SCAN_BRACE_COUNTER_H_
