@@ -34,9 +34,12 @@ std::string_view trimLine(std::string_view line) {
 LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
 
 LineReader::LineReader(std::string* text, ReadObserver* observer)
+    : LineReader(text, observer, std::memchr(text->data(), '\0', text->size()) != nullptr) {}
+
+LineReader::LineReader(std::string* text, ReadObserver* observer, bool holdsZero)
     : text_(text->data()),
       size_(text->size()),
-      holdsZero_(std::memchr(text_, '\0', size_) != nullptr),
+      holdsZero_(holdsZero),
       observer_(observer),
       lineByLine_(holdsZero_ || observer != nullptr) {
   if (observer == nullptr) return;

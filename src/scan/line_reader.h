@@ -50,6 +50,10 @@ class LineReader {
   /// every line one by one: the passes over lines below read each of them.
   LineReader(std::string* text, ReadObserver* observer);
 
+  /// As above, for a text whose zero bytes were already looked for:
+  /// |holdsZero| tells whether it holds one.
+  LineReader(std::string* text, ReadObserver* observer, bool holdsZero);
+
   /// The observer given, or null.
   ReadObserver* observer() const { return observer_; }
 
