@@ -19,15 +19,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/line_reader.h"
+
 namespace kalipto {
 
-class LineReader;
 class ClassDoc;
 
 /// Access level of an item within its class body. The values are fixed.
@@ -36,8 +38,15 @@ enum class Access { Private = 0, Protected = 1, Public = 2 };
 /// What every documented item has: its access level and its comment.
 struct DocItem {
   Access access = Access::Private;
-  std::string_view comment;  ///< trimmed comment lines, each followed by "\n"
+  /// Its lines, each followed by "\n", as forEachCommentLine hands them out.
+  std::string_view comment;
 };
+
+/// Hands each line of |comment|, a DocItem's, to |line|, without its line
+/// feed and trimmed (trimLine): a comment's lines may stand as they were
+/// read, with the blanks and tabs around them.
+template <typename Line>
+void forEachCommentLine(std::string_view comment, Line line);
 
 /// A documented member: the one declaration line after its comment, as its
 /// class's member list hands it out.
@@ -221,6 +230,19 @@ class ClassDoc : public DocItem {
   // Reads the body after the head, up to and including the "};" that ends it.
   void parseBody(LineReader& reader);
 };
+
+template <typename Line>
+void forEachCommentLine(std::string_view comment, Line line) {
+  const char* at = comment.data();
+  const char* const end = at + comment.size();
+  while (at < end) {
+    const auto* lineFeed =
+        static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached
+    line(trimLine(std::string_view(at, static_cast<std::size_t>(lineFeed - at))));
+    at = lineFeed + 1;
+  }
+}
 
 template <typename Code, typename Character>
 void MemberDoc::forEachDeclarationPiece(Code code, Character character) const {

@@ -32,7 +32,7 @@ std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t f
 // Whether any byte of the |kBlock| at |data| is zero or 128-255: both have
 // the high bit set once one is taken from them (zero wraps round to 255). A
 // loop the compiler turns into vector instructions.
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kBlock = 256;
 bool blockHoldsZeroOrHigh(const unsigned char* data) {
   unsigned char seen = 0;
   for (std::size_t i = 0; i < kBlock; ++i)

@@ -10,10 +10,11 @@ namespace kalipto {
 
 namespace {
 
+constexpr std::uint32_t kFourSpaces = 0x20202020;
+
 // |begin| past the runs of four spaces there, before |end|: indentation is
 // mostly spaces, and four at a time cost one test.
 const char* skipFourSpaces(const char* begin, const char* end) {
-  constexpr std::uint32_t kFourSpaces = 0x20202020;
   for (std::uint32_t four; end - begin >= 4; begin += 4) {
     std::memcpy(&four, begin, 4);
     if (four != kFourSpaces) break;
@@ -83,8 +84,18 @@ std::string_view LineReader::readLine() {
   return readNextLine();
 }
 
+// The lines are left where they stand unless zero bytes cut them or the
+// input ends first; then they are read again, untold, and gathered.
 std::string_view LineReader::readCommentBlock() {
-  return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
+  if (holdsZero_ || pushedBack_ || atEnd_)
+    return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
+  const std::size_t opening = lineStart_, first = position_;
+  const bool closed = observer_ ? readPastCommentBlock() : passClosingLine();
+  if (closed) return std::string_view(text_ + first, lineStart_ - first);  // up to its line feed
+  position_ = first;
+  lineStart_ = opening;
+  atEnd_ = false;
+  return gatherCommentBlock<false>();
 }
 
 // The gathered lines never overtake the line being read: each takes at most
@@ -108,37 +119,46 @@ std::string_view LineReader::gatherCommentBlock() {
   return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
-// Without zero bytes the closing line is found by looking for "*/" alone:
-// comment lines seldom hold it, so most are never looked at one by one.
 void LineReader::skipCommentBlock() {
-  if (!lineByLine_ && !pushedBack_ && !atEnd_) {
-    const std::string_view text(text_, size_);
-    for (std::size_t token = text.find("*/", position_); token != std::string_view::npos;
-         token = text.find("*/", token + 1)) {
-      std::size_t lineBegin, lineEnd;
-      if (!isTokenLine(token, &lineBegin, &lineEnd)) continue;
-      lineStart_ = lineBegin;
-      lastLine_ = text.substr(token, 2);
-      position_ = lineEnd < size_ ? lineEnd + 1 : size_;
-      atEnd_ = lineEnd == size_;
-      return;
-    }
-  }
-  readPastCommentBlock();
+  if (lineByLine_ || pushedBack_ || atEnd_ || !passClosingLine()) readPastCommentBlock();
 }
 
-void LineReader::readPastCommentBlock() {
+// Looks for the "/" of each "*/": comment lines often start with "*", seldom
+// hold "/", so most are never looked at one by one.
+bool LineReader::passClosingLine() {
+  for (std::size_t slash = position_ + 1; slash < size_; ++slash) {
+    const void* found = std::memchr(text_ + slash, '/', size_ - slash);
+    if (found == nullptr) return false;
+    slash = static_cast<std::size_t>(static_cast<const char*>(found) - text_);
+    std::size_t lineBegin, lineEnd;
+    if (text_[slash - 1] != '*' || !isTokenLine(slash - 1, &lineBegin, &lineEnd)) continue;
+    lineStart_ = lineBegin;
+    lastLine_ = std::string_view(text_ + slash - 1, 2);
+    position_ = lineEnd < size_ ? lineEnd + 1 : size_;
+    atEnd_ = lineEnd == size_;
+    return true;
+  }
+  return false;
+}
+
+bool LineReader::readPastCommentBlock() {
   while (!atEnd_) {
     const std::string_view line = readLine();
     const bool closing = line == "*/";
     tell(line, closing ? LineRole::CommentClose : LineRole::CommentText);
-    if (closing) break;
+    if (closing) return true;
   }
+  return false;
 }
 
 bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
                              std::size_t* lineEnd) const {
+  // Closing lines are mostly indented with spaces: four at a time cost one test.
   std::size_t before = token;
+  for (std::uint32_t four; before - position_ >= 4; before -= 4) {
+    std::memcpy(&four, text_ + before - 4, 4);
+    if (four != kFourSpaces) break;
+  }
   for (; before > position_ && text_[before - 1] != '\n'; --before)
     if (!isLineSpace(text_[before - 1])) return false;
   std::size_t after = token + 2;

@@ -2,9 +2,9 @@
 //
 // The reader works over the file's whole text, already read into memory, and
 // hands out views into it: no line is copied. The views stay valid as long
-// as the text does. A comment block is gathered in place: its trimmed lines
-// are moved together over the bytes they came from, so that the comment too
-// is a view into the text, which is never longer for it.
+// as the text does. A comment block is a view of its lines as they stand, or
+// where that cannot be, of its trimmed lines moved together over the bytes
+// they came from: the text is never longer for it.
 
 #ifndef KALIPTO_SCAN_LINE_READER_H_
 #define KALIPTO_SCAN_LINE_READER_H_
@@ -87,9 +87,12 @@ class LineReader {
 
   /// Reads the lines of a documentation comment, after its opening line, up
   /// to and including the closing line "*/", and returns them each followed
-  /// by a line feed, ending with what it has when the input ends first. The
-  /// lines are gathered over the text from the opening line on, whose bytes
-  /// make room for the line feed a last line without one is given.
+  /// by a line feed, ending with what it has when the input ends first.
+  /// Each line is to be trimmed (trimLine) where it is used: the lines are
+  /// as they stand in the text, between the opening and the closing line,
+  /// unless the input ends first or lines are cut at zero bytes; then they
+  /// are trimmed and gathered over the text from the opening line on, whose
+  /// bytes make room for the line feed a last line without one is given.
   /// REQUIRES: the last line read, not put back, is the opening line.
   std::string_view readCommentBlock();
 
@@ -115,8 +118,14 @@ class LineReader {
   template <bool kObserved>
   std::string_view gatherCommentBlock();
 
-  // skipCommentBlock by reading each line, telling the observer if there is one.
-  void readPastCommentBlock();
+  // skipCommentBlock by reading each line, telling the observer if there is
+  // one. Returns whether the closing line was read.
+  bool readPastCommentBlock();
+
+  // Moves past the closing line of the comment being read, found without
+  // reading the lines before it, as if it had been read; false, moving
+  // nowhere, when the text holds none.
+  bool passClosingLine();
 
   // Whether the line around the two bytes at |token|, which is not before
   // the line at |position_|, is blank but for them; if so, where it begins

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/doc_item.h"
+
 namespace kalipto {
 namespace {
 
@@ -61,8 +63,18 @@ TEST(LineReaderTest, EndStateAndPushBack) {
   EXPECT_EQ(reader.readLine(), "");
 }
 
-// The comment is gathered in place, over its opening line and its own
-// lines; what follows the block reads as it was.
+// The lines of |comment| as the pages show them, each followed by "\n".
+std::string shownLines(std::string_view comment) {
+  std::string shown;
+  forEachCommentLine(comment,
+                     [&shown](std::string_view line) { shown.append(line).push_back('\n'); });
+  return shown;
+}
+
+// The comment is a view of its lines in the text, left where they are, or
+// gathered in place over its opening line and its own lines where zero
+// bytes cut them or the input ends first; what follows the block reads as
+// it was.
 TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
   struct Case {
     std::string text;  // after the opening line
@@ -87,8 +99,9 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
       LineReader reader(&text);
       ASSERT_EQ(reader.readLine(), "/**");
       const std::string_view comment = reader.readCommentBlock();
-      EXPECT_EQ(comment, c.comment) << c.text;
-      EXPECT_EQ(comment.data(), text.data()) << c.text;
+      EXPECT_EQ(shownLines(comment), c.comment) << c.text;
+      EXPECT_LE(text.data(), comment.data()) << c.text;
+      EXPECT_LE(comment.data() + comment.size(), text.data() + text.size()) << c.text;
       EXPECT_EQ(reader.readLine(), c.after) << c.text;
     }
     std::string text = "/**\n" + c.text;
