@@ -201,7 +201,7 @@ class DescriptionWriter {
     }
     const Access level = kSectionOrder[frame.section];
     const MemberList& members = frame.doc->members;
-    while (frame.next != members.end() && frame.next.access() != level) ++frame.next;
+    frame.next = members.nextOfAccess(frame.next, level);
     if (frame.next == members.end()) {
       if (frame.sectionOpen) page_.closeList();
       ++frame.section;

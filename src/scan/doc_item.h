@@ -78,9 +78,9 @@ class MemberDoc : public DocItem {
 };
 
 /// The documented members and nested classes of a class body, in the order
-/// of their comments. Owns the nested classes. Members are kept in blocks of
-/// a few words each, as places in the header text they view rather than
-/// records of their own, since a class can hold a great many of them.
+/// of their comments. Owns the nested classes. A class can hold a great many
+/// members: they are kept packed, as places in the header text they view,
+/// rather than as records of their own (doc_item.cc).
 class MemberList {
  public:
   /// One entry of the list: a member or a nested class.
@@ -108,9 +108,9 @@ class MemberList {
     using pointer = void;
     using reference = Entry;
 
-    Entry operator*() const { return list_->entryAt(block_, slot_); }
+    Entry operator*() const;
     /// (*it).access(), without making the entry.
-    Access access() const { return static_cast<Access>(list_->blocks_[block_][slot_].tag & 3); }
+    Access access() const;
     Iterator& operator++();
     bool operator==(const Iterator& other) const { return index_ == other.index_; }
     bool operator!=(const Iterator& other) const { return index_ != other.index_; }
@@ -120,7 +120,7 @@ class MemberList {
     Iterator(const MemberList* list, std::size_t index) : list_(list), index_(index) {}
     const MemberList* list_;
     std::size_t index_;
-    std::size_t block_ = 0;
+    std::size_t block_ = 0;  // where entry |index_| is kept
     std::size_t slot_ = 0;
   };
 
@@ -130,12 +130,14 @@ class MemberList {
   MemberList& operator=(MemberList&& other) noexcept;
   MemberList(const MemberList&) = delete;
   MemberList& operator=(const MemberList&) = delete;
-  void swap(MemberList& other) noexcept;
+  void swap(MemberList& other) noexcept { store_.swap(other.store_); }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
   Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, size_); }
+  Iterator end() const { return Iterator(this, size()); }
+  /// The first entry from |from| on whose access is |level|, or end().
+  Iterator nextOfAccess(Iterator from, Access level) const;
 
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
@@ -154,34 +156,8 @@ class MemberList {
   void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
 
  private:
-  // An entry in four words: a member's comment and declaration as offsets
-  // into the text and sizes; or, by its kind, the index of a nested class
-  // or of a member kept whole (whose views lie outside the text, or are too
-  // far into it).
-  struct Item {
-    std::uint32_t first;
-    std::uint32_t second;
-    std::uint32_t declaration;
-    std::uint32_t tag;  // declaration size << 5 | references << 4 | kind << 2 | access
-  };
-  enum Kind : std::uint32_t { kCompact = 0, kNested = 1, kWhole = 2 };
-  static constexpr std::uint32_t kReferences = 1u << 4;
-  struct Extras;
-
-  static std::size_t blockCapacity(std::size_t block);
-  bool placeOf(std::string_view view, std::uint32_t* offset) const;
-  Item& append();
-  void appendIndexed(Kind kind, Access level, std::size_t index);
-  static std::size_t indexIn(const Item& item);  // of a nested or whole entry
-  Entry entryAt(std::size_t block, std::size_t slot) const;
-
-  const char* base_ = nullptr;  // the text the compact members view
-  std::size_t baseSize_ = 0;
-  std::size_t size_ = 0;
-  std::vector<std::unique_ptr<Item[]>> blocks_;
-  Item* next_ = nullptr;  // the free part of the last block
-  Item* limit_ = nullptr;
-  std::unique_ptr<Extras> extras_;
+  struct Store;                   // the entries, packed; none while the list is empty
+  std::unique_ptr<Store> store_;  // made by the first entry
 };
 
 /// A documented class, top-level or nested.
@@ -258,20 +234,6 @@ void MemberDoc::forEachDeclarationPiece(Code code, Character character) const {
     rest.remove_prefix(found.at + found.size);
   }
   code(rest);
-}
-
-inline MemberList::Iterator& MemberList::Iterator::operator++() {
-  ++index_;
-  if (++slot_ == blockCapacity(block_)) {
-    ++block_;
-    slot_ = 0;
-  }
-  return *this;
-}
-
-inline std::size_t MemberList::blockCapacity(std::size_t block) {
-  constexpr std::size_t kFirst = 8, kLargest = 4096, kDoublings = 9;  // 8 << 9 == 4096
-  return block < kDoublings ? kFirst << block : kLargest;
 }
 
 }  // namespace kalipto
