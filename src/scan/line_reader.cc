@@ -22,6 +22,23 @@ const char* skipFourSpaces(const char* begin, const char* end) {
   return begin;
 }
 
+// The line feeds in the |size| bytes at |data|, counted in blocks of 255 in
+// one byte each, a loop the compiler turns into vector instructions.
+std::size_t countLineFeeds(const char* data, std::size_t size) {
+  constexpr std::size_t kBlock = 255;
+  std::size_t total = 0;
+  while (size > 0) {
+    const std::size_t block = std::min(size, kBlock);
+    unsigned char count = 0;
+    for (std::size_t i = 0; i < block; ++i)
+      count = static_cast<unsigned char>(count + (data[i] == '\n'));
+    total += count;
+    data += block;
+    size -= block;
+  }
+  return total;
+}
+
 }  // namespace
 
 std::string_view trimLine(std::string_view line) {
@@ -44,7 +61,7 @@ LineReader::LineReader(std::string* text, ReadObserver* observer, bool holdsZero
       observer_(observer),
       lineByLine_(holdsZero_ || observer != nullptr) {
   if (observer == nullptr) return;
-  const auto lineFeeds = static_cast<std::size_t>(std::count(text_, text_ + size_, '\n'));
+  const std::size_t lineFeeds = countLineFeeds(text_, size_);
   const bool unended = size_ > 0 && text_[size_ - 1] != '\n';
   lastLineNumber_ = std::max<std::size_t>(1, lineFeeds + unended);
 }

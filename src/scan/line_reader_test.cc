@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "scan/doc_item.h"
+#include "scan/read_observer.h"
 
 namespace kalipto {
 namespace {
@@ -140,6 +142,28 @@ TEST(LineReaderTest, SkipsLinesNotStartingWithGivenBytes) {
   pushedBack.unreadLine();
   pushedBack.skipLinesNotStartingWith("/");
   EXPECT_EQ(pushedBack.readLine(), "x");
+}
+
+class SilentObserver : public ReadObserver {
+ public:
+  void onLine(std::size_t, std::string_view, LineRole) override {}
+  void onHead(const HeadReading&) override {}
+  void onEnd(std::size_t) override {}
+};
+
+// The line feeds are counted in blocks: texts around and past a block's size.
+TEST(LineReaderTest, KnowsTheNumberOfTheLastLine) {
+  SilentObserver observer;
+  for (std::size_t lineFeeds : {0u, 1u, 254u, 255u, 256u, 1000u}) {
+    for (const char* last : {"", "end"}) {
+      std::string text;
+      for (std::size_t i = 0; i < lineFeeds; ++i) text += i % 3 ? "\n" : "line\n";
+      text += last;
+      const LineReader reader(&text, &observer);
+      const std::size_t lines = lineFeeds + (*last != '\0');
+      EXPECT_EQ(reader.lastLineNumber(), std::max<std::size_t>(lines, 1)) << lineFeeds << last;
+    }
+  }
 }
 
 }  // namespace
