@@ -1,7 +1,9 @@
 #include "scan/doc_item.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "scan/header_encoding.h"
@@ -205,6 +207,23 @@ void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* ou
   if (store_)
     for (auto& nested : store_->nested) out->push_back(std::move(nested));
   store_.reset();
+}
+
+void ClassLinks::push_back(ClassDoc* doc) {
+  if (size_ == capacity_) {
+    if (capacity_ > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
+    const std::uint32_t capacity = capacity_ == 0 ? 1 : 2 * capacity_;
+    std::unique_ptr<ClassDoc*[]> grown(new ClassDoc*[capacity]);
+    std::copy(begin(), end(), grown.get());
+    links_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  links_[size_++] = doc;
+}
+
+void ClassLinks::clear() {
+  links_.reset();
+  size_ = capacity_ = 0;
 }
 
 void ClassDoc::dropDetails() {

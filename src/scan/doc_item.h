@@ -160,6 +160,36 @@ class MemberList {
   std::unique_ptr<Store> store_;  // made by the first entry
 };
 
+/// A class's links to other classes, in order: plain pointers, in an array
+/// of their own, in two words rather than a vector's three, since every
+/// class has two of them.
+class ClassLinks {
+ public:
+  ClassLinks() = default;
+  ClassLinks(const ClassLinks&) = delete;
+  ClassLinks& operator=(const ClassLinks&) = delete;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ClassDoc* const* data() const { return links_.get(); }
+  ClassDoc* const* begin() const { return links_.get(); }
+  ClassDoc* const* end() const { return links_.get() + size_; }
+  ClassDoc** begin() { return links_.get(); }
+  ClassDoc** end() { return links_.get() + size_; }
+  ClassDoc* operator[](std::size_t i) const { return links_[i]; }
+  ClassDoc* front() const { return links_[0]; }
+
+  /// Appends |doc|; throws std::bad_alloc when there is no room for it.
+  void push_back(ClassDoc* doc);
+  /// Drops every link and the room they took.
+  void clear();
+
+ private:
+  std::unique_ptr<ClassDoc*[]> links_;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
+
 /// A documented class, top-level or nested.
 class ClassDoc : public DocItem {
  public:
@@ -196,10 +226,10 @@ class ClassDoc : public DocItem {
   // come first, to share cache lines: those reach the records in no useful
   // order. (The ancestry lines are walked in a table of their own.)
   std::string name;
-  std::vector<ClassDoc*> parents;
+  ClassLinks parents;
   std::string header;  ///< header file name, or the enclosing class's name
   std::vector<std::string> baseNames;
-  std::vector<ClassDoc*> children;
+  ClassLinks children;
   MemberList members;
 
  private:
