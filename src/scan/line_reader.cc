@@ -147,8 +147,11 @@ bool LineReader::passClosingLine() {
     const void* found = std::memchr(text_ + slash, '/', size_ - slash);
     if (found == nullptr) return false;
     slash = static_cast<std::size_t>(static_cast<const char*>(found) - text_);
+    if (text_[slash - 1] != '*') continue;
     std::size_t lineBegin, lineEnd;
-    if (text_[slash - 1] != '*' || !isTokenLine(slash - 1, &lineBegin, &lineEnd)) continue;
+    if (!isPlainTokenLine(slash - 1, &lineBegin, &lineEnd) &&
+        !isTokenLine(slash - 1, &lineBegin, &lineEnd))
+      continue;
     lineStart_ = lineBegin;
     lastLine_ = std::string_view(text_ + slash - 1, 2);
     position_ = lineEnd < size_ ? lineEnd + 1 : size_;
@@ -166,6 +169,19 @@ bool LineReader::readPastCommentBlock() {
     if (closing) return true;
   }
   return false;
+}
+
+// Most closing lines are indented with spaces alone and end right after the
+// token: those are told at little cost.
+bool LineReader::isPlainTokenLine(std::size_t token, std::size_t* lineBegin,
+                                  std::size_t* lineEnd) const {
+  if (token + 2 >= size_ || text_[token + 2] != '\n') return false;
+  std::size_t before = token;
+  while (before > position_ && text_[before - 1] == ' ') --before;
+  if (before != position_ && text_[before - 1] != '\n') return false;
+  *lineBegin = before;
+  *lineEnd = token + 2;
+  return true;
 }
 
 bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,

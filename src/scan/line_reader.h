@@ -131,6 +131,9 @@ class LineReader {
   // the line at |position_|, is blank but for them; if so, where it begins
   // and where its line feed (or the end of the text) is.
   bool isTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
+  // isTokenLine for a line of spaces, the token and its line feed; false,
+  // saying nothing, for any other line.
+  bool isPlainTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
 
   char* text_;
   std::size_t size_;

@@ -91,6 +91,7 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
       {"left open\nat the end", "left open\nat the end\n", ""},
       {"left open\n", "left open\n\n", ""},
       {"a */ b\nc", "a */ b\nc\n", ""},
+      {"x  */\n   */\ny", "x  */\n", "y"},
       // a zero byte ends the line it is on, closing line included
       {std::string("x\0 */\n*/\nnext", 13), "x\n", "next"},
       {std::string("a\n*/\0junk\nx", 11), "a\n", "x"},
