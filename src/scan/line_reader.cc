@@ -202,23 +202,35 @@ bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
   return true;
 }
 
-void LineReader::skipLinesNotStartingWith(std::string_view firsts) {
-  if (lineByLine_ || pushedBack_ || atEnd_) return;
+// Each line passed over costs a look at its first bytes and a search for its
+// line feed; the line wanted is taken where that look left off.
+std::string_view LineReader::readLineStartingWith(std::string_view firsts) {
+  if (lineByLine_ || pushedBack_ || atEnd_) return readLine();
   while (position_ < size_) {
     std::size_t first =
         static_cast<std::size_t>(skipFourSpaces(text_ + position_, text_ + size_) - text_);
     while (first < size_ && text_[first] != '\n' && isLineSpace(text_[first])) ++first;
-    if (first == size_) return;
-    if (text_[first] != '\n') {
-      for (char wanted : firsts)
-        if (text_[first] == wanted) return;
-      const void* lineFeed = std::memchr(text_ + first, '\n', size_ - first);
-      if (lineFeed == nullptr) return;
-      first = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_);
-    }
+    if (first == size_) break;
+    const auto* lineFeed = static_cast<const char*>(
+        text_[first] == '\n' ? text_ + first : std::memchr(text_ + first, '\n', size_ - first));
+    if (lineFeed != text_ + first)
+      for (const char wanted : firsts)
+        if (text_[first] == wanted) return takeLine(first, lineFeed);
+    if (lineFeed == nullptr) break;  // the last line is left to readLine
     lineStart_ = position_;
-    position_ = first + 1;
+    position_ = static_cast<std::size_t>(lineFeed - text_) + 1;
   }
+  return readLine();
+}
+
+std::string_view LineReader::takeLine(std::size_t first, const char* lineFeed) {
+  const char* end = lineFeed ? lineFeed : text_ + size_;
+  while (end > text_ + first && isLineSpace(end[-1])) --end;
+  lineStart_ = position_;
+  position_ = lineFeed ? static_cast<std::size_t>(lineFeed - text_) + 1 : size_;
+  atEnd_ = lineFeed == nullptr;
+  lastLine_ = std::string_view(text_ + first, static_cast<std::size_t>(end - (text_ + first)));
+  return lastLine_;
 }
 
 }  // namespace kalipto

@@ -101,16 +101,21 @@ class LineReader {
   /// REQUIRES: the last line read, not put back, is the opening line.
   void skipCommentBlock();
 
-  /// Passes over the lines ahead whose first byte after leading whitespace
-  /// is none of |firsts|, blank lines included, as readLine would read
-  /// them: for a caller that only looks for lines starting so. Stops before
-  /// the last line if it has no line feed, and does nothing while a line is
-  /// put back.
-  void skipLinesNotStartingWith(std::string_view firsts);
+  /// Reads the next line whose first byte after leading whitespace is one
+  /// of |firsts|, as readLine would, passing over the lines before it, blank
+  /// lines included: for a caller that only looks for lines starting so. The
+  /// last line, if it has no line feed, is read whatever it starts with;
+  /// and every line is, one by one, while a line is put back or lines are
+  /// read line by line.
+  std::string_view readLineStartingWith(std::string_view firsts);
 
  private:
   // readLine when no line is put back.
   std::string_view readNextLine();
+
+  // Reads the line whose first byte after leading whitespace is at |first|,
+  // ending at |lineFeed| (null for the end of the text).
+  std::string_view takeLine(std::size_t first, const char* lineFeed);
 
   void tellObserver(std::string_view line, LineRole role);
 

@@ -116,33 +116,37 @@ TEST(ReadCommentBlockTest, GathersLinesUpToTheClosingLine) {
   }
 }
 
-// Lines passed over are read as readLine would read them: the next line
-// read is the first that starts with one of the bytes, or the last line.
-TEST(LineReaderTest, SkipsLinesNotStartingWithGivenBytes) {
+// Lines passed over are read as readLine would read them: the line read is
+// the first that starts with one of the bytes, or the last line; the lines
+// after it read as they were.
+TEST(LineReaderTest, ReadsTheNextLineStartingWithGivenBytes) {
   struct Case {
     std::string text;
     const char* firsts;
     const char* next;
+    const char* after;
   } cases[] = {
-      {"a\n  b\n\n \t/x\n", "/", "/x"},
-      {" \t\n\r\n}x\n", "}/", "}x"},
-      {"a\nb", "/", "b"},  // the last line, without a line feed, is left
-      {"a\n", "/", ""},
-      {"        \n    x\n    \n     /y\n", "/", "/y"},  // space runs end at each line feed
-      {"    \n  \n   }", "}", "}"},
-      {std::string("a\0/\n/y\n", 7), "/", "a"},  // with zero bytes, nothing is passed over
+      {"a\n  b\n\n \t/x\n", "/", "/x", ""},
+      {" \t\n\r\n}x\n", "}/", "}x", ""},
+      {"a\nb", "/", "b", ""},  // the last line, without a line feed, is read
+      {"a\n", "/", "", ""},
+      {"        \n    x\n    \n     /y\n", "/", "/y", ""},  // space runs end at each line feed
+      {"    \n  \n   }", "}", "}", ""},
+      {"x\n  /x \t\r\n y\n", "/", "/x", "y"},
+      {"a\n /z ", "/", "/z", ""},
+      {std::string("a\0/\n/y\n", 7), "/", "a", "/y"},  // with zero bytes, nothing is passed over
   };
   for (Case& c : cases) {
     LineReader reader(&c.text);
-    reader.skipLinesNotStartingWith(c.firsts);
-    EXPECT_EQ(reader.readLine(), c.next) << c.text;
+    EXPECT_EQ(reader.readLineStartingWith(c.firsts), c.next) << c.text;
+    EXPECT_EQ(reader.readLine(), c.after) << c.text;
   }
   std::string text = "x\n/a\n";
   LineReader pushedBack(&text);
   pushedBack.readLine();
   pushedBack.unreadLine();
-  pushedBack.skipLinesNotStartingWith("/");
-  EXPECT_EQ(pushedBack.readLine(), "x");
+  EXPECT_EQ(pushedBack.readLineStartingWith("/"), "x");
+  EXPECT_EQ(pushedBack.readLine(), "/a");
 }
 
 class SilentObserver : public ReadObserver {

@@ -19,8 +19,7 @@ void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_vi
                  Detail detail, ReadObserver* observer) {
   LineReader reader(text, observer, holdsZero);
   while (!reader.atEnd()) {
-    reader.skipLinesNotStartingWith("/");
-    const std::string_view line = reader.readLine();
+    const std::string_view line = reader.readLineStartingWith("/");
     const bool opening = line == "/**";
     reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
     if (!opening) continue;
@@ -65,8 +64,7 @@ bool restoreDetailsInPlace(std::string* text, bool holdsZero,
   LineReader reader(text, nullptr, holdsZero);
   std::size_t next = 0;
   while (!reader.atEnd()) {
-    reader.skipLinesNotStartingWith("/");
-    if (reader.readLine() != "/**") continue;
+    if (reader.readLineStartingWith("/") != "/**") continue;
     if (next == classes.size()) return false;
     ClassDoc& doc = *classes[next++];
     doc.comment = reader.readCommentBlock();
