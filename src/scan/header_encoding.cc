@@ -29,15 +29,15 @@ std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t f
   return from;
 }
 
-// Whether any byte of the |kBlock| at |data| is zero or 128-255: both have
-// the high bit set once one is taken from them (zero wraps round to 255). A
+// Whether any byte of the |kBlock| at |data| is zero or 128-255: those are
+// the bytes that, less one, are 127 or more (zero wraps round to 255). A
 // loop the compiler turns into vector instructions.
 constexpr std::size_t kBlock = 256;
 bool blockHoldsZeroOrHigh(const unsigned char* data) {
-  unsigned char seen = 0;
+  unsigned char most = 0;
   for (std::size_t i = 0; i < kBlock; ++i)
-    seen |= static_cast<unsigned char>(data[i] | static_cast<unsigned char>(data[i] - 1));
-  return (seen & 0x80) != 0;
+    most = std::max(most, static_cast<unsigned char>(data[i] - 1));
+  return most >= 0x7F;
 }
 
 bool blockHoldsHigh(const unsigned char* data) {
