@@ -28,7 +28,9 @@ MemberDoc::Reference MemberDoc::findReference(std::string_view text) {
 // kind, the index of a nested class or of a member kept whole (whose views
 // lie outside the text, or too far into it, or whose declaration is too long
 // for the bits left it). Items are kept in blocks that double up to a
-// largest size, so that a list of a great many never moves them all.
+// largest size, so that a list of a great many never moves them all; the
+// first block is part of the store, made with it, and holds the members of
+// most classes.
 struct MemberList::Store {
   struct Item {
     std::uint32_t first;
@@ -43,10 +45,13 @@ struct MemberList::Store {
   // compact member's declaration is at most 2^27 - 1 bytes long.
   static constexpr std::size_t kLargestDeclaration = (std::size_t{1} << (32 - kSizeShift)) - 1;
 
+  static constexpr std::size_t kFirstBlock = 16;
   static std::size_t blockCapacity(std::size_t block) {
-    constexpr std::size_t kFirst = 8, kLargest = 4096, kDoublings = 9;  // 8 << 9 == 4096
-    return block < kDoublings ? kFirst << block : kLargest;
+    constexpr std::size_t kLargest = 4096, kDoublings = 8;  // 16 << 8 == 4096
+    return block < kDoublings ? kFirstBlock << block : kLargest;
   }
+  Item* block(std::size_t index) { return index == 0 ? first : more[index - 1].get(); }
+  const Item* block(std::size_t index) const { return index == 0 ? first : more[index - 1].get(); }
   static Access accessOf(const Item& item) { return static_cast<Access>(item.tag & 3); }
   static std::uint32_t kindOf(const Item& item) { return item.tag >> 2 & 3; }
   static std::size_t indexIn(const Item& item) {  // of a nested or whole entry
@@ -61,9 +66,10 @@ struct MemberList::Store {
   const char* base = nullptr;  // the text the compact members view
   std::size_t baseSize = 0;
   std::size_t size = 0;
-  std::vector<std::unique_ptr<Item[]>> blocks;
-  Item* next = nullptr;  // the free part of the last block
-  Item* limit = nullptr;
+  Item first[kFirstBlock];
+  std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
+  Item* next = first;                         // the free part of the last block
+  Item* limit = first + kFirstBlock;
   std::vector<std::unique_ptr<ClassDoc>> nested;
   std::vector<MemberDoc> whole;
 };
@@ -87,10 +93,9 @@ bool MemberList::Store::placeOf(std::string_view view, std::uint32_t* offset) co
 
 MemberList::Store::Item& MemberList::Store::append() {
   if (next == limit) {
-    const std::size_t capacity = blockCapacity(blocks.size());
-    if (blocks.capacity() == 0) blocks.reserve(4);
-    blocks.emplace_back(new Item[capacity]);
-    next = blocks.back().get();
+    const std::size_t capacity = blockCapacity(more.size() + 1);
+    more.emplace_back(new Item[capacity]);
+    next = more.back().get();
     limit = next + capacity;
   }
   ++size;
@@ -106,7 +111,7 @@ void MemberList::Store::appendIndexed(Kind kind, Access level, std::size_t index
 }
 
 MemberList::Entry MemberList::Store::entryAt(std::size_t block, std::size_t slot) const {
-  const Item& item = blocks[block][slot];
+  const Item& item = this->block(block)[slot];
   const Access level = accessOf(item);
   const std::uint32_t kind = kindOf(item);
   if (kind == kCompact) {
@@ -127,7 +132,7 @@ MemberList::Entry MemberList::Iterator::operator*() const {
 }
 
 Access MemberList::Iterator::access() const {
-  return Store::accessOf(list_->store_->blocks[block_][slot_]);
+  return Store::accessOf(list_->store_->block(block_)[slot_]);
 }
 
 MemberList::Iterator& MemberList::Iterator::operator++() {
@@ -153,7 +158,7 @@ std::size_t MemberList::size() const { return store_ ? store_->size : 0; }
 
 MemberList::Iterator MemberList::nextOfAccess(Iterator from, Access level) const {
   const std::size_t count = size();
-  while (from.index_ != count && Store::accessOf(store_->blocks[from.block_][from.slot_]) != level)
+  while (from.index_ != count && Store::accessOf(store_->block(from.block_)[from.slot_]) != level)
     ++from;
   return from;
 }
@@ -161,7 +166,7 @@ MemberList::Iterator MemberList::nextOfAccess(Iterator from, Access level) const
 // Only headers that decoding gave references are searched for the mark.
 void MemberList::noteDecodedReferences() {
   for (Iterator it = begin(); it != end(); ++it) {
-    Store::Item& item = store_->blocks[it.block_][it.slot_];
+    Store::Item& item = store_->block(it.block_)[it.slot_];
     const Entry entry = *it;
     if (entry.nestedClass()) continue;
     const std::string_view declaration = entry.member().declaration_;
