@@ -171,12 +171,21 @@ bool LineReader::readPastCommentBlock() {
   return false;
 }
 
+// Closing lines are mostly indented with spaces: four at a time cost one test.
+std::size_t LineReader::skipFourSpacesBack(std::size_t at) const {
+  for (std::uint32_t four; at - position_ >= 4; at -= 4) {
+    std::memcpy(&four, text_ + at - 4, 4);
+    if (four != kFourSpaces) break;
+  }
+  return at;
+}
+
 // Most closing lines are indented with spaces alone and end right after the
 // token: those are told at little cost.
 bool LineReader::isPlainTokenLine(std::size_t token, std::size_t* lineBegin,
                                   std::size_t* lineEnd) const {
   if (token + 2 >= size_ || text_[token + 2] != '\n') return false;
-  std::size_t before = token;
+  std::size_t before = skipFourSpacesBack(token);
   while (before > position_ && text_[before - 1] == ' ') --before;
   if (before != position_ && text_[before - 1] != '\n') return false;
   *lineBegin = before;
@@ -186,12 +195,7 @@ bool LineReader::isPlainTokenLine(std::size_t token, std::size_t* lineBegin,
 
 bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
                              std::size_t* lineEnd) const {
-  // Closing lines are mostly indented with spaces: four at a time cost one test.
-  std::size_t before = token;
-  for (std::uint32_t four; before - position_ >= 4; before -= 4) {
-    std::memcpy(&four, text_ + before - 4, 4);
-    if (four != kFourSpaces) break;
-  }
+  std::size_t before = skipFourSpacesBack(token);
   for (; before > position_ && text_[before - 1] != '\n'; --before)
     if (!isLineSpace(text_[before - 1])) return false;
   std::size_t after = token + 2;

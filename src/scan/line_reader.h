@@ -136,6 +136,9 @@ class LineReader {
   // the line at |position_|, is blank but for them; if so, where it begins
   // and where its line feed (or the end of the text) is.
   bool isTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
+  // |at|, not before |position_|, moved back over the runs of four spaces
+  // before it, down to |position_| at most.
+  std::size_t skipFourSpacesBack(std::size_t at) const;
   // isTokenLine for a line of spaces, the token and its line feed; false,
   // saying nothing, for any other line.
   bool isPlainTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
