@@ -104,9 +104,9 @@ class LineReader {
   /// Reads the next line whose first byte after leading whitespace is one
   /// of |firsts|, as readLine would, passing over the lines before it, blank
   /// lines included: for a caller that only looks for lines starting so. The
-  /// last line, if it has no line feed, is read whatever it starts with;
-  /// and every line is, one by one, while a line is put back or lines are
-  /// read line by line.
+  /// last line, if it has no line feed, is read whatever it starts with.
+  /// While a line is put back, or where lines are read one by one (zero
+  /// bytes, an observer), this is readLine: the next line, whatever it is.
   std::string_view readLineStartingWith(std::string_view firsts);
 
  private:
