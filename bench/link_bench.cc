@@ -53,8 +53,8 @@ kalipto::DocSet makeDocSet(std::size_t count) {
 // Takes the links back off, leaving the records as the scanner makes them.
 void unlink(kalipto::DocSet& docs) {
   for (auto& doc : docs.classes) {
-    std::vector<kalipto::ClassDoc*>().swap(doc->parents);
-    std::vector<kalipto::ClassDoc*>().swap(doc->children);
+    doc->parents.clear();
+    doc->children.clear();
   }
 }
 

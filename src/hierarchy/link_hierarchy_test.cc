@@ -17,9 +17,7 @@ ClassDoc* addClass(DocSet& docs, const std::string& name, std::vector<std::strin
 }
 
 std::vector<const ClassDoc*> list(std::initializer_list<const ClassDoc*> docs) { return docs; }
-std::vector<const ClassDoc*> list(const std::vector<ClassDoc*>& docs) {
-  return {docs.begin(), docs.end()};
-}
+std::vector<const ClassDoc*> list(const ClassLinks& docs) { return {docs.begin(), docs.end()}; }
 
 TEST(LinkHierarchyTest, LinksBasesInNameOrderAndChildrenInLoadOrder) {
   DocSet docs;

@@ -114,6 +114,16 @@ void writeCharacter(HtmlPage& page, std::uint32_t codePoint) {
   page.text(";");
 }
 
+// A paragraph of the lines of |comment|, a DocItem's.
+void writeComment(HtmlPage& page, std::string_view comment) {
+  page.openPara();
+  forEachCommentLine(comment, [&page](std::string_view line) {
+    page.text(line);
+    page.endLine();
+  });
+  page.closePara();
+}
+
 // |topLevel|: the class's header is a file name, not its enclosing class's.
 void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   if (doc.children.size() > 1)
@@ -132,7 +142,7 @@ void writeIntroduction(HtmlPage& page, ClassDoc& doc, const Ancestry& ancestry, 
     page.text(doc.header);
   page.text("\"");
   page.closeBoldPara();
-  page.para(doc.comment, false);
+  writeComment(page, doc.comment);
 }
 
 void writeSeeAlso(HtmlPage& page, const ClassDoc& doc, const Ancestry& ancestry) {
@@ -154,7 +164,7 @@ void write(HtmlPage& page, const MemberDoc& member) {
                                  [&page](std::uint32_t c) { writeCharacter(page, c); });
   page.closeBoldPara();
   page.openList();
-  page.para(member.comment, false);
+  writeComment(page, member.comment);
   page.closeList();
 }
 
@@ -191,7 +201,7 @@ class DescriptionWriter {
     }
     const Access level = kSectionOrder[frame.section];
     const MemberList& members = frame.doc->members;
-    while (frame.next != members.end() && frame.next.access() != level) ++frame.next;
+    frame.next = members.nextOfAccess(frame.next, level);
     if (frame.next == members.end()) {
       if (frame.sectionOpen) page_.closeList();
       ++frame.section;

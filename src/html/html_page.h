@@ -40,6 +40,8 @@ class HtmlPage {
   void text(std::string_view content) { file_.write(content.data(), content.size()); }
   /// Writes |content|, each of its line feeds as CR LF.
   void lines(std::string_view content);
+  /// Ends the line being written, with CR LF.
+  void endLine() { markup("\r\n"); }
   void openList() { markup("<DIR>"); }
   void closeList() { markup("</DIR>"); }
   void emptyList() { markup("<DIR></DIR>"); }

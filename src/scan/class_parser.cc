@@ -162,8 +162,7 @@ void readBody(ClassDoc* doc, LineReader& reader) {
   std::vector<OpenClass> open{{doc, Access::Private}};
   while (!open.empty() && !reader.atEnd()) {
     OpenClass& current = open.back();
-    reader.skipLinesNotStartingWith("}/p");
-    std::string_view line = reader.readLine();
+    const std::string_view line = reader.readLineStartingWith("}/p");
     if (line == "};") {
       tellIf<kObserved>(reader, line, LineRole::Close);
       open.pop_back();
@@ -191,8 +190,7 @@ template <bool kObserved>
 void readOutlineBody(LineReader& reader) {
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
-    reader.skipLinesNotStartingWith("}/");
-    std::string_view line = reader.readLine();
+    const std::string_view line = reader.readLineStartingWith("}/");
     if (line == "};") {
       tellIf<kObserved>(reader, line, LineRole::Close);
       --open;

@@ -10,6 +10,14 @@
 namespace kalipto {
 namespace {
 
+// The lines of |comment| as the pages show them, each followed by "\n".
+std::string shownLines(std::string_view comment) {
+  std::string shown;
+  forEachCommentLine(comment,
+                     [&shown](std::string_view line) { shown.append(line).push_back('\n'); });
+  return shown;
+}
+
 using Names = std::vector<std::string>;
 
 TEST(ParseHeaderTest, TakesNameAndPublicBases) {
@@ -197,7 +205,7 @@ TEST(ClassParseTest, KeepsMemberComments) {
   ClassDoc doc;
   doc.parse(reader);
   ASSERT_EQ(doc.members.size(), 1u);
-  EXPECT_EQ((*doc.members.begin()).member().comment, "first\nsecond\n");
+  EXPECT_EQ(shownLines((*doc.members.begin()).member().comment), "first\nsecond\n");
 }
 
 TEST(ClassParseTest, MillionNestedClassesNeedNoDeepRecursion) {

@@ -1,18 +1,14 @@
 #include "scan/doc_item.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "scan/header_encoding.h"
 
 namespace kalipto {
-
-namespace {
-
-constexpr std::uint32_t kLargestDeclaration = (std::uint32_t{1} << 27) - 1;
-
-}  // namespace
 
 // Decoding writes each such character as kReferenceMark, "#", its code point
 // in decimal and ";".
@@ -27,24 +23,125 @@ MemberDoc::Reference MemberDoc::findReference(std::string_view text) {
   return {at, end - at, codePoint};
 }
 
-struct MemberList::Extras {
+// The entries of a member list. Each is an Item of four words: a member's
+// comment and declaration as offsets into the text and sizes; or, by its
+// kind, the index of a nested class or of a member kept whole (whose views
+// lie outside the text, or too far into it, or whose declaration is too long
+// for the bits left it). Items are kept in blocks that double up to a
+// largest size, so that a list of a great many never moves them all; the
+// first block is part of the store, made with it, and holds the members of
+// most classes.
+struct MemberList::Store {
+  struct Item {
+    std::uint32_t first;
+    std::uint32_t second;
+    std::uint32_t declaration;
+    std::uint32_t tag;  // declaration size << 5 | references << 4 | kind << 2 | access
+  };
+  enum Kind : std::uint32_t { kCompact = 0, kNested = 1, kWhole = 2 };
+  static constexpr std::uint32_t kReferences = 1u << 4;
+  static constexpr unsigned kSizeShift = 5;
+  // The declaration size has the 27 bits above the tag's low five: a
+  // compact member's declaration is at most 2^27 - 1 bytes long.
+  static constexpr std::size_t kLargestDeclaration = (std::size_t{1} << (32 - kSizeShift)) - 1;
+
+  static constexpr std::size_t kFirstBlock = 16;
+  static std::size_t blockCapacity(std::size_t block) {
+    constexpr std::size_t kLargest = 4096, kDoublings = 8;  // 16 << 8 == 4096
+    return block < kDoublings ? kFirstBlock << block : kLargest;
+  }
+  Item* block(std::size_t index) { return index == 0 ? first : more[index - 1].get(); }
+  const Item* block(std::size_t index) const { return index == 0 ? first : more[index - 1].get(); }
+  static Access accessOf(const Item& item) { return static_cast<Access>(item.tag & 3); }
+  static std::uint32_t kindOf(const Item& item) { return item.tag >> 2 & 3; }
+  static std::size_t indexIn(const Item& item) {  // of a nested or whole entry
+    return static_cast<std::size_t>(item.first | static_cast<std::uint64_t>(item.second) << 32);
+  }
+
+  bool placeOf(std::string_view view, std::uint32_t* offset) const;
+  Item& append();
+  void appendIndexed(Kind kind, Access level, std::size_t index);
+  Entry entryAt(std::size_t block, std::size_t slot) const;
+
+  const char* base = nullptr;  // the text the compact members view
+  std::size_t baseSize = 0;
+  std::size_t size = 0;
+  Item first[kFirstBlock];
+  std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
+  Item* next = first;                         // the free part of the last block
+  Item* limit = first + kFirstBlock;
   std::vector<std::unique_ptr<ClassDoc>> nested;
   std::vector<MemberDoc> whole;
 };
 
+// std::less orders any two pointers, so a view outside the text is told
+// apart without comparing pointers into different objects.
+bool MemberList::Store::placeOf(std::string_view view, std::uint32_t* offset) const {
+  if (view.empty()) {
+    *offset = 0;
+    return true;
+  }
+  const std::less<const char*> before;
+  if (base == nullptr || before(view.data(), base) ||
+      before(base + baseSize, view.data() + view.size()))
+    return false;
+  const std::size_t at = static_cast<std::size_t>(view.data() - base);
+  if (at > std::numeric_limits<std::uint32_t>::max() - view.size()) return false;
+  *offset = static_cast<std::uint32_t>(at);
+  return true;
+}
+
+MemberList::Store::Item& MemberList::Store::append() {
+  if (next == limit) {
+    const std::size_t capacity = blockCapacity(more.size() + 1);
+    more.emplace_back(new Item[capacity]);
+    next = more.back().get();
+    limit = next + capacity;
+  }
+  ++size;
+  return *next++;
+}
+
+void MemberList::Store::appendIndexed(Kind kind, Access level, std::size_t index) {
+  Item& item = append();
+  item.first = static_cast<std::uint32_t>(index);
+  item.second = static_cast<std::uint32_t>(static_cast<std::uint64_t>(index) >> 32);
+  item.declaration = 0;
+  item.tag = kind << 2 | static_cast<std::uint32_t>(level);
+}
+
+MemberList::Entry MemberList::Store::entryAt(std::size_t block, std::size_t slot) const {
+  const Item& item = this->block(block)[slot];
+  const Access level = accessOf(item);
+  const std::uint32_t kind = kindOf(item);
+  if (kind == kCompact) {
+    const std::size_t declarationSize = item.tag >> kSizeShift;
+    return Entry(MemberDoc(level, std::string_view(base + item.first, item.second),
+                           std::string_view(base + item.declaration, declarationSize),
+                           (item.tag & kReferences) != 0));
+  }
+  const std::size_t index = indexIn(item);
+  if (kind == kNested) return Entry(nested[index].get());
+  return Entry(whole[index]);
+}
+
 Access MemberList::Entry::access() const { return nested_ ? nested_->access : member_.access; }
 
-// Only headers that decoding gave references are searched for the mark.
-void MemberList::noteDecodedReferences() {
-  for (Iterator it = begin(); it != end(); ++it) {
-    Item& item = blocks_[it.block_][it.slot_];
-    const Entry entry = *it;
-    if (entry.nestedClass()) continue;
-    const std::string_view declaration = entry.member().declaration_;
-    if (declaration.find(kReferenceMark) == std::string_view::npos) continue;
-    item.tag |= kReferences;
-    if ((item.tag >> 2 & 3) == kWhole) extras_->whole[indexIn(item)].hasReferences_ = true;
+MemberList::Entry MemberList::Iterator::operator*() const {
+  return list_->store_->entryAt(block_, slot_);
+}
+
+Access MemberList::Iterator::access() const {
+  return Store::accessOf(list_->store_->block(block_)[slot_]);
+}
+
+MemberList::Iterator& MemberList::Iterator::operator++() {
+  ++index_;
+  if (++slot_ == Store::blockCapacity(block_)) {
+    ++block_;
+    slot_ = 0;
   }
+  return *this;
 }
 
 MemberList::MemberList() = default;
@@ -57,106 +154,81 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept {
   return *this;
 }
 
-void MemberList::swap(MemberList& other) noexcept {
-  std::swap(base_, other.base_);
-  std::swap(baseSize_, other.baseSize_);
-  std::swap(size_, other.size_);
-  blocks_.swap(other.blocks_);
-  std::swap(next_, other.next_);
-  std::swap(limit_, other.limit_);
-  extras_.swap(other.extras_);
+std::size_t MemberList::size() const { return store_ ? store_->size : 0; }
+
+MemberList::Iterator MemberList::nextOfAccess(Iterator from, Access level) const {
+  const std::size_t count = size();
+  while (from.index_ != count && Store::accessOf(store_->block(from.block_)[from.slot_]) != level)
+    ++from;
+  return from;
 }
 
-// std::less orders any two pointers, so a view outside the text is told
-// apart without comparing pointers into different objects.
-bool MemberList::placeOf(std::string_view view, std::uint32_t* offset) const {
-  if (view.empty()) {
-    *offset = 0;
-    return true;
+// Only headers that decoding gave references are searched for the mark.
+void MemberList::noteDecodedReferences() {
+  for (Iterator it = begin(); it != end(); ++it) {
+    Store::Item& item = store_->block(it.block_)[it.slot_];
+    const Entry entry = *it;
+    if (entry.nestedClass()) continue;
+    const std::string_view declaration = entry.member().declaration_;
+    if (declaration.find(kReferenceMark) == std::string_view::npos) continue;
+    item.tag |= Store::kReferences;
+    if (Store::kindOf(item) == Store::kWhole)
+      store_->whole[Store::indexIn(item)].hasReferences_ = true;
   }
-  const std::less<const char*> before;
-  if (base_ == nullptr || before(view.data(), base_) ||
-      before(base_ + baseSize_, view.data() + view.size()))
-    return false;
-  const std::size_t at = static_cast<std::size_t>(view.data() - base_);
-  if (at > std::numeric_limits<std::uint32_t>::max() - view.size()) return false;
-  *offset = static_cast<std::uint32_t>(at);
-  return true;
-}
-
-MemberList::Item& MemberList::append() {
-  if (next_ == limit_) {
-    const std::size_t capacity = blockCapacity(blocks_.size());
-    if (blocks_.capacity() == 0) blocks_.reserve(4);
-    blocks_.emplace_back(new Item[capacity]);
-    next_ = blocks_.back().get();
-    limit_ = next_ + capacity;
-  }
-  ++size_;
-  return *next_++;
-}
-
-void MemberList::appendIndexed(Kind kind, Access level, std::size_t index) {
-  Item& item = append();
-  item.first = static_cast<std::uint32_t>(index);
-  item.second = static_cast<std::uint32_t>(static_cast<std::uint64_t>(index) >> 32);
-  item.declaration = 0;
-  item.tag = kind << 2 | static_cast<std::uint32_t>(level);
 }
 
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
-  if (base_ == nullptr) {
-    base_ = text.data();
-    baseSize_ = text.size();
+  if (!store_) store_ = std::make_unique<Store>();
+  Store& store = *store_;
+  if (store.base == nullptr) {
+    store.base = text.data();
+    store.baseSize = text.size();
   }
   std::uint32_t commentAt, declarationAt;
-  if (placeOf(comment, &commentAt) && placeOf(declaration, &declarationAt) &&
-      declaration.size() <= kLargestDeclaration) {
-    Item& item = append();
+  if (store.placeOf(comment, &commentAt) && store.placeOf(declaration, &declarationAt) &&
+      declaration.size() <= Store::kLargestDeclaration) {
+    Store::Item& item = store.append();
     item.first = commentAt;
     item.second = static_cast<std::uint32_t>(comment.size());
     item.declaration = declarationAt;
-    item.tag = static_cast<std::uint32_t>(declaration.size()) << 5 | kCompact << 2 |
-               static_cast<std::uint32_t>(level);
+    item.tag = static_cast<std::uint32_t>(declaration.size()) << Store::kSizeShift |
+               Store::kCompact << 2 | static_cast<std::uint32_t>(level);
     return;
   }
-  if (!extras_) extras_ = std::make_unique<Extras>();
-  extras_->whole.emplace_back(level, comment, declaration);
-  appendIndexed(kWhole, level, extras_->whole.size() - 1);
+  store.whole.emplace_back(level, comment, declaration);
+  store.appendIndexed(Store::kWhole, level, store.whole.size() - 1);
 }
 
 ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  if (!extras_) extras_ = std::make_unique<Extras>();
+  if (!store_) store_ = std::make_unique<Store>();
   ClassDoc* added = nested.get();
-  extras_->nested.push_back(std::move(nested));
-  appendIndexed(kNested, added->access, extras_->nested.size() - 1);
+  store_->nested.push_back(std::move(nested));
+  store_->appendIndexed(Store::kNested, added->access, store_->nested.size() - 1);
   return added;
 }
 
 void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out) {
-  if (extras_)
-    for (auto& nested : extras_->nested) out->push_back(std::move(nested));
-  MemberList().swap(*this);
+  if (store_)
+    for (auto& nested : store_->nested) out->push_back(std::move(nested));
+  store_.reset();
 }
 
-std::size_t MemberList::indexIn(const Item& item) {
-  return static_cast<std::size_t>(item.first | static_cast<std::uint64_t>(item.second) << 32);
-}
-
-MemberList::Entry MemberList::entryAt(std::size_t block, std::size_t slot) const {
-  const Item& item = blocks_[block][slot];
-  const auto level = static_cast<Access>(item.tag & 3);
-  const std::uint32_t kind = item.tag >> 2 & 3;
-  if (kind == kCompact) {
-    const std::size_t declarationSize = item.tag >> 5;
-    return Entry(MemberDoc(level, std::string_view(base_ + item.first, item.second),
-                           std::string_view(base_ + item.declaration, declarationSize),
-                           (item.tag & kReferences) != 0));
+void ClassLinks::push_back(ClassDoc* doc) {
+  if (size_ == capacity_) {
+    if (capacity_ > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
+    const std::uint32_t capacity = capacity_ == 0 ? 1 : 2 * capacity_;
+    std::unique_ptr<ClassDoc*[]> grown(new ClassDoc*[capacity]);
+    std::copy(begin(), end(), grown.get());
+    links_ = std::move(grown);
+    capacity_ = capacity;
   }
-  const std::size_t index = indexIn(item);
-  if (kind == kNested) return Entry(extras_->nested[index].get());
-  return Entry(extras_->whole[index]);
+  links_[size_++] = doc;
+}
+
+void ClassLinks::clear() {
+  links_.reset();
+  size_ = capacity_ = 0;
 }
 
 void ClassDoc::dropDetails() {

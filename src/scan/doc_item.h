@@ -19,15 +19,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scan/line_reader.h"
+
 namespace kalipto {
 
-class LineReader;
 class ClassDoc;
 
 /// Access level of an item within its class body. The values are fixed.
@@ -36,8 +38,15 @@ enum class Access { Private = 0, Protected = 1, Public = 2 };
 /// What every documented item has: its access level and its comment.
 struct DocItem {
   Access access = Access::Private;
-  std::string_view comment;  ///< trimmed comment lines, each followed by "\n"
+  /// Its lines, each followed by "\n", as forEachCommentLine hands them out.
+  std::string_view comment;
 };
+
+/// Hands each line of |comment|, a DocItem's, to |line|, without its line
+/// feed and trimmed (trimLine): a comment's lines may stand as they were
+/// read, with the blanks and tabs around them.
+template <typename Line>
+void forEachCommentLine(std::string_view comment, Line line);
 
 /// A documented member: the one declaration line after its comment, as its
 /// class's member list hands it out.
@@ -69,9 +78,9 @@ class MemberDoc : public DocItem {
 };
 
 /// The documented members and nested classes of a class body, in the order
-/// of their comments. Owns the nested classes. Members are kept in blocks of
-/// a few words each, as places in the header text they view rather than
-/// records of their own, since a class can hold a great many of them.
+/// of their comments. Owns the nested classes. A class can hold a great many
+/// members: they are kept packed, as places in the header text they view,
+/// rather than as records of their own (doc_item.cc).
 class MemberList {
  public:
   /// One entry of the list: a member or a nested class.
@@ -99,9 +108,9 @@ class MemberList {
     using pointer = void;
     using reference = Entry;
 
-    Entry operator*() const { return list_->entryAt(block_, slot_); }
+    Entry operator*() const;
     /// (*it).access(), without making the entry.
-    Access access() const { return static_cast<Access>(list_->blocks_[block_][slot_].tag & 3); }
+    Access access() const;
     Iterator& operator++();
     bool operator==(const Iterator& other) const { return index_ == other.index_; }
     bool operator!=(const Iterator& other) const { return index_ != other.index_; }
@@ -111,7 +120,7 @@ class MemberList {
     Iterator(const MemberList* list, std::size_t index) : list_(list), index_(index) {}
     const MemberList* list_;
     std::size_t index_;
-    std::size_t block_ = 0;
+    std::size_t block_ = 0;  // where entry |index_| is kept
     std::size_t slot_ = 0;
   };
 
@@ -121,12 +130,14 @@ class MemberList {
   MemberList& operator=(MemberList&& other) noexcept;
   MemberList(const MemberList&) = delete;
   MemberList& operator=(const MemberList&) = delete;
-  void swap(MemberList& other) noexcept;
+  void swap(MemberList& other) noexcept { store_.swap(other.store_); }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
   Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, size_); }
+  Iterator end() const { return Iterator(this, size()); }
+  /// The first entry from |from| on whose access is |level|, or end().
+  Iterator nextOfAccess(Iterator from, Access level) const;
 
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
@@ -145,34 +156,38 @@ class MemberList {
   void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
 
  private:
-  // An entry in four words: a member's comment and declaration as offsets
-  // into the text and sizes; or, by its kind, the index of a nested class
-  // or of a member kept whole (whose views lie outside the text, or are too
-  // far into it).
-  struct Item {
-    std::uint32_t first;
-    std::uint32_t second;
-    std::uint32_t declaration;
-    std::uint32_t tag;  // declaration size << 5 | references << 4 | kind << 2 | access
-  };
-  enum Kind : std::uint32_t { kCompact = 0, kNested = 1, kWhole = 2 };
-  static constexpr std::uint32_t kReferences = 1u << 4;
-  struct Extras;
+  struct Store;                   // the entries, packed; none while the list is empty
+  std::unique_ptr<Store> store_;  // made by the first entry
+};
 
-  static std::size_t blockCapacity(std::size_t block);
-  bool placeOf(std::string_view view, std::uint32_t* offset) const;
-  Item& append();
-  void appendIndexed(Kind kind, Access level, std::size_t index);
-  static std::size_t indexIn(const Item& item);  // of a nested or whole entry
-  Entry entryAt(std::size_t block, std::size_t slot) const;
+/// A class's links to other classes, in order: plain pointers, in an array
+/// of their own, in two words rather than a vector's three, since every
+/// class has two of them.
+class ClassLinks {
+ public:
+  ClassLinks() = default;
+  ClassLinks(const ClassLinks&) = delete;
+  ClassLinks& operator=(const ClassLinks&) = delete;
 
-  const char* base_ = nullptr;  // the text the compact members view
-  std::size_t baseSize_ = 0;
-  std::size_t size_ = 0;
-  std::vector<std::unique_ptr<Item[]>> blocks_;
-  Item* next_ = nullptr;  // the free part of the last block
-  Item* limit_ = nullptr;
-  std::unique_ptr<Extras> extras_;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ClassDoc* const* data() const { return links_.get(); }
+  ClassDoc* const* begin() const { return links_.get(); }
+  ClassDoc* const* end() const { return links_.get() + size_; }
+  ClassDoc** begin() { return links_.get(); }
+  ClassDoc** end() { return links_.get() + size_; }
+  ClassDoc* operator[](std::size_t i) const { return links_[i]; }
+  ClassDoc* front() const { return links_[0]; }
+
+  /// Appends |doc|; throws std::bad_alloc when there is no room for it.
+  void push_back(ClassDoc* doc);
+  /// Drops every link and the room they took.
+  void clear();
+
+ private:
+  std::unique_ptr<ClassDoc*[]> links_;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
 };
 
 /// A documented class, top-level or nested.
@@ -211,16 +226,29 @@ class ClassDoc : public DocItem {
   // come first, to share cache lines: those reach the records in no useful
   // order. (The ancestry lines are walked in a table of their own.)
   std::string name;
-  std::vector<ClassDoc*> parents;
+  ClassLinks parents;
   std::string header;  ///< header file name, or the enclosing class's name
   std::vector<std::string> baseNames;
-  std::vector<ClassDoc*> children;
+  ClassLinks children;
   MemberList members;
 
  private:
   // Reads the body after the head, up to and including the "};" that ends it.
   void parseBody(LineReader& reader);
 };
+
+template <typename Line>
+void forEachCommentLine(std::string_view comment, Line line) {
+  const char* at = comment.data();
+  const char* const end = at + comment.size();
+  while (at < end) {
+    const auto* lineFeed =
+        static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached
+    line(trimLine(std::string_view(at, static_cast<std::size_t>(lineFeed - at))));
+    at = lineFeed + 1;
+  }
+}
 
 template <typename Code, typename Character>
 void MemberDoc::forEachDeclarationPiece(Code code, Character character) const {
@@ -236,20 +264,6 @@ void MemberDoc::forEachDeclarationPiece(Code code, Character character) const {
     rest.remove_prefix(found.at + found.size);
   }
   code(rest);
-}
-
-inline MemberList::Iterator& MemberList::Iterator::operator++() {
-  ++index_;
-  if (++slot_ == blockCapacity(block_)) {
-    ++block_;
-    slot_ = 0;
-  }
-  return *this;
-}
-
-inline std::size_t MemberList::blockCapacity(std::size_t block) {
-  constexpr std::size_t kFirst = 8, kLargest = 4096, kDoublings = 9;  // 8 << 9 == 4096
-  return block < kDoublings ? kFirst << block : kLargest;
 }
 
 }  // namespace kalipto

@@ -29,6 +29,37 @@ std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t f
   return from;
 }
 
+// Whether any byte of the |kBlock| at |data| is zero or 128-255: those are
+// the bytes that, less one, are 127 or more (zero wraps round to 255). A
+// loop the compiler turns into vector instructions.
+constexpr std::size_t kBlock = 256;
+bool blockHoldsZeroOrHigh(const unsigned char* data) {
+  unsigned char most = 0;
+  for (std::size_t i = 0; i < kBlock; ++i)
+    most = std::max(most, static_cast<unsigned char>(data[i] - 1));
+  return most >= 0x7F;
+}
+
+bool blockHoldsHigh(const unsigned char* data) {
+  unsigned char seen = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) seen |= data[i];
+  return (seen & 0x80) != 0;
+}
+
+// The first byte from |from| on that is zero or 128-255, or |size|.
+std::size_t findZeroOrHigh(const unsigned char* data, std::size_t size, std::size_t from) {
+  while (size - from >= kBlock && !blockHoldsZeroOrHigh(data + from)) from += kBlock;
+  while (from < size && data[from] != 0 && data[from] < 0x80) ++from;
+  return from;
+}
+
+bool holdsHigh(const unsigned char* data, std::size_t size, std::size_t from) {
+  while (size - from >= kBlock && !blockHoldsHigh(data + from)) from += kBlock;
+  for (; from < size; ++from)
+    if (data[from] >= 0x80) return true;
+  return false;
+}
+
 // One multi-byte UTF-8 sequence: its length in bytes and its code point.
 struct Sequence {
   std::size_t length;  // 0 when the bytes are not a valid sequence
@@ -159,7 +190,28 @@ void settleClassFields(ClassDoc& doc, bool nested, std::string* text) {
 
 }  // namespace
 
-bool decodeHeaderText(std::string* text) {
+ByteSurvey surveyBytes(std::string_view text) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  ByteSurvey found;
+  // Up to the first byte of either kind one test tells both apart; past it
+  // only the other kind is looked for.
+  const std::size_t first = findZeroOrHigh(data, size, 0);
+  if (first == size) return found;
+  if (data[first] == 0) {
+    found.zeroBytes = true;
+    found.highBytes = holdsHigh(data, size, first);
+  } else {
+    found.highBytes = true;
+    found.zeroBytes = std::memchr(data + first, 0, size - first) != nullptr;
+  }
+  return found;
+}
+
+bool decodeHeaderText(std::string* text) { return decodeHeaderText(text, surveyBytes(*text)); }
+
+bool decodeHeaderText(std::string* text, const ByteSurvey& bytes) {
+  if (!bytes.highBytes) return false;
   const auto* data = reinterpret_cast<const unsigned char*>(text->data());
   const Survey found = survey(data, text->size());
   if (!found.isUtf8) return false;

@@ -28,6 +28,15 @@ namespace kalipto {
 /// input of a header, so no header text read as text holds it of its own.
 constexpr char kReferenceMark = 26;
 
+/// What one pass over the bytes of a header's text finds out.
+struct ByteSurvey {
+  bool highBytes = false;  ///< some byte is 128-255: the text may be UTF-8
+  bool zeroBytes = false;  ///< some byte is zero: its line is cut there
+};
+
+/// Looks at every byte of |text| once.
+ByteSurvey surveyBytes(std::string_view text);
+
 /// If |text|, a header's text after the text rules of reading, is valid
 /// UTF-8 holding at least one multi-byte sequence, replaces it by its
 /// ISO-8859-1 form without a leading byte-order mark; else leaves it as it
@@ -35,6 +44,10 @@ constexpr char kReferenceMark = 26;
 /// kReferenceMark: the records read from it then need settleReferences.
 /// REQUIRES: |text| holds no byte 26.
 bool decodeHeaderText(std::string* text);
+
+/// decodeHeaderText for a text whose bytes |bytes| surveyed: a text of no
+/// byte 128-255 is left as it is without another look.
+bool decodeHeaderText(std::string* text, const ByteSurvey& bytes);
 
 /// Gives the references in the classes of |docs| from |first| on, nested
 /// classes and members included, their "&", except in member declarations.

@@ -77,6 +77,37 @@ TEST(DecodeHeaderTextTest, DecodesValidUtf8AndPassesEverythingElse) {
   }
 }
 
+// Each kind of byte alone, both in either order, in a block's first or last
+// byte and in the tail after the last whole block.
+TEST(SurveyBytesTest, FindsZeroAndHighBytesWherever) {
+  const std::string run(200, 'x');
+  const std::string zero(1, '\0');
+  struct Case {
+    std::string text;
+    bool high;
+    bool zero;
+  } cases[] = {
+      {"", false, false},
+      {run, false, false},
+      {run + "\x7F\x01", false, false},
+      {"\x80" + run, true, false},
+      {run.substr(0, 63) + "\xFF" + run, true, false},
+      {run + "\xE9", true, false},
+      {zero + run, false, true},
+      {run.substr(0, 64) + zero + run, false, true},
+      {run + zero, false, true},
+      {"\xE9" + run + zero, true, true},
+      {zero + run + "\xE9", true, true},
+      {run + zero + "\xE9", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    const ByteSurvey found = surveyBytes(c.text);
+    EXPECT_EQ(found.highBytes, c.high);
+    EXPECT_EQ(found.zeroBytes, c.zero);
+  }
+}
+
 TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
   std::string text =
       "/**\nCusto em \xE2\x82\xAC.\n*/\n"

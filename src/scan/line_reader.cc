@@ -10,10 +10,11 @@ namespace kalipto {
 
 namespace {
 
+constexpr std::uint32_t kFourSpaces = 0x20202020;
+
 // |begin| past the runs of four spaces there, before |end|: indentation is
 // mostly spaces, and four at a time cost one test.
 const char* skipFourSpaces(const char* begin, const char* end) {
-  constexpr std::uint32_t kFourSpaces = 0x20202020;
   for (std::uint32_t four; end - begin >= 4; begin += 4) {
     std::memcpy(&four, begin, 4);
     if (four != kFourSpaces) break;
@@ -34,9 +35,12 @@ std::string_view trimLine(std::string_view line) {
 LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
 
 LineReader::LineReader(std::string* text, ReadObserver* observer)
+    : LineReader(text, observer, std::memchr(text->data(), '\0', text->size()) != nullptr) {}
+
+LineReader::LineReader(std::string* text, ReadObserver* observer, bool holdsZero)
     : text_(text->data()),
       size_(text->size()),
-      holdsZero_(std::memchr(text_, '\0', size_) != nullptr),
+      holdsZero_(holdsZero),
       observer_(observer),
       lineByLine_(holdsZero_ || observer != nullptr) {}
 
@@ -76,8 +80,18 @@ std::string_view LineReader::readLine() {
   return readNextLine();
 }
 
+// The lines are left where they stand unless zero bytes cut them or the
+// input ends first; then they are read again, untold, and gathered.
 std::string_view LineReader::readCommentBlock() {
-  return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
+  if (holdsZero_ || pushedBack_ || atEnd_)
+    return observer_ ? gatherCommentBlock<true>() : gatherCommentBlock<false>();
+  const std::size_t opening = lineStart_, first = position_;
+  const bool closed = observer_ ? readPastCommentBlock() : passClosingLine();
+  if (closed) return std::string_view(text_ + first, lineStart_ - first);  // up to its line feed
+  position_ = first;
+  lineStart_ = opening;
+  atEnd_ = false;
+  return gatherCommentBlock<false>();
 }
 
 // The gathered lines never overtake the line being read: each takes at most
@@ -101,37 +115,66 @@ std::string_view LineReader::gatherCommentBlock() {
   return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
-// Without zero bytes the closing line is found by looking for "*/" alone:
-// comment lines seldom hold it, so most are never looked at one by one.
 void LineReader::skipCommentBlock() {
-  if (!lineByLine_ && !pushedBack_ && !atEnd_) {
-    const std::string_view text(text_, size_);
-    for (std::size_t token = text.find("*/", position_); token != std::string_view::npos;
-         token = text.find("*/", token + 1)) {
-      std::size_t lineBegin, lineEnd;
-      if (!isTokenLine(token, &lineBegin, &lineEnd)) continue;
-      lineStart_ = lineBegin;
-      lastLine_ = text.substr(token, 2);
-      position_ = lineEnd < size_ ? lineEnd + 1 : size_;
-      atEnd_ = lineEnd == size_;
-      return;
-    }
-  }
-  readPastCommentBlock();
+  if (lineByLine_ || pushedBack_ || atEnd_ || !passClosingLine()) readPastCommentBlock();
 }
 
-void LineReader::readPastCommentBlock() {
+// Looks for the "/" of each "*/": comment lines often start with "*", seldom
+// hold "/", so most are never looked at one by one.
+bool LineReader::passClosingLine() {
+  for (std::size_t slash = position_ + 1; slash < size_; ++slash) {
+    const void* found = std::memchr(text_ + slash, '/', size_ - slash);
+    if (found == nullptr) return false;
+    slash = static_cast<std::size_t>(static_cast<const char*>(found) - text_);
+    if (text_[slash - 1] != '*') continue;
+    std::size_t lineBegin, lineEnd;
+    if (!isPlainTokenLine(slash - 1, &lineBegin, &lineEnd) &&
+        !isTokenLine(slash - 1, &lineBegin, &lineEnd))
+      continue;
+    lineStart_ = lineBegin;
+    lastLine_ = std::string_view(text_ + slash - 1, 2);
+    position_ = lineEnd < size_ ? lineEnd + 1 : size_;
+    atEnd_ = lineEnd == size_;
+    return true;
+  }
+  return false;
+}
+
+bool LineReader::readPastCommentBlock() {
   while (!atEnd_) {
     const std::string_view line = readLine();
     const bool closing = line == "*/";
     tell(line, closing ? LineRole::CommentClose : LineRole::CommentText);
-    if (closing) break;
+    if (closing) return true;
   }
+  return false;
+}
+
+// Closing lines are mostly indented with spaces: four at a time cost one test.
+std::size_t LineReader::skipFourSpacesBack(std::size_t at) const {
+  for (std::uint32_t four; at - position_ >= 4; at -= 4) {
+    std::memcpy(&four, text_ + at - 4, 4);
+    if (four != kFourSpaces) break;
+  }
+  return at;
+}
+
+// Most closing lines are indented with spaces alone and end right after the
+// token: those are told at little cost.
+bool LineReader::isPlainTokenLine(std::size_t token, std::size_t* lineBegin,
+                                  std::size_t* lineEnd) const {
+  if (token + 2 >= size_ || text_[token + 2] != '\n') return false;
+  std::size_t before = skipFourSpacesBack(token);
+  while (before > position_ && text_[before - 1] == ' ') --before;
+  if (before != position_ && text_[before - 1] != '\n') return false;
+  *lineBegin = before;
+  *lineEnd = token + 2;
+  return true;
 }
 
 bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
                              std::size_t* lineEnd) const {
-  std::size_t before = token;
+  std::size_t before = skipFourSpacesBack(token);
   for (; before > position_ && text_[before - 1] != '\n'; --before)
     if (!isLineSpace(text_[before - 1])) return false;
   std::size_t after = token + 2;
@@ -142,23 +185,35 @@ bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
   return true;
 }
 
-void LineReader::skipLinesNotStartingWith(std::string_view firsts) {
-  if (lineByLine_ || pushedBack_ || atEnd_) return;
+// Each line passed over costs a look at its first bytes and a search for its
+// line feed; the line wanted is taken where that look left off.
+std::string_view LineReader::readLineStartingWith(std::string_view firsts) {
+  if (lineByLine_ || pushedBack_ || atEnd_) return readLine();
   while (position_ < size_) {
     std::size_t first =
         static_cast<std::size_t>(skipFourSpaces(text_ + position_, text_ + size_) - text_);
     while (first < size_ && text_[first] != '\n' && isLineSpace(text_[first])) ++first;
-    if (first == size_) return;
-    if (text_[first] != '\n') {
-      for (char wanted : firsts)
-        if (text_[first] == wanted) return;
-      const void* lineFeed = std::memchr(text_ + first, '\n', size_ - first);
-      if (lineFeed == nullptr) return;
-      first = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_);
-    }
+    if (first == size_) break;
+    const auto* lineFeed = static_cast<const char*>(
+        text_[first] == '\n' ? text_ + first : std::memchr(text_ + first, '\n', size_ - first));
+    if (lineFeed != text_ + first)
+      for (const char wanted : firsts)
+        if (text_[first] == wanted) return takeLine(first, lineFeed);
+    if (lineFeed == nullptr) break;  // the last line is left to readLine
     lineStart_ = position_;
-    position_ = first + 1;
+    position_ = static_cast<std::size_t>(lineFeed - text_) + 1;
   }
+  return readLine();
+}
+
+std::string_view LineReader::takeLine(std::size_t first, const char* lineFeed) {
+  const char* end = lineFeed ? lineFeed : text_ + size_;
+  while (end > text_ + first && isLineSpace(end[-1])) --end;
+  lineStart_ = position_;
+  position_ = lineFeed ? static_cast<std::size_t>(lineFeed - text_) + 1 : size_;
+  atEnd_ = lineFeed == nullptr;
+  lastLine_ = std::string_view(text_ + first, static_cast<std::size_t>(end - (text_ + first)));
+  return lastLine_;
 }
 
 }  // namespace kalipto

@@ -2,9 +2,9 @@
 //
 // The reader works over the file's whole text, already read into memory, and
 // hands out views into it: no line is copied. The views stay valid as long
-// as the text does. A comment block is gathered in place: its trimmed lines
-// are moved together over the bytes they came from, so that the comment too
-// is a view into the text, which is never longer for it.
+// as the text does. A comment block is a view of its lines as they stand, or
+// where that cannot be, of its trimmed lines moved together over the bytes
+// they came from: the text is never longer for it.
 
 #ifndef KALIPTO_SCAN_LINE_READER_H_
 #define KALIPTO_SCAN_LINE_READER_H_
@@ -50,6 +50,10 @@ class LineReader {
   /// every line one by one: the passes over lines below read each of them.
   LineReader(std::string* text, ReadObserver* observer);
 
+  /// As above, for a text whose zero bytes were already looked for:
+  /// |holdsZero| tells whether it holds one.
+  LineReader(std::string* text, ReadObserver* observer, bool holdsZero);
+
   /// The observer given, or null.
   ReadObserver* observer() const { return observer_; }
 
@@ -87,9 +91,12 @@ class LineReader {
 
   /// Reads the lines of a documentation comment, after its opening line, up
   /// to and including the closing line "*/", and returns them each followed
-  /// by a line feed, ending with what it has when the input ends first. The
-  /// lines are gathered over the text from the opening line on, whose bytes
-  /// make room for the line feed a last line without one is given.
+  /// by a line feed, ending with what it has when the input ends first.
+  /// Each line is to be trimmed (trimLine) where it is used: the lines are
+  /// as they stand in the text, between the opening and the closing line,
+  /// unless the input ends first or lines are cut at zero bytes; then they
+  /// are trimmed and gathered over the text from the opening line on, whose
+  /// bytes make room for the line feed a last line without one is given.
   /// REQUIRES: the last line read, not put back, is the opening line.
   std::string_view readCommentBlock();
 
@@ -98,16 +105,21 @@ class LineReader {
   /// REQUIRES: the last line read, not put back, is the opening line.
   void skipCommentBlock();
 
-  /// Passes over the lines ahead whose first byte after leading whitespace
-  /// is none of |firsts|, blank lines included, as readLine would read
-  /// them: for a caller that only looks for lines starting so. Stops before
-  /// the last line if it has no line feed, and does nothing while a line is
-  /// put back.
-  void skipLinesNotStartingWith(std::string_view firsts);
+  /// Reads the next line whose first byte after leading whitespace is one
+  /// of |firsts|, as readLine would, passing over the lines before it, blank
+  /// lines included: for a caller that only looks for lines starting so. The
+  /// last line, if it has no line feed, is read whatever it starts with.
+  /// While a line is put back, or where lines are read one by one (zero
+  /// bytes, an observer), this is readLine: the next line, whatever it is.
+  std::string_view readLineStartingWith(std::string_view firsts);
 
  private:
   // readLine when no line is put back.
   std::string_view readNextLine();
+
+  // Reads the line whose first byte after leading whitespace is at |first|,
+  // ending at |lineFeed| (null for the end of the text).
+  std::string_view takeLine(std::size_t first, const char* lineFeed);
 
   void tellObserver(std::string_view line, LineRole role);
 
@@ -115,13 +127,25 @@ class LineReader {
   template <bool kObserved>
   std::string_view gatherCommentBlock();
 
-  // skipCommentBlock by reading each line, telling the observer if there is one.
-  void readPastCommentBlock();
+  // skipCommentBlock by reading each line, telling the observer if there is
+  // one. Returns whether the closing line was read.
+  bool readPastCommentBlock();
+
+  // Moves past the closing line of the comment being read, found without
+  // reading the lines before it, as if it had been read; false, moving
+  // nowhere, when the text holds none.
+  bool passClosingLine();
 
   // Whether the line around the two bytes at |token|, which is not before
   // the line at |position_|, is blank but for them; if so, where it begins
   // and where its line feed (or the end of the text) is.
   bool isTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
+  // |at|, not before |position_|, moved back over the runs of four spaces
+  // before it, down to |position_| at most.
+  std::size_t skipFourSpacesBack(std::size_t at) const;
+  // isTokenLine for a line of spaces, the token and its line feed; false,
+  // saying nothing, for any other line.
+  bool isPlainTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
 
   char* text_;
   std::size_t size_;

@@ -15,12 +15,11 @@ namespace kalipto {
 
 namespace {
 
-void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail detail,
-                 ReadObserver* observer) {
-  LineReader reader(text, observer);
+void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_view name,
+                 Detail detail, ReadObserver* observer) {
+  LineReader reader(text, observer, holdsZero);
   while (!reader.atEnd()) {
-    reader.skipLinesNotStartingWith("/");
-    const std::string_view line = reader.readLine();
+    const std::string_view line = reader.readLineStartingWith("/");
     const bool opening = line == "/**";
     reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
     if (!opening) continue;
@@ -40,10 +39,11 @@ void loadClasses(DocSet& docs, std::string* text, std::string_view name, Detail 
 
 // restoreDetails for a text whose records need their references settled:
 // read whole into a DocSet of their own, whose details go over.
-bool restoreSettledDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
+bool restoreSettledDetails(std::string* text, bool holdsZero,
+                           const std::vector<ClassDoc*>& classes) {
   DocSet fresh;
   fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
-  loadClasses(fresh, text, std::string_view(), Detail::Whole, nullptr);
+  loadClasses(fresh, text, holdsZero, std::string_view(), Detail::Whole, nullptr);
   settleReferences(fresh, text, 0);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
@@ -59,12 +59,12 @@ bool restoreSettledDetails(std::string* text, const std::vector<ClassDoc*>& clas
 
 // restoreDetails for a text that needs no settling: the details are read
 // straight into the outlines, whose heads are checked on the way.
-bool restoreDetailsInPlace(std::string* text, const std::vector<ClassDoc*>& classes) {
-  LineReader reader(text);
+bool restoreDetailsInPlace(std::string* text, bool holdsZero,
+                           const std::vector<ClassDoc*>& classes) {
+  LineReader reader(text, nullptr, holdsZero);
   std::size_t next = 0;
   while (!reader.atEnd()) {
-    reader.skipLinesNotStartingWith("/");
-    if (reader.readLine() != "/**") continue;
+    if (reader.readLineStartingWith("/") != "/**") continue;
     if (next == classes.size()) return false;
     ClassDoc& doc = *classes[next++];
     doc.comment = reader.readCommentBlock();
@@ -76,8 +76,10 @@ bool restoreDetailsInPlace(std::string* text, const std::vector<ClassDoc*>& clas
 }  // namespace
 
 bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
-  const bool restored = decodeHeaderText(text) ? restoreSettledDetails(text, classes)
-                                               : restoreDetailsInPlace(text, classes);
+  const ByteSurvey bytes = surveyBytes(*text);
+  const bool restored = decodeHeaderText(text, bytes)
+                            ? restoreSettledDetails(text, bytes.zeroBytes, classes)
+                            : restoreDetailsInPlace(text, bytes.zeroBytes, classes);
   if (!restored)
     for (ClassDoc* doc : classes) doc->dropDetails();
   return restored;
@@ -85,9 +87,10 @@ bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
 
 void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
                     ReadObserver* observer) {
-  const bool hasReferences = decodeHeaderText(text);
+  const ByteSurvey bytes = surveyBytes(*text);
+  const bool hasReferences = decodeHeaderText(text, bytes);
   const std::size_t first = docs.classes.size();
-  loadClasses(docs, text, name, detail, observer);
+  loadClasses(docs, text, bytes.zeroBytes, name, detail, observer);
   if (hasReferences) settleReferences(docs, text, first);
 }
 

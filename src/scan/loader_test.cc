@@ -10,6 +10,14 @@
 namespace kalipto {
 namespace {
 
+// The lines of |comment| as the pages show them, each followed by "\n".
+std::string shownLines(std::string_view comment) {
+  std::string shown;
+  forEachCommentLine(comment,
+                     [&shown](std::string_view line) { shown.append(line).push_back('\n'); });
+  return shown;
+}
+
 std::vector<std::string> namesOf(const DocSet& docs) {
   std::vector<std::string> names;
   for (const auto& doc : docs.classes) names.push_back(doc->name + "@" + doc->header);
@@ -54,7 +62,7 @@ TEST(LoadHeaderTextTest, KeepsTheCommentOfAWholeClassOnly) {
   std::string outlineText = header;
   loadHeaderText(docs, &outlineText, "a.h", Detail::Outline, nullptr);
   ASSERT_EQ(docs.classes.size(), 2u);
-  EXPECT_EQ(docs.classes[0]->comment, "Uma <B>classe</B> \xE9 isto.\n\n");
+  EXPECT_EQ(shownLines(docs.classes[0]->comment), "Uma <B>classe</B> \xE9 isto.\n\n");
   EXPECT_EQ(docs.classes[1]->comment, "");
   EXPECT_EQ(outlineText, header);
 }
