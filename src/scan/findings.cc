@@ -34,7 +34,7 @@ inline bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 // |text| between quotes, cut to a length that reads on one console line.
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   constexpr std::size_t kMostShown = 60;
   if (text.size() <= kMostShown) return "'" + std::string(text) + "'";
   return "'" + std::string(text.substr(0, kMostShown)) + "...'";
@@ -266,7 +266,7 @@ void FindingsObserver::onHead(const HeadReading& head) {
   if (classHead && !quiet) noteQualifiedBases(head);
   if (watched && headLineEndDepth_ < headBraceDepth_) {
     add(head.line, FindingKind::NestedClose,
-        "as chaves da classe " + quoted(head.name) +
+        "as chaves da classe " + inQuotes(head.name) +
             " fecham na propria linha do {, mas a ferramenta le o corpo ate a proxima "
             "linha };, que termina a classe no lugar dela; escreva o corpo nas linhas "
             "seguintes e }; sozinho na ultima");
@@ -409,7 +409,7 @@ void FindingsObserver::reportEndedClass(const EndedClass& ended, std::size_t rea
                                 ? "ate o fim do arquivo, onde as chaves dela ainda estao abertas"
                                 : "ate o fim real dela, na linha " + std::to_string(realEnd);
   add(ended.closeLine, FindingKind::NestedClose,
-      "esta linha }; termina a classe " + quoted(ended.name) + " (linha " +
+      "esta linha }; termina a classe " + inQuotes(ended.name) + " (linha " +
           std::to_string(ended.headLine) +
           "), mas pelas chaves ela fecha algo aberto dentro dela (um enum, struct, union "
           "ou class aninhado, uma funcao, um inicializador); " +
@@ -427,7 +427,7 @@ void FindingsObserver::checkLabelLike(std::size_t number, std::string_view line)
   const std::string access(label.access);
   if (label.slotLabel) {
     add(number, FindingKind::NotALabel,
-        "a ferramenta nao le " + quoted(line) +
+        "a ferramenta nao le " + inQuotes(line) +
             " como rotulo de acesso: o acesso dos membros seguintes continua o de antes; "
             "escreva uma linha " +
             access + ": antes dela, que compila e quer dizer o mesmo");
@@ -446,7 +446,7 @@ void FindingsObserver::checkNestedLabel(std::size_t number) {
   const OpenBody& body = open_.back();
   if (!body.watched || !counting_ || braces_.depth() <= body.braceDepth) return;
   add(number, FindingKind::NotALabel,
-      "este rotulo esta dentro de algo aninhado na classe " + quoted(body.name) +
+      "este rotulo esta dentro de algo aninhado na classe " + inQuotes(body.name) +
           ", mas a ferramenta o toma como o acesso da propria classe dali em diante; "
           "depois do fim do que esta aninhado, escreva de novo o rotulo que vale na classe");
 }
@@ -497,10 +497,10 @@ void FindingsObserver::checkDeclaration(std::size_t number, std::string_view lin
     advice = "ponha essa linha antes do /**";
   } else if (isOnlyTemplateHead(line)) {
     what = "so template <...>";
-    advice = "escreva " + quoted(line) + " e a declaracao na mesma linha";
+    advice = "escreva " + inQuotes(line) + " e a declaracao na mesma linha";
   } else if (isOnlyAttributesOrMacros(line)) {
     what = "so atributos ou macros";
-    advice = "escreva " + quoted(line) + " na linha da declaracao";
+    advice = "escreva " + inQuotes(line) + " na linha da declaracao";
   } else {
     return;
   }
@@ -527,13 +527,13 @@ void FindingsObserver::followNestedStruct(std::string_view line) {
   if (line == "};") {
     if (nested.keyword == "struct") {
       add(nested.line, FindingKind::NestedStruct,
-          "a struct " + quoted(nested.name) + " documentada dentro de " + quoted(nested.owner) +
+          "a struct " + inQuotes(nested.name) + " documentada dentro de " + inQuotes(nested.owner) +
               " e lida como um membro: os membros dela saem como de " + nested.owner +
               ", e o }; dela termina " + nested.owner + "; escreva class " + nested.name +
               " (cada base com public) e public: como primeira linha do corpo");
     } else {
       add(nested.line, FindingKind::NestedStruct,
-          "a union " + quoted(nested.name) + " documentada dentro de " + quoted(nested.owner) +
+          "a union " + inQuotes(nested.name) + " documentada dentro de " + inQuotes(nested.owner) +
               " e lida como um membro: os membros dela saem como de " + nested.owner +
               ", e o }; dela termina " + nested.owner + "; escreva o fim dela como }; // " +
               nested.name);
@@ -596,7 +596,7 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
   if (endsWith(line, "*/")) {
     if (!closingReported_)
       add(commentOpening_, FindingKind::UnclosedComment,
-          "o comentario nao termina em " + quoted(line) +
+          "o comentario nao termina em " + inQuotes(line) +
               ", que nao e */ sozinho: ele segue ate a proxima linha */ e engole o "
               "que vem antes; escreva */ sozinho na linha");
     closingReported_ = true;
@@ -624,7 +624,8 @@ void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view 
             "em vez de /**";
   add(head.line, FindingKind::NotAClassHead,
       "o comentario de documentacao nao vem antes de uma classe (a linha " +
-          (firstWord.empty() ? std::string("esta em branco") : "comeca com " + quoted(firstWord)) +
+          (firstWord.empty() ? std::string("esta em branco")
+                             : "comeca com " + inQuotes(firstWord)) +
           "), mas a ferramenta le ali uma classe; " + advice);
 }
 
@@ -652,7 +653,7 @@ void FindingsObserver::checkUnnamed(const HeadReading& head) {
   } else {
     const bool colon = endsWith(name, ":") && !endsWith(name, "::");
     add(head.line, FindingKind::NotAName,
-        "le o nome da classe como " + quoted(name) + ", que nao e um nome C++" +
+        "le o nome da classe como " + inQuotes(name) + ", que nao e um nome C++" +
             (colon ? "; escreva um branco antes do :" : ""));
   }
 }
@@ -689,7 +690,7 @@ void FindingsObserver::checkWordAfterName(const HeadReading& head, std::string_v
         "le a classe como " + name + "; o nome parece ser " + std::string(next));
   } else {
     add(head.line, FindingKind::ExportMacro,
-        "le a classe como " + name + ", e " + quoted(next) +
+        "le a classe como " + name + ", e " + inQuotes(next) +
             " depois do nome fica de fora; escreva o nome por ultimo, logo antes do : ou "
             "do {");
   }
@@ -702,7 +703,7 @@ void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view
   for (const auto& [begin, end] : headComments_) {
     if (baseBegin < begin || baseBegin >= end) continue;
     add(head.line, FindingKind::UnlinkedBase,
-        "le " + quoted(base) +
+        "le " + inQuotes(base) +
             " como classe base, por achar public num comentario do cabecalho; escreva o "
             "comentario antes do /** ou em outra linha depois do {");
     return;
@@ -715,14 +716,14 @@ void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view
     while (wordBegin > 0 && !isLineSpace(text[wordBegin - 1])) --wordBegin;
     const std::string_view word = text.substr(wordBegin, wordEnd(text, keyword) - wordBegin);
     add(head.line, FindingKind::UnlinkedBase,
-        "le " + quoted(base) + " como classe base, por achar public dentro de " + quoted(word));
+        "le " + inQuotes(base) + " como classe base, por achar public dentro de " + inQuotes(word));
   } else if (!isName(base) && !isWholeTemplateId(base) &&
              !(startsWith(base, "::") &&
                (isName(base.substr(2)) || isWholeTemplateId(base.substr(2))))) {
     // "::Name" reads as written: whether it should link is for the
     // comparison with the run's classes.
     add(head.line, FindingKind::UnlinkedBase,
-        "le a classe base como " + quoted(base) + ", que nao e um nome" + baseAdvice(base));
+        "le a classe base como " + inQuotes(base) + ", que nao e um nome" + baseAdvice(base));
   }
 }
 
@@ -760,7 +761,7 @@ void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLi
     at = skipSpace(base, end);
   }
   add(headLine, FindingKind::UnlinkedBase,
-      "a base " + quoted(base) +
+      "a base " + inQuotes(base) +
           " nao tem public, protected nem private, e a ferramenta so liga as bases "
           "public; escreva : public " +
           std::string(base));
