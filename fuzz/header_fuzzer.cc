@@ -283,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& doc : docs.classes) {
     if (takenByFileSystem(doc->name))
       expectedPages.insert(pageFileName(doc->name));
-    else
+    else if (!doc->name.empty())  // a class of no name is to have no page
       ++unwritable;
   }
 

@@ -1,0 +1,4 @@
+/**
+Clsoed comment, class without a brac__declspec Open : public Base
+/**
+Another comment, never closed
