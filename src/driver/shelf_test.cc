@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "driver/add_files.h"
 #include "driver/generate.h"
 #include "page_test_util.h"
@@ -175,8 +176,8 @@ TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
   writeFile(dir.file("h.h"), "changed");
   EXPECT_FALSE(generate(docs, shelf, dir.path(), console));
-  EXPECT_EQ(console.errors(), "Falha na gravacao do arquivo " + dir.file("A.html") +
-                                  "\nFalha na gravacao do arquivo " + dir.file("B.html") + "\n");
+  EXPECT_EQ(console.errors(), testing::texts::kWriteFailure + dir.file("A.html") + "\n" +
+                                  testing::texts::kWriteFailure + dir.file("B.html") + "\n");
   const std::string page = readFile(dir.file("B.html"));
   EXPECT_NE(page.find("<H1 CLASS=\"h1\">B</H1>"), std::string::npos);
   EXPECT_NE(page.find("</HTML>\r\n"), std::string::npos);

@@ -772,7 +772,10 @@ bool cut(Handle handle, std::uint64_t size) {
 
 // A close that a signal interrupted has still let the descriptor go, and
 // the bytes were written before it.
-bool close(Handle handle) { return sys::close(fdOf(handle)) == 0 || errno == EINTR; }
+bool close(Handle handle) {
+  fault::mark("page close");
+  return sys::close(fdOf(handle)) == 0 || errno == EINTR;
+}
 
 }  // namespace page_file
 

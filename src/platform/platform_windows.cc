@@ -832,7 +832,10 @@ bool cut(Handle handle, std::uint64_t size) {
   return seek(handle, size) && callSetEndOfFile(handleOf(handle)) != 0;
 }
 
-bool close(Handle handle) { return callCloseHandle(handleOf(handle)) != 0; }
+bool close(Handle handle) {
+  fault::mark("page close");
+  return callCloseHandle(handleOf(handle)) != 0;
+}
 
 }  // namespace page_file
 
