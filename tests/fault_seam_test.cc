@@ -34,6 +34,7 @@
 #include "fault_judge.h"
 #include "page_test_util.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scan/doc_set.h"
 #include "test_util.h"
 

@@ -16,6 +16,7 @@
 #include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 namespace kalipto {
 
