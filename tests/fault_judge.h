@@ -66,10 +66,11 @@ Seed plant(const Seed& seed, const std::string& folder, const std::string& besid
 struct FolderState {
   Pages pages;                   ///< every entry of the folder, its bytes read through any link
   Pages outside;                 ///< the seed's outside files
-  std::set<std::string> notOwn;  ///< entries that are not a plain file of one name
+  std::set<std::string> notOwn;  ///< entries that are not a plain file of one name (a link)
 };
 
 /// What |folder| (seeded with |seed|, outside files in |beside|) holds now.
+/// REQUIRES: no FIFO in |folder|, whose bytes are read.
 FolderState lookAt(const std::string& folder, const std::string& beside, const Seed& seed);
 
 /// A run as the judge sees it.

@@ -24,10 +24,10 @@ TEST(AddFilesTest, AnnouncesEachHeaderAndReportsOpenFailures) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  std::string room;
+  std::string scratch;
   std::size_t headersRead = 0;
-  EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &room, &headersRead));
-  EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &room, &headersRead));
+  EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &scratch, &headersRead));
+  EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &scratch, &headersRead));
   EXPECT_EQ(headersRead, 1u);
   EXPECT_EQ(console.emitted,
             (RecordingConsole::Emitted{{kOut, "Carregando " + dir.file("a.h") + " "},

@@ -84,8 +84,8 @@ struct FileStamp {
 /// (an endless device): a read error part way counts as a failure to open,
 /// never as the end of the file. EINTR is retried. The
 /// bytes |text| already holds may be read over in place, which spares a
-/// caller that reads one file after another into the same string the
-/// clearing of its room each time.
+/// caller that reads one file after another into the same scratch string
+/// the clearing of its bytes each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// As readTextFile, but only when the file opened at |path| still has the
