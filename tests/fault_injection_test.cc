@@ -2,26 +2,15 @@
 // syscall tampering fails one system call of a small run at a time, every
 // call the tool makes in turn, with each error that call can meet. It is
 // done twice: over a first run into an empty folder, and over a re-run into
-// a folder that holds an earlier run's pages, most of them as the run makes
-// them, one that differs part way and one that is longer, so that pages are
-// compared, rewritten in place and cut. Every run is held to the tool's
-// failure rules:
-//   - it ends by itself, in time, with exit status 0 or 2, never by a signal;
-//   - its standard error holds nothing but the tool's two failure messages,
-//     and the exit status is 2 exactly when one was written;
-//   - a header reported as not opened makes the run the same as one in
-//     which that header is a folder, a pattern reported as not listed the
-//     same as one without that pattern: console bytes and pages alike, but
-//     for the pages named in a write failure;
-//   - so exit status 0 means the same console bytes and the same pages as a
-//     clean run, but for a console write that failed, which the tool drops;
-//   - a call interrupted (EINTR), and a write that could not be made at
-//     once (EAGAIN), leave the run as the clean run, exit status 0: the tool
-//     retries the one (a close that was interrupted has closed) and waits
-//     for the other; a read that could not be made at once is a read error;
-//   - a page whose close failed otherwise is reported;
-//   - a page the run does not write keeps its earlier bytes;
-//   - a plain run after it, over what it left, makes the clean run's pages.
+// a folder that holds an earlier run's pages (fault_judge.h, seedOver): some
+// as the run makes them, one that differs part way, one longer, one
+// shorter, a link and a second name of a file in page places, so that pages
+// are compared, rewritten in place, cut and replaced. Every run ends by
+// itself, in time, never by a signal, fails the very call meant, and is
+// held to the promises of the judge the in-process sweep shares
+// (fault_judge.h). The tool retries an interrupted call (a close that was
+// interrupted has closed) and waits for a write that could not be made at
+// once; a read that could not be made at once is a read error.
 //
 // Memory calls (mmap, munmap, brk, mprotect) are not swept: the allocator
 // falls back from one to another, so a single failed call tells little.
@@ -53,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+#include "console_texts.h"
+#include "fault_judge.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -93,6 +84,7 @@ const CallFaults kSweep[] = {
     {"fcntl", kFcntlErrors},
     {"fcntl64", kFcntlErrors},
     {"flock", {"ENOLCK", "EINTR"}},
+    {"unlink", {"EIO", "EACCES", "EINTR"}},
 };
 
 constexpr int kParallelRuns = 4;
@@ -138,19 +130,17 @@ void writeInputs(const ScopedTempDir& dir) {
   writeFile(dir.file("gen/grande.h"), documented("class Grande : public Base", longComment()));
 }
 
-// The files of a working folder, by name, and their bytes.
-using Pages = std::map<std::string, std::string>;
-
 // A folder for one run: "in" and "gen" beside "out", the working folder,
 // so that every run names its inputs by the same relative paths.
 class RunFolder {
  public:
-  // Links "in" and "gen" to those of |inputs|, and puts |pages| in "out".
-  explicit RunFolder(const ScopedTempDir& inputs, const Pages& pages = {}) {
+  // Links "in" and "gen" to those of |inputs|, and puts |seed| in "out",
+  // its outside files beside it.
+  explicit RunFolder(const ScopedTempDir& inputs, const Seed& seed = {}) {
     makeOut();
     for (const char* name : {"in", "gen"})
       EXPECT_EQ(0, ::symlink(inputs.file(name).c_str(), dir_.file(name).c_str()));
-    for (const auto& page : pages) writeFile(out() + "/" + page.first, page.second);
+    seed_ = plant(seed, out(), dir_.path());
   }
   // Copies "in" and "gen" of |inputs|, each of |folders| (paths as the
   // run names them) made a folder instead of a file.
@@ -172,27 +162,23 @@ class RunFolder {
 
   std::string out() const { return dir_.file("out"); }
   std::string file(const std::string& name) const { return dir_.file(name); }
+  FolderState state() const { return lookAt(out(), dir_.path(), seed_); }
 
  private:
   void makeOut() { EXPECT_EQ(0, ::mkdir(out().c_str(), 0755)); }
 
   ScopedTempDir dir_;
+  Seed seed_;
 };
 
 // ---------------------------------------------------------------------------
 // Runs.
 
-struct RunOutput {
-  std::string out, err, trace;
-  int status = -1;
+struct RunOutput : FaultedRun {
+  std::string trace;
   int signal = 0;
   bool timedOut = false;
-  Pages pages;  // every file in the working folder
 };
-
-void readPages(const std::string& out, RunOutput* run) {
-  for (const std::string& name : listFolder(out)) run->pages[name] = readFile(out + "/" + name);
-}
 
 std::string findOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -260,7 +246,7 @@ void collect(const RunFolder& folder, int status, RunOutput* run) {
   run->out = readFile(folder.file("stdout"));
   run->err = readFile(folder.file("stderr"));
   run->trace = readFile(folder.file("trace"));
-  readPages(folder.out(), run);
+  run->folder = folder.state();
 }
 
 std::vector<std::string> straceCommand(const std::string& strace, const std::string& trace,
@@ -366,11 +352,31 @@ std::string pageOpened(const TracedCall& call) {
   return page ? name : "";
 }
 
+// The page each close of |calls| closes, by the close's place: the last
+// close of a descriptor opened for writing under the page's name. An earlier
+// one let go of an entry that was not the page's own file, to replace it.
+std::map<std::size_t, std::string> pageCloses(const std::vector<TracedCall>& calls) {
+  std::map<long, std::string> openPages;  // by descriptor
+  std::map<std::string, std::size_t> lastClose;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].call.rfind("open", 0) == 0 && resultOf(calls[i]) >= 0)
+      openPages[resultOf(calls[i])] = pageOpened(calls[i]);
+    if (calls[i].call != "close") continue;
+    const auto page = openPages.find(descriptorOf(calls[i]));
+    if (page == openPages.end()) continue;
+    if (!page->second.empty()) lastClose[page->second] = i;
+    openPages.erase(page);
+  }
+  std::map<std::size_t, std::string> closes;
+  for (const auto& page : lastClose) closes[page.second] = page.first;
+  return closes;
+}
+
 // The injections for every swept call among the tool's own calls.
 std::vector<Injection> injectionsFor(const std::vector<TracedCall>& calls,
                                      const std::vector<bool>& tools) {
   std::map<std::string, std::size_t> seen, beforeTool;
-  std::map<long, std::string> openPages;  // by descriptor
+  const std::map<std::size_t, std::string> closes = pageCloses(calls);
   bool toolStarted = false;
   std::vector<Injection> injections;
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -379,13 +385,8 @@ std::vector<Injection> injectionsFor(const std::vector<TracedCall>& calls,
       beforeTool = seen;
     }
     const std::size_t when = ++seen[calls[i].call];
-    std::string closedPage;
-    if (calls[i].call.rfind("open", 0) == 0 && resultOf(calls[i]) >= 0)
-      openPages[resultOf(calls[i])] = pageOpened(calls[i]);
-    if (calls[i].call == "close") {
-      closedPage = openPages[descriptorOf(calls[i])];
-      openPages.erase(descriptorOf(calls[i]));
-    }
+    const auto closed = closes.find(i);
+    const std::string closedPage = closed == closes.end() ? "" : closed->second;
     if (!tools[i]) continue;
     for (const CallFaults& faults : kSweep) {
       if (calls[i].call != faults.call) continue;
@@ -448,46 +449,6 @@ std::string sweptCalls() {
 // ---------------------------------------------------------------------------
 // Judging a run.
 
-const std::string kOpenFailure = "Falha na abertura do arquivo";
-const std::string kWriteFailure = "Falha na gravacao do arquivo ./";
-// Failures that end a run as a whole: every header failed, or memory ran out.
-const std::set<std::string> kRunFailures = {
-    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)", "Memoria insuficiente"};
-// Notices that change nothing in the run, nor its exit status.
-const std::set<std::string> kNotices = {
-    "Aguardando outra execucao neste diretorio...",
-    "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
-    "paginas"};
-
-struct Announcement {
-  std::string path;
-  bool loaded;
-  bool operator==(const Announcement& other) const {
-    return path == other.path && loaded == other.loaded;
-  }
-};
-
-// Splits a run's standard output into its "Carregando " announcements and
-// what follows them. Returns false when it does not have that shape.
-bool parseConsole(const std::string& out, std::vector<Announcement>* announced, std::string* rest) {
-  const std::string word = "Carregando ";
-  std::size_t at = 0;
-  while (out.compare(at, word.size(), word) == 0) {
-    at += word.size();
-    const std::size_t end = out.find(' ', at);
-    if (end == std::string::npos) return false;
-    const std::string path = out.substr(at, end - at);
-    at = end + 1;
-    const bool loaded = out.compare(at, 2, "\r\n") == 0;
-    if (loaded) at += 2;
-    announced->push_back({path, loaded});
-  }
-  *rest = out.substr(at);
-  return true;
-}
-
-bool isPattern(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
-
 // Clean runs without strace over inputs in which some headers are folders
 // and without some patterns, made once for each such variant.
 class References {
@@ -510,7 +471,7 @@ class References {
     run.err = result.err;
     run.status = result.status;
     run.signal = result.signal;
-    readPages(folder.out(), &run);
+    run.folder = folder.state();
     return run;
   }
 
@@ -519,117 +480,39 @@ class References {
   std::map<std::string, RunOutput> runs_;
 };
 
-// How a run ended, for the sweep's table: exit status 0 and the clean
-// run's output; the same but for a console write dropped; exit status 2 and
-// a run like the reference one; some rule broken.
-enum Outcome { kUnaffected, kConsoleLost, kReported, kBroken, kOutcomes };
-
-struct Verdict {
-  Outcome outcome = kBroken;
-  std::string problems;  // empty when every rule held
-};
-
-// A folder that held |earlier| once |written| are written into it.
-Pages overlaid(const Pages& earlier, const Pages& written) {
-  Pages folder = written;
-  folder.insert(earlier.begin(), earlier.end());  // adds only the pages not written
-  return folder;
-}
-
-// The pages of |run| against |expected|, but for the pages in |failed|.
-std::string comparePages(const RunOutput& run, const Pages& expected,
-                         const std::set<std::string>& failed) {
-  std::string problems;
-  for (const auto& page : expected) {
-    if (failed.count(page.first)) continue;
-    auto found = run.pages.find(page.first);
-    if (found == run.pages.end())
-      problems += "  " + page.first + " is missing\n";
-    else if (found->second != page.second)
-      problems += "  " + page.first + " differs from the reference run's\n";
-  }
-  for (const auto& page : run.pages) {
-    if (expected.count(page.first) == 0 && failed.count(page.first) == 0)
-      problems += "  " + page.first + " should not be there\n";
-  }
-  return problems;
-}
-
-// Judges the runs of one sweep, made into folders that held |earlier|.
+// Judges the runs of one sweep, made into folders that held |before|: how
+// the executable's run ended and what was failed, then the promises of the
+// shared judge.
 class Judge {
  public:
-  Judge(References& references, const RunOutput& clean, const ConsoleWrites& consoleWrites,
-        const Pages& earlier)
-      : references_(references), clean_(clean), consoleWrites_(consoleWrites), earlier_(earlier) {}
+  Judge(References& references, const ConsoleWrites& consoleWrites, const FolderState& before)
+      : consoleWrites_(consoleWrites),
+        shared_({"\r\n", "./"}, before,
+                [&references](const std::set<std::string>& folders,
+                              const std::set<std::string>& dropped) -> const FaultedRun& {
+                  return references.get(folders, dropped);
+                }),
+        clean_(references.get({}, {})) {}
+
+  const FaultJudge& shared() const { return shared_; }
 
   // |run| is the injected run, |again| the plain run after it.
-  Verdict judge(const Injection& injection, const RunOutput& run, const RunOutput& again) {
+  Verdict judge(const Injection& injection, const RunOutput& run, const RunOutput& again) const {
     Verdict verdict;
     verdict.problems = ending(run) + injected(injection, run);
-    if (verdict.problems.empty()) verdict.problems = output(injection, run, &verdict.outcome);
-    verdict.problems += restored(again);
-    if (!verdict.problems.empty()) verdict.outcome = kBroken;
-    return verdict;
+    const std::string afterwards = ending(again);
+    if (!verdict.problems.empty() || !afterwards.empty()) {
+      verdict.problems += afterwards.empty() ? "" : "  the plain run after it:\n" + afterwards;
+      return verdict;
+    }
+    return shared_.judge(injectedAs(injection), run, again);
   }
 
  private:
   static std::string ending(const RunOutput& run) {
     if (run.timedOut) return "  did not end within the time limit\n";
     if (run.signal != 0) return "  ended by signal " + std::to_string(run.signal) + "\n";
-    if (run.status != 0 && run.status != 2)
-      return "  exit status " + std::to_string(run.status) + "\n";
     return "";
-  }
-
-  // The console and the pages of a run that ended as it should.
-  std::string output(const Injection& injection, const RunOutput& run, Outcome* outcome) {
-    std::size_t openFailures = 0;
-    std::set<std::string> failedPages;
-    std::string problems = errorLines(run, &openFailures, &failedPages);
-    const bool consoleLost = injection.call == "write" &&
-                             injection.cleanLine.rfind("write(1, ", 0) == 0 &&
-                             injection.error != "EINTR" && injection.error != "EAGAIN";
-    if (consoleLost) {
-      *outcome = kConsoleLost;
-      return problems + lostConsoleWrite(injection, run);
-    }
-    if (mustBeUnaffected(injection)) {
-      *outcome = kUnaffected;
-      return problems + unaffected(run);
-    }
-    *outcome = run.status == 0 ? kUnaffected : kReported;
-    problems += againstReference(run, openFailures, failedPages);
-    if (!injection.closedPage.empty() && failedPages.count(injection.closedPage) == 0)
-      problems += "  the failed close of " + injection.closedPage + " was not reported\n";
-    return problems;
-  }
-
-  // The tool retries an interrupted call (a close that was interrupted has
-  // closed) and waits for a write that could not be made at once: the run
-  // must not show it. A read that could not be made at once is a read error.
-  static bool mustBeUnaffected(const Injection& injection) {
-    return injection.error == "EINTR" ||
-           (injection.error == "EAGAIN" &&
-            (injection.call == "write" || injection.call == "pwrite64"));
-  }
-
-  // The same console, pages and exit status as the clean run.
-  std::string unaffected(const RunOutput& run) const {
-    std::string problems;
-    if (run.status != 0) problems += "  exit status " + std::to_string(run.status) + "\n";
-    if (run.out != clean_.out) problems += "  standard output differs from the clean run's\n";
-    return problems + comparePages(run, overlaid(earlier_, clean_.pages), {});
-  }
-
-  // Whatever a failed run left, the next run puts right.
-  std::string restored(const RunOutput& again) const {
-    std::string problems = ending(again);
-    if (!problems.empty()) return "  the plain run after it:\n" + problems;
-    if (again.status != 0 || again.out != clean_.out || !again.err.empty())
-      problems += "  the plain run after it did not end as the clean run did\n";
-    problems += comparePages(again, overlaid(earlier_, clean_.pages), {});
-    return problems.empty() ? ""
-                            : "  the plain run after it did not put the pages right:\n" + problems;
   }
 
   // The failed call must be the one meant: the same call as in the clean run.
@@ -643,88 +526,30 @@ class Judge {
     return "  the call was never failed\n";
   }
 
-  // Each line on the standard error must be one of the tool's failure
-  // messages, and the exit status 2 exactly when there is one.
-  static std::string errorLines(const RunOutput& run, std::size_t* openFailures,
-                                std::set<std::string>* failedPages) {
-    std::string problems;
-    std::size_t at = 0;
-    bool failures = false;
-    while (at < run.err.size()) {
-      std::size_t end = run.err.find("\r\n", at);
-      if (end == std::string::npos) {
-        problems += "  standard error ends without a line end\n";
-        break;
-      }
-      const std::string line = run.err.substr(at, end - at);
-      at = end + 2;
-      if (line == kOpenFailure) {
-        ++*openFailures;
-        failures = true;
-      } else if (line.rfind(kWriteFailure, 0) == 0 && line.size() > kWriteFailure.size()) {
-        failedPages->insert(line.substr(kWriteFailure.size()));
-        failures = true;
-      } else if (kRunFailures.count(line) != 0) {
-        failures = true;
-      } else if (kNotices.count(line) == 0) {
-        problems += "  not a failure message on standard error: \"" + line + "\"\n";
-      }
+  // The injection as the shared judge knows it: a failed write to the
+  // standard output is dropped, the clean run's bytes less that write's.
+  Injected injectedAs(const Injection& injection) const {
+    Injected injected;
+    injected.call = injection.call;
+    injected.error = injection.error;
+    injected.closedPage = injection.closedPage;
+    injected.consoleWriteLost = injection.call == "write" &&
+                                injection.cleanLine.rfind("write(1, ", 0) == 0 &&
+                                !FaultJudge::retried(injection.call, injection.error);
+    if (injected.consoleWriteLost) {
+      injected.outLessLostWrite = clean_.out;
+      const auto place = consoleWrites_.find(injection.when);
+      if (place != consoleWrites_.end())
+        injected.outLessLostWrite.erase(place->second.first, place->second.second);
+      else
+        injected.outLessLostWrite = "(no such write in the clean run)";
     }
-    if (run.status != (failures ? 2 : 0))
-      problems += "  exit status " + std::to_string(run.status) + " with " +
-                  std::to_string(run.err.size()) + " bytes on standard error\n";
-    return problems;
+    return injected;
   }
 
-  // A console write that fails is dropped: the clean run's bytes less that
-  // write's, and nothing else changed.
-  std::string lostConsoleWrite(const Injection& injection, const RunOutput& run) const {
-    auto place = consoleWrites_.find(injection.when);
-    if (place == consoleWrites_.end()) return "  no such write in the clean run\n";
-    std::string expected = clean_.out;
-    expected.erase(place->second.first, place->second.second);
-    std::string problems;
-    if (run.out != expected)
-      problems += "  standard output is not the clean run's less one write\n";
-    return problems + comparePages(run, overlaid(earlier_, clean_.pages), {});
-  }
-
-  // The run against the clean run in which the headers reported here are
-  // folders and the patterns reported here are left out.
-  std::string againstReference(const RunOutput& run, std::size_t openFailures,
-                               const std::set<std::string>& failedPages) {
-    std::vector<Announcement> announced;
-    std::string rest;
-    if (!parseConsole(run.out, &announced, &rest)) return "  standard output is garbled\n";
-    std::set<std::string> folders, dropped;
-    std::vector<Announcement> kept;
-    for (const Announcement& entry : announced) {
-      if (entry.loaded) {
-        kept.push_back(entry);
-      } else if (isPattern(entry.path)) {
-        dropped.insert(entry.path);
-      } else {
-        folders.insert(entry.path);
-        kept.push_back(entry);
-      }
-    }
-    std::string problems;
-    if (openFailures != folders.size() + dropped.size())
-      problems += "  " + std::to_string(openFailures) + " open failures for " +
-                  std::to_string(folders.size() + dropped.size()) + " entries not loaded\n";
-    const RunOutput& expected = references_.get(folders, dropped);
-    std::vector<Announcement> expectedAnnounced;
-    std::string expectedRest;
-    if (!parseConsole(expected.out, &expectedAnnounced, &expectedRest) ||
-        kept != expectedAnnounced || rest != expectedRest)
-      problems += "  standard output differs from the reference run's\n";
-    return problems + comparePages(run, overlaid(earlier_, expected.pages), failedPages);
-  }
-
-  References& references_;
-  const RunOutput& clean_;
   const ConsoleWrites& consoleWrites_;
-  const Pages& earlier_;
+  FaultJudge shared_;
+  const RunOutput& clean_;
 };
 
 // ---------------------------------------------------------------------------
@@ -735,9 +560,9 @@ class Judge {
 class SweepLog {
  public:
   void record(const Injection& injection, const RunOutput& run, const Verdict& verdict) {
-    ++tallies_[{injection.call, injection.error}][verdict.outcome];
+    ++tallies_[{injection.call, injection.error}][static_cast<std::size_t>(verdict.outcome)];
     ++runs_;
-    if (verdict.outcome != kBroken || ++broken_ > kShownInFull) return;
+    if (verdict.outcome != Outcome::Broken || ++broken_ > kShownInFull) return;
     ADD_FAILURE() << injection.error << " on " << injection.call << " #" << injection.when
                   << ", in the clean run " << injection.cleanLine << "\n"
                   << verdict.problems << "standard output:\n"
@@ -750,11 +575,14 @@ class SweepLog {
     std::printf("%-11s %-7s %6s %10s %12s %9s %7s\n", "call", "error", "runs", "unaffected",
                 "console lost", "reported", "broken");
     for (const auto& entry : tallies_) {
-      const std::size_t* counts = entry.second.data();
+      const std::array<std::size_t, kOutcomes>& counts = entry.second;
+      const auto count = [&counts](Outcome outcome) {
+        return counts[static_cast<std::size_t>(outcome)];
+      };
       std::printf("%-11s %-7s %6zu %10zu %12zu %9zu %7zu\n", entry.first.first.c_str(),
-                  entry.first.second.c_str(),
-                  counts[kUnaffected] + counts[kConsoleLost] + counts[kReported] + counts[kBroken],
-                  counts[kUnaffected], counts[kConsoleLost], counts[kReported], counts[kBroken]);
+                  entry.first.second.c_str(), counts[0] + counts[1] + counts[2] + counts[3],
+                  count(Outcome::Unaffected), count(Outcome::ConsoleLost), count(Outcome::Reported),
+                  count(Outcome::Broken));
     }
     std::printf("%zu injected runs, each followed by a plain one, in %.1f s, %d at a time\n", runs_,
                 seconds, kParallelRuns);
@@ -766,6 +594,7 @@ class SweepLog {
 
  private:
   static constexpr std::size_t kShownInFull = 20;
+  static constexpr std::size_t kOutcomes = 4;
   std::map<std::pair<std::string, std::string>, std::array<std::size_t, kOutcomes>> tallies_;
   std::size_t runs_ = 0;
   std::size_t broken_ = 0;
@@ -791,14 +620,14 @@ void startIn(Active entry, const std::vector<std::string>& command,
 }
 
 // For each injection, runs |makeCommand|'s command in a folder that holds
-// |earlier| (in a fresh folder again, up to kAims times, while the run's
+// |seed| (in a fresh folder again, up to kAims times, while the run's
 // trace shows that it failed another call than the one meant), then the tool
 // again without strace over what it left, a few folders at a time, and hands
 // each pair of finished runs to |done|. Returns how many runs went again.
 constexpr std::size_t kAims = 8;
 
 template <typename MakeCommand, typename Done>
-std::size_t runAll(const ScopedTempDir& inputs, const Pages& earlier,
+std::size_t runAll(const ScopedTempDir& inputs, const Seed& seed,
                    const std::vector<Injection>& jobs, MakeCommand makeCommand, Done done) {
   std::vector<std::string> plain = {toolPath()};
   plain.insert(plain.end(), kArgs.begin(), kArgs.end());
@@ -807,7 +636,7 @@ std::size_t runAll(const ScopedTempDir& inputs, const Pages& earlier,
   while (next < jobs.size() || !active.empty()) {
     while (next < jobs.size() && active.size() < kParallelRuns) {
       Active entry;
-      entry.folder = std::make_unique<RunFolder>(inputs, earlier);
+      entry.folder = std::make_unique<RunFolder>(inputs, seed);
       entry.job = next++;
       entry.aimed = jobs[entry.job].when;
       const std::vector<std::string> command = makeCommand(jobs[entry.job], entry.aimed);
@@ -838,7 +667,7 @@ std::size_t runAll(const ScopedTempDir& inputs, const Pages& earlier,
       }
       const std::size_t aim = aimAgain(jobs[entry.job], entry.aimed, run);
       if (aim != 0 && entry.aims < kAims) {
-        entry.folder = std::make_unique<RunFolder>(inputs, earlier);
+        entry.folder = std::make_unique<RunFolder>(inputs, seed);
         entry.aimed = aim;
         ++entry.aims;
         ++reaimed;
@@ -872,35 +701,15 @@ class FaultInjectionTest : public ::testing::Test {
     writeInputs(inputs_);
   }
 
-  // The pages a re-run finds: those of an earlier run in which one word deep
-  // in the long comment of grande.h was another, so that the page of Grande
-  // differs part way, with the page of Base then grown by a tail, so that
-  // it must be cut. The others are already as the run makes them.
-  Pages earlierPages() {
-    RunFolder folder(inputs_, std::set<std::string>{});
-    const std::string grande = folder.file("gen/grande.h");
-    std::string text = readFile(grande);
-    const std::string line = "Linha 2000 de um coment\xE1rio que ocupa";
-    const std::size_t at = text.find(line);
-    EXPECT_NE(std::string::npos, at);
-    if (at != std::string::npos) text.replace(at + line.size() - 5, 5, "cobre");
-    writeFile(grande, text);
-    const RunResult result = runTool(folder.out(), kArgs);
-    EXPECT_EQ(0, result.status) << result.err;
-    RunOutput earlier;
-    readPages(folder.out(), &earlier);
-    earlier.pages["Base.html"] += "<P>O fim de uma vers\xE3o antiga.</P>\r\n";
-    return earlier.pages;
-  }
-
-  // Sweeps every swept call of a run into a folder that holds |earlier|, and
+  // Sweeps every swept call of a run into a folder that holds |seed|, and
   // prints the sweep's table under |title|.
-  void sweep(const char* title, const Pages& earlier) {
+  void sweep(const char* title, const Seed& seed) {
     const auto began = std::chrono::steady_clock::now();
 
     // A clean run traced for every swept call, which must leave the same
     // console and pages as a first run without strace.
-    RunFolder cleanFolder(inputs_, earlier);
+    RunFolder cleanFolder(inputs_, seed);
+    const FolderState before = cleanFolder.state();
     RunOutput clean;
     int status = 0;
     pid_t pid = start(cleanFolder, straceCommand(strace_, sweptCalls(), {}));
@@ -911,7 +720,12 @@ class FaultInjectionTest : public ::testing::Test {
     ASSERT_EQ(0, untraced.status) << untraced.err;
     ASSERT_EQ(0, clean.status) << clean.err;
     ASSERT_EQ(untraced.out, clean.out) << "strace changed the run";
-    ASSERT_TRUE(overlaid(earlier, untraced.pages) == clean.pages) << "strace changed the pages";
+    const ConsoleWrites consoleWrites = consoleWritesOf(parseTrace(clean.trace));
+    const Judge judge(references_, consoleWrites, before);
+    const FolderState cleanFolderState = judge.shared().cleanFolder();
+    ASSERT_TRUE(cleanFolderState.pages == clean.folder.pages) << "strace changed the pages";
+    ASSERT_TRUE(cleanFolderState.notOwn == clean.folder.notOwn)
+        << "a page is not a file of its own";
 
     const std::vector<TracedCall> calls = parseTrace(clean.trace);
     std::vector<bool> tools;
@@ -920,12 +734,10 @@ class FaultInjectionTest : public ::testing::Test {
            "final report (a write to descriptor 1)";
     const std::vector<Injection> jobs = injectionsFor(calls, tools);
     ASSERT_FALSE(jobs.empty());
-    const ConsoleWrites consoleWrites = consoleWritesOf(calls);
 
-    Judge judge(references_, untraced, consoleWrites, earlier);
     SweepLog log;
     const std::size_t aimedAgain = runAll(
-        inputs_, earlier, jobs,
+        inputs_, seed, jobs,
         [&](const Injection& job, std::size_t aimed) {
           // fcntl is traced too: its first call marks where the tool starts.
           const std::string traced = job.call == "fcntl" ? job.call : job.call + ",fcntl";
@@ -952,20 +764,11 @@ TEST_F(FaultInjectionTest, EveryFailedCallIsReportedOrHarmless) {
 }
 
 TEST_F(FaultInjectionTest, EveryFailedCallOverEarlierPagesIsReportedOrHarmless) {
-  const Pages earlier = earlierPages();
-  const Pages& pages = references_.get({}, {}).pages;
-  // The fixture is what it says: the same names, and the same bytes but for
-  // the two pages named; the longer page starts with the new one.
-  ASSERT_EQ(pages.size(), earlier.size());
-  std::set<std::string> differing;
-  for (const auto& page : pages) {
-    ASSERT_EQ(1u, earlier.count(page.first)) << page.first;
-    if (earlier.at(page.first) != page.second) differing.insert(page.first);
-  }
-  ASSERT_EQ((std::set<std::string>{"Base.html", "Grande.html"}), differing);
-  ASSERT_EQ(0u, earlier.at("Base.html").rfind(pages.at("Base.html"), 0));
-  ASSERT_EQ(pages.at("Grande.html").size(), earlier.at("Grande.html").size());
-  sweep("Re-run over earlier pages:", earlier);
+  const Seed seed = seedOver(references_.get({}, {}).folder.pages);
+  // The fixture is what it says: each kind of earlier entry is there.
+  ASSERT_EQ(1u, seed.links.size());
+  ASSERT_EQ(1u, seed.second.size());
+  sweep("Re-run over earlier pages:", seed);
 }
 
 }  // namespace

@@ -2,23 +2,18 @@
 // writing, made again and again with the fault seam failing one raw system
 // call at a time, each call the clean run makes in turn, with each error that
 // call can meet. It runs wherever the tool runs, in a fraction of a second.
-// Every run is held to the tool's failure rules, as the strace sweep holds
-// the executable:
-//   - its standard error holds nothing but the tool's two failure messages,
-//     and its status is 2 exactly when one was written;
-//   - an interrupted call, which the tool retries, leaves the run as the
-//     clean one;
-//   - a header reported as not opened makes the run the same as one in which
-//     that header is a folder, a pattern reported as not listed the same as
-//     one without that pattern: console and pages alike, but for the pages
-//     named in a write failure;
-//   - a plain run after it, over what it left, makes the clean run's pages.
+// It is done twice, as the strace sweep is: into an empty folder, and over a
+// folder that holds an earlier run's pages, some as the run makes them, some
+// differing, longer or shorter, and a link and a second name of a file in
+// page places, so that pages are compared, rewritten in place, cut and
+// replaced. Every run is held to the tool's promises by the judge both
+// sweeps share (fault_judge.h).
 
 #include "platform/fault_seam.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,11 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "driver/add_files.h"
 #include "driver/generate.h"
 #include "driver/shelf.h"
+#include "fault_judge.h"
 #include "page_test_util.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scan/doc_set.h"
 #include "test_util.h"
 
@@ -44,31 +42,64 @@ namespace {
 
 namespace fault = platform::fault;
 
-using Pages = std::map<std::string, std::string>;
-
 // One header found by a pattern and one named.
 const std::vector<std::string> kArgs = {"in/a*.h", "in/b.h"};
 
 const std::string kHeaderA =
     "/**\nA raiz.\n*/\nclass Alpha {\npublic:\n/**\nO valor.\n*/\nint valor() const;\n};\n"
     "/**\nDeriva.\n*/\nclass Beta : public Alpha {\n};\n";
-const std::string kHeaderB = "/**\nMais longe.\n*/\nclass Gamma : public Beta {\n};\n";
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-  Pages pages;
-};
+const std::string kHeaderB =
+    "/**\nMais longe.\n*/\nclass Gamma : public Beta {\n};\n"
+    "/**\nAo lado.\n*/\nclass Delta : public Alpha {\n};\n"
+    "/**\nSem parentes.\n*/\nclass Epsilon {\n};\n";
 
 std::string joined(const std::string& folder, const std::string& name) {
   return folder + platform::kPathSeparator + name;
 }
 
+bool isCloseCall(const std::string& call) { return call == "close" || call == "CloseHandle"; }
+
+// The raw calls of a clean run, through the seam's hook: which of its
+// closes close a page file, and, at each, the names then in the folder of
+// pages.
+class CallLog {
+ public:
+  explicit CallLog(std::string pages) : pages_(std::move(pages)) {
+    fault::setHook([this](const char* call) { onCall(call); });
+  }
+  ~CallLog() { fault::setHook(nullptr); }
+  CallLog(const CallLog&) = delete;
+  CallLog& operator=(const CallLog&) = delete;
+
+  // The number of each page close among the closes, in the order made,
+  // and the names in the folder at each.
+  const std::vector<std::pair<std::size_t, std::vector<std::string>>>& pageCloses() const {
+    return pageCloses_;
+  }
+
+ private:
+  void onCall(const std::string& call) {
+    if (call == "page close") {
+      pageClose_ = true;
+    } else if (isCloseCall(call)) {
+      ++closes_;
+      if (pageClose_) pageCloses_.emplace_back(closes_, listFolder(pages_));
+      pageClose_ = false;
+    }
+  }
+
+  std::string pages_;
+  bool pageClose_ = false;  // the next close is a page's
+  std::size_t closes_ = 0;
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> pageCloses_;
+};
+
 // A folder with the inputs in "in" (those of |folders| made folders
-// instead) and the pages in "out".
+// instead) and the pages in "out", which holds |seed|, its outside files
+// beside it.
 class RunFolder {
  public:
-  explicit RunFolder(const std::set<std::string>& folders = {}) {
+  explicit RunFolder(const std::set<std::string>& folders = {}, const Seed& seed = {}) {
     makeDirectory(dir_.file("in"));
     makeDirectory(dir_.file("out"));
     writeFile(joined(dir_.file("in"), "a.h"), kHeaderA);
@@ -78,22 +109,27 @@ class RunFolder {
       removeFile(inside);
       makeDirectory(inside);
     }
+    seed_ = plant(seed, pages(), dir_.path());
   }
 
+  std::string pages() const { return dir_.file("out"); }
+  const Seed& seed() const { return seed_; }
+  FolderState state() const { return lookAt(pages(), dir_.path(), seed_); }
+
   // Runs the tool's loading and generation over |args| in this folder.
-  Outcome run(const std::vector<std::string>& args) const {
+  FaultedRun run(const std::vector<std::string>& args) const {
     const std::string previous = currentDirectory();
     EXPECT_TRUE(changeDirectory(dir_.path()));
-    Outcome outcome;
+    FaultedRun outcome;
     {
       DocSet docs;
       Shelf shelf;
       RecordingConsole console;
-      std::string room;
+      std::string scratch;
       std::size_t headersRead = 0;
       bool opened = true;
       for (const std::string& arg : args)
-        if (!addFiles(docs, shelf, arg, console, &room, &headersRead)) opened = false;
+        if (!addFiles(docs, shelf, arg, console, &scratch, &headersRead)) opened = false;
       const bool written = generate(docs, shelf, "out", console);
       console.flushOut();
       outcome.status = opened && written ? 0 : 2;
@@ -102,13 +138,13 @@ class RunFolder {
             piece.second;
     }
     EXPECT_TRUE(changeDirectory(previous));
-    for (const std::string& name : listFolder(dir_.file("out")))
-      outcome.pages[name] = readFile(joined(dir_.file("out"), name));
+    outcome.folder = state();
     return outcome;
   }
 
  private:
   ScopedTempDir dir_;
+  Seed seed_;
 };
 
 // The errors each call is failed with: errno values on POSIX systems,
@@ -122,154 +158,152 @@ std::vector<int> errorsFor(const std::string& call) {
   return {EIO, EINTR};
 }
 
-bool isInterruption(int error) { return thisBuild() == Build::Posix && error == EINTR; }
+// An error as the judge names it: errno's name, or the Windows number.
+std::string errorName(int error) {
+  if (thisBuild() == Build::Windows) return std::to_string(error);
+  static const std::map<int, std::string> names = {
+      {EIO, "EIO"},       {ENOSPC, "ENOSPC"}, {EAGAIN, "EAGAIN"}, {EINTR, "EINTR"},
+      {EACCES, "EACCES"}, {EMFILE, "EMFILE"}, {EINVAL, "EINVAL"}};
+  const auto found = names.find(error);
+  return found == names.end() ? std::to_string(error) : found->second;
+}
 
-const std::string kOpenFailure = "Falha na abertura do arquivo\n";
-const std::string kWriteFailure = "Falha na gravacao do arquivo ";
-// Failures that end a run as a whole: every header failed, or memory ran out.
-const std::set<std::string> kRunFailures = {
-    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\n",
-    "Memoria insuficiente\n"};
-// Notices that change nothing in the run, nor its exit status.
-const std::set<std::string> kNotices = {
-    "Aguardando outra execucao neste diretorio...\n",
-    "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
-    "paginas\n"};
-
-// Judges runs against the clean run and against runs in which the headers
-// a run reports are folders and the patterns it reports are left out.
-class Judge {
+// Clean runs over inputs in which some headers are folders and without some
+// patterns, made once for each such variant.
+class References {
  public:
-  explicit Judge(const Outcome& clean) : clean_(clean) {}
-
-  // What is wrong with |run|, in which |error| was injected; empty if
-  // nothing.
-  std::string judge(const Outcome& run, int error, const Outcome& after) {
-    std::string problems;
-    if (run.status != 0 && run.status != 2) problems += "  exit status not 0 or 2\n";
-    std::set<std::string> failedPages;
-    std::string openFailures;
-    bool failures = false;
-    if (!splitErrors(run.err, &failedPages, &openFailures, &failures))
-      problems += "  standard error holds other texts\n";
-    if ((run.status == 2) != failures) problems += "  exit status 2 without a message\n";
-    if (isInterruption(error) &&
-        (run.status != 0 || run.out != clean_.out || run.pages != clean_.pages))
-      problems += "  an interrupted call changed the run\n";
-    problems += againstReference(run, failedPages, openFailures);
-    if (after.status != 0 || after.pages != clean_.pages)
-      problems += "  a plain run after it did not make the clean pages\n";
-    return problems;
-  }
-
- private:
-  // Parts the standard error into write failures, by page name, and open
-  // failures; false when it holds anything else.
-  static bool splitErrors(const std::string& err, std::set<std::string>* pages,
-                          std::string* openFailures, bool* failures) {
-    const std::string prefix = kWriteFailure + "out" + platform::kPathSeparator;
-    for (std::size_t at = 0; at < err.size();) {
-      const std::size_t end = err.find('\n', at);
-      if (end == std::string::npos) return false;
-      const std::string line = err.substr(at, end + 1 - at);
-      if (line == kOpenFailure) {
-        *openFailures += line;
-        *failures = true;
-      } else if (line.rfind(prefix, 0) == 0) {
-        pages->insert(line.substr(prefix.size(), line.size() - prefix.size() - 1));
-        *failures = true;
-      } else if (kRunFailures.count(line) != 0) {
-        *failures = true;
-      } else if (kNotices.count(line) == 0) {
-        return false;
-      }
-      at = end + 1;
+  const FaultedRun& get(const std::set<std::string>& folders,
+                        const std::set<std::string>& dropped) {
+    const auto key = std::make_pair(folders, dropped);
+    auto found = runs_.find(key);
+    if (found == runs_.end()) {
+      std::vector<std::string> args;
+      for (const std::string& arg : kArgs)
+        if (dropped.count(arg) == 0) args.push_back(arg);
+      found = runs_.emplace(key, RunFolder(folders).run(args)).first;
     }
-    return true;
-  }
-
-  // The run against the clean run in which its reported headers are
-  // folders and its reported patterns are left out.
-  std::string againstReference(const Outcome& run, const std::set<std::string>& failedPages,
-                               const std::string& openFailures) {
-    std::set<std::string> folders;
-    std::vector<std::string> args = kArgs;
-    std::string out = run.out;
-    std::string opened = openFailures;
-    const std::string announce = "Carregando ";
-    for (std::size_t at = run.out.find(announce); at != std::string::npos;
-         at = run.out.find(announce, at + 1)) {
-      const std::size_t start = at + announce.size();
-      const std::size_t end = run.out.find(' ', start);
-      if (end == std::string::npos) return "  standard output is garbled\n";
-      if (end + 1 < run.out.size() && run.out[end + 1] == '\n') continue;  // loaded
-      const std::string path = run.out.substr(start, end - start);
-      if (path.find('*') != std::string::npos) {
-        args.erase(std::find(args.begin(), args.end(), path));
-        out.erase(out.find(announce + path + " "), announce.size() + path.size() + 1);
-        opened.erase(0, kOpenFailure.size());
-      } else {
-        folders.insert(path);
-      }
-    }
-    const Outcome& expected = reference(folders, args);
-    std::string problems;
-    if (out != expected.out) problems += "  standard output differs from the reference run's\n";
-    if (opened != expected.err) problems += "  open failures differ from the reference run's\n";
-    for (const auto& page : expected.pages) {
-      if (failedPages.count(page.first) != 0) continue;
-      const auto found = run.pages.find(page.first);
-      if (found == run.pages.end() || found->second != page.second)
-        problems += "  page " + page.first + " differs from the reference run's\n";
-    }
-    return problems;
-  }
-
-  const Outcome& reference(const std::set<std::string>& folders,
-                           const std::vector<std::string>& args) {
-    const auto key = std::make_pair(folders, args);
-    auto found = references_.find(key);
-    if (found == references_.end())
-      found = references_.emplace(key, RunFolder(folders).run(args)).first;
     return found->second;
   }
 
-  const Outcome& clean_;
-  std::map<std::pair<std::set<std::string>, std::vector<std::string>>, Outcome> references_;
+ private:
+  std::map<std::pair<std::set<std::string>, std::set<std::string>>, FaultedRun> runs_;
 };
 
-TEST(FaultSeamTest, EveryFailedCallIsReportedOrHarmless) {
-  fault::startSession();
-  const Outcome clean = RunFolder().run(kArgs);
-  const std::map<std::string, std::size_t> calls = fault::endSession();
-  ASSERT_EQ(0, clean.status) << clean.err;
-  ASSERT_EQ(4u, clean.pages.size());  // the index and three classes
+// The outcomes of a sweep's runs for each call, printed as a table.
+class SweepLog {
+ public:
+  void record(const std::string& call, Outcome outcome) {
+    ++tallies_[call][static_cast<std::size_t>(outcome)];
+  }
+
+  void print(const char* title, double seconds) const {
+    std::printf("%s\n%-26s %6s %10s %9s %7s\n", title, "call", "runs", "unaffected", "reported",
+                "broken");
+    std::size_t runs = 0;
+    for (const auto& entry : tallies_) {
+      const auto& counts = entry.second;
+      const std::size_t total = counts[0] + counts[1] + counts[2] + counts[3];
+      runs += total;
+      std::printf("%-26s %6zu %10zu %9zu %7zu\n", entry.first.c_str(), total,
+                  counts[static_cast<std::size_t>(Outcome::Unaffected)],
+                  counts[static_cast<std::size_t>(Outcome::Reported)],
+                  counts[static_cast<std::size_t>(Outcome::Broken)]);
+    }
+    std::printf(
+        "%zu injected runs over %zu kinds of call, each followed by a plain one, in %.2f s\n", runs,
+        tallies_.size(), seconds);
+  }
+
+ private:
+  std::map<std::string, std::array<std::size_t, 4>> tallies_;
+};
+
+// Fails each call a clean run into a folder that holds |seed| makes, in
+// turn, with each of its errors, and holds each run to the judge.
+void sweep(const char* title, const Seed& seed) {
+  References references;
+  const FaultedRun& fresh = references.get({}, {});
+  ASSERT_EQ(0, fresh.status) << fresh.err;
+  ASSERT_EQ(6u, fresh.folder.pages.size());  // the index and five classes
+
+  // The page each page close closes: a page is closed in the order the run
+  // writes it, which a first run shows by the name it adds.
+  std::vector<std::string> order;
+  {
+    RunFolder folder;
+    CallLog log(folder.pages());
+    folder.run(kArgs);
+    std::set<std::string> seen;
+    for (const auto& close : log.pageCloses())
+      for (const std::string& name : close.second)
+        if (seen.insert(name).second) order.push_back(name);
+  }
+  ASSERT_EQ(fresh.folder.pages.size(), order.size());
+
+  RunFolder cleanFolder({}, seed);
+  const FolderState before = cleanFolder.state();
+  std::map<std::string, std::size_t> calls;
+  std::map<std::size_t, std::string> pageOfClose;
+  {
+    CallLog log(cleanFolder.pages());
+    fault::startSession();
+    const FaultedRun clean = cleanFolder.run(kArgs);
+    calls = fault::endSession();
+    ASSERT_EQ(0, clean.status) << clean.err;
+    ASSERT_EQ(order.size(), log.pageCloses().size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      pageOfClose[log.pageCloses()[i].first] = order[i];
+  }
   ASSERT_FALSE(calls.empty()) << "the seam saw no call";
 
+  const FaultJudge judge({"\n", std::string("out") + platform::kPathSeparator}, before,
+                         [&](const std::set<std::string>& folders,
+                             const std::set<std::string>& dropped) -> const FaultedRun& {
+                           return references.get(folders, dropped);
+                         });
   const auto began = std::chrono::steady_clock::now();
-  Judge judge(clean);
-  std::size_t runs = 0, reported = 0;
+  SweepLog log;
   for (const auto& call : calls) {
     for (std::size_t nth = 1; nth <= call.second; ++nth) {
       for (int error : errorsFor(call.first)) {
-        RunFolder folder;
+        RunFolder folder({}, seed);
         fault::startSession(call.first, nth, error);
-        const Outcome run = folder.run(kArgs);
+        const FaultedRun run = folder.run(kArgs);
         fault::endSession();
-        const Outcome after = folder.run(kArgs);
-        ++runs;
-        if (run.status == 2) ++reported;
-        const std::string problems = judge.judge(run, error, after);
-        EXPECT_EQ("", problems) << "error " << error << " on " << call.first << " #" << nth
-                                << "\nstandard output:\n"
-                                << run.out << "\nstandard error:\n"
-                                << run.err;
+        const FaultedRun after = folder.run(kArgs);
+        Injected injected;
+        injected.call = call.first;
+        injected.error = errorName(error);
+        if (isCloseCall(call.first) && pageOfClose.count(nth) != 0)
+          injected.closedPage = pageOfClose[nth];
+        const Verdict verdict = judge.judge(injected, run, after);
+        log.record(call.first, verdict.outcome);
+        EXPECT_EQ("", verdict.problems) << "error " << injected.error << " on " << call.first
+                                        << " #" << nth << "\nstandard output:\n"
+                                        << run.out << "\nstandard error:\n"
+                                        << run.err;
       }
     }
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-  std::printf("%zu injected runs over %zu kinds of call, %zu reported, in %.2f s\n", runs,
-              calls.size(), reported, took.count());
+  log.print(title, took.count());
+}
+
+TEST(FaultSeamTest, EveryFailedCallIsReportedOrHarmless) {
+  sweep("In process, a first run into an empty folder:", {});
+}
+
+TEST(FaultSeamTest, EveryFailedCallOverEarlierPagesIsReportedOrHarmless) {
+  References references;
+  const Seed seed = seedOver(references.get({}, {}).folder.pages);
+  // The fixture is what it says: each kind of earlier entry is there, the
+  // link where the system makes one.
+  ASSERT_EQ(1u, seed.links.size());
+  ASSERT_EQ(1u, seed.second.size());
+  const Seed planted = RunFolder({}, seed).seed();
+  EXPECT_EQ(1u, planted.second.size()) << "no second name could be made";
+  EXPECT_TRUE(planted.links.size() == 1 || thisBuild() == Build::Windows);
+  sweep("In process, a re-run over earlier pages:", seed);
 }
 
 TEST(FolderLockTest, AFolderThatCannotBeOpenedIsLockedAllTheSame) {
@@ -295,16 +329,16 @@ TEST(FolderLockTest, AFolderThatCannotBeOpenedIsLockedAllTheSame) {
 
 TEST(FolderLockTest, ALockThatCannotBeTakenIsSaidAndChangesNothing) {
   KALIPTO_SKIP_WITHOUT_POSIX("The POSIX calls");
-  const Outcome clean = RunFolder().run(kArgs);
+  const FaultedRun clean = RunFolder().run(kArgs);
   for (const int error : {ENOLCK, EIO}) {
     RunFolder folder;
     fault::startSession("flock", 1, error);
-    const Outcome run = folder.run(kArgs);
+    const FaultedRun run = folder.run(kArgs);
     fault::endSession();
     EXPECT_EQ(0, run.status);
-    EXPECT_EQ(*std::prev(kNotices.end()), run.err);
+    EXPECT_EQ(texts::kUnlocked + "\n", run.err);
     EXPECT_EQ(clean.out, run.out);
-    EXPECT_EQ(clean.pages, run.pages);
+    EXPECT_EQ(clean.folder.pages, run.folder.pages);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "platform/platform.h"
 #include "test_util.h"
 
@@ -45,17 +46,16 @@ const std::string kIndexTitle = "\xCDndice";
 // The console bytes of a run: each file's announcement, ended by a line
 // feed when it was read, then the generation's report.
 std::string announce(const std::string& path, bool opened) {
-  return "Carregando " + path + (opened ? " \n" : " ");
+  return texts::kLoading + path + (opened ? " \n" : " ");
 }
 std::string report(std::size_t pages) {
   return "Gerando..." + std::to_string(pages) + " paginas.\nPara ver o resultado abra index.html";
 }
-const std::string kOpenFailure = "Falha na abertura do arquivo\n";
+const std::string kOpenFailure = texts::kOpenFailure + "\n";
 // After the failures of a run that read no header: nothing was written.
-const std::string kNothingRead =
-    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\n";
+const std::string kNothingRead = texts::kNothingRead + "\n";
 std::string writeFailure(const std::string& pagePath) {
-  return "Falha na gravacao do arquivo " + pagePath + "\n";
+  return texts::kWriteFailure + pagePath + "\n";
 }
 // |name| in the working folder, as the tool spells a page path.
 std::string inWorkFolder(const std::string& name) {
@@ -606,7 +606,7 @@ TEST(InputFaultTest, EveryPageNotWrittenForWantOfMemoryIsSaid) {
     std::set<std::string> reported;
     bool headerFailed = false;
     std::istringstream lines(run.err);
-    const std::string failure = "Falha na gravacao do arquivo ./";
+    const std::string failure = texts::kWriteFailure + "./";
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.rfind(failure, 0) == 0)
@@ -997,7 +997,7 @@ std::string sharedNames(int count, const std::string& comment, const std::string
   return text;
 }
 
-const std::string kWaiting = "Aguardando outra execucao neste diretorio...\n";
+const std::string kWaiting = texts::kWaiting + "\n";
 
 // Two runs with different headers, started at once into one empty folder,
 // leave it as one run after the other would: every page that of one run,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "platform/platform.h"
 #include "platform/wildcard.h"
 #include "scan/findings.h"
@@ -135,14 +136,13 @@ std::string inWorkFolder(const std::string& name) {
   return std::string(".") + platform::kPathSeparator + name;
 }
 
-const std::string kOpenFailure = "Falha na abertura do arquivo\r\n";
-const std::string kNothingRead =
-    "Nenhum cabecalho foi lido; nada foi gravado (veja kalipto --help)\r\n";
+const std::string kOpenFailure = testing::texts::kOpenFailure + "\r\n";
+const std::string kNothingRead = testing::texts::kNothingRead + "\r\n";
 
 // What the standard output shows for these loaded files and page count.
 std::string loading(const Names& files) {
   std::string out;
-  for (const std::string& file : files) out += "Carregando " + file + " \r\n";
+  for (const std::string& file : files) out += testing::texts::kLoading + file + " \r\n";
   return out;
 }
 
@@ -265,7 +265,7 @@ TEST(ToolTest, WithoutArgumentsPrintsUsage) {
 
 TEST(ToolTest, HelpAndVersionAloneAreOptionsOtherwisePatterns) {
   const std::string oldIndex = "uma p\xE1gina anterior";
-  const std::string notThere = "Falha na abertura do arquivo\r\n";
+  const std::string notThere = kOpenFailure;
   struct Case {
     Names args;
     std::string out;  // empty: the usage text
@@ -997,8 +997,8 @@ TEST(ToolTest, PagesThatCannotBeWrittenAreReported) {
   RunResult run = runTool(dir.path(), {"w.h"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, loading({"w.h"}) + report(4));
-  EXPECT_EQ(run.err, "Falha na gravacao do arquivo " + inWorkFolder("Busy.html") +
-                         "\r\nFalha na gravacao do arquivo " + inWorkFolder("a/b.html") + "\r\n");
+  EXPECT_EQ(run.err, testing::texts::kWriteFailure + inWorkFolder("Busy.html") + "\r\n" +
+                         testing::texts::kWriteFailure + inWorkFolder("a/b.html") + "\r\n");
   EXPECT_EQ(listFolder(dir.path()), (Names{"Busy.html", "Fine.html", "a", "index.html", "w.h"}));
   EXPECT_TRUE(listFolder(dir.file("a")).empty());
   EXPECT_NE(readFile(dir.file("index.html")).find("<DIR></DIR>a/b<DIR></DIR>"), std::string::npos);
@@ -1014,9 +1014,8 @@ TEST(ToolTest, PagesTheFileSystemCannotHoldAreReported) {
     RunResult run = runTool(dir.path(), {"n.h"});
     EXPECT_EQ(run.status, written ? 0 : 2);
     EXPECT_EQ(run.out, loading({"n.h"}) + report(3));
-    EXPECT_EQ(
-        run.err,
-        written ? "" : "Falha na gravacao do arquivo " + inWorkFolder(name + ".html") + "\r\n");
+    EXPECT_EQ(run.err,
+              written ? "" : testing::texts::kWriteFailure + inWorkFolder(name + ".html") + "\r\n");
     Names files{"Ok.html", "index.html", "n.h"};
     if (written) files.push_back(kalipto::testing::pageFileName(name));
     std::sort(files.begin(), files.end());

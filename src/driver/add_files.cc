@@ -16,23 +16,23 @@ namespace {
 // memory is a header that could not be read: whatever it added is taken
 // back.
 bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform::FileStamp* stamp,
-                      std::string* room) {
+                      std::string* scratch) {
   const std::size_t first = docs.classes.size(), texts = docs.texts.size();
   try {
-    return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, room);
+    return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, scratch);
   } catch (const std::bad_alloc&) {
   }
   docs.classes.resize(first);
   docs.texts.resize(texts);
-  if (room) std::string().swap(*room);
+  if (scratch) std::string().swap(*scratch);
   return false;
 }
 
 // Loads the outlines of one header's classes and sets their details aside.
-bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std::string* room) {
+bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std::string* scratch) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadWithinMemory(docs, entry, &stamp, room)) return false;
+  if (!loadWithinMemory(docs, entry, &stamp, scratch)) return false;
   std::vector<ClassDoc*> loaded;
   loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
@@ -64,10 +64,10 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 }
 
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* room, std::size_t* headersRead) {
+              std::string* scratch, std::size_t* headersRead) {
   return expandPattern(pattern, console, LoadReporting::Announced,
                        [&](const platform::FoundEntry& entry) {
-                         if (!addFile(docs, shelf, entry, room)) return false;
+                         if (!addFile(docs, shelf, entry, scratch)) return false;
                          ++*headersRead;
                          return true;
                        });

@@ -28,12 +28,16 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 
 /// Loads every entry that matches |pattern| into |docs|, announced, as
 /// expandPattern does, and sets the details of each header's classes aside
-/// on |shelf|. Each header is read into |*room| (see loadFile), which a
-/// caller loading many patterns keeps from one call to the next; each header
-/// read adds one to |*headersRead|. Returns false when something could not
-/// be loaded.
+/// on |shelf|; each header read adds one to |*headersRead|. Returns false
+/// when something could not be loaded.
+///
+/// Each header is read into |*scratch| (see loadFile), whose bytes the call
+/// may leave as anything: nothing loaded refers to them once it returns, so
+/// the caller may read over the string or let it go. A caller loading many
+/// patterns keeps it from one call to the next, so that each header is
+/// read into memory already taken.
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* room, std::size_t* headersRead);
+              std::string* scratch, std::size_t* headersRead);
 
 }  // namespace kalipto
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console_texts.h"
 #include "page_test_util.h"
 #include "test_util.h"
 
@@ -23,16 +24,16 @@ TEST(AddFilesTest, AnnouncesEachHeaderAndReportsOpenFailures) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  std::string room;
+  std::string scratch;
   std::size_t headersRead = 0;
-  EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &room, &headersRead));
-  EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &room, &headersRead));
+  EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &scratch, &headersRead));
+  EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &scratch, &headersRead));
   EXPECT_EQ(headersRead, 1u);
   EXPECT_EQ(console.emitted,
             (RecordingConsole::Emitted{{kOut, "Carregando " + dir.file("a.h") + " "},
                                        {kOut, "\n"},
                                        {kOut, "Carregando " + dir.path() + " "},
-                                       {kErr, "Falha na abertura do arquivo\n"}}));
+                                       {kErr, testing::texts::kOpenFailure + "\n"}}));
   ASSERT_EQ(docs.classes.size(), 1u);
   EXPECT_EQ(docs.classes[0]->name, "A");
 }
@@ -49,9 +50,9 @@ TEST(AddFilesTest, QuietLoadsNameOnlyTheFailures) {
   writeFile(dir.file("b.h"), "");
   EXPECT_FALSE(expandPattern(dir.file("*.h"), console, LoadReporting::Quiet, load));
   EXPECT_EQ(loaded, "a.h;b.h;");
-  EXPECT_EQ(
-      console.emitted,
-      (RecordingConsole::Emitted{{kErr, dir.file("b.h") + ": Falha na abertura do arquivo\n"}}));
+  EXPECT_EQ(console.emitted,
+            (RecordingConsole::Emitted{
+                {kErr, dir.file("b.h") + ": " + testing::texts::kOpenFailure + "\n"}}));
 }
 
 }  // namespace

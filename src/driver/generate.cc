@@ -16,6 +16,7 @@
 #include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 namespace kalipto {
 
@@ -27,7 +28,7 @@ constexpr char kCannotLock[] =
     "paginas\n";
 
 // Writes the page of |doc| at |prefix| and its name, which it puts
-// together in |*path|, a room kept from one page to the next; |complete|
+// together in |*path|, a scratch string kept from one page to the next; |complete|
 // tells whether the class's details could be restored. Returns false when
 // the page failed, lacks the details, did not fit in memory, or the file
 // system refuses its name. A class of no name is to have no page: true,

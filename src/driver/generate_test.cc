@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console_texts.h"
 #include "page_test_util.h"
 #include "platform/platform.h"
 #include "test_util.h"
@@ -33,7 +34,7 @@ std::string report(std::size_t pages) {
 }
 
 std::string writeFailure(const std::string& file) {
-  return "Falha na gravacao do arquivo " + file + "\n";
+  return testing::texts::kWriteFailure + file + "\n";
 }
 
 struct NewClass {

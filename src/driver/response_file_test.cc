@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "page_test_util.h"
 #include "test_util.h"
 
@@ -82,9 +83,9 @@ TEST(ResponseFileTest, ArgumentsInOrderWithTheFilesInPlace) {
   EXPECT_EQ(console.emitted,
             (testing::RecordingConsole::Emitted{
                 {platform::ConsoleStream::Output, "Carregando x\\0y.h "},
-                {platform::ConsoleStream::Error, "Falha na abertura do arquivo\n"},
+                {platform::ConsoleStream::Error, testing::texts::kOpenFailure + "\n"},
                 {platform::ConsoleStream::Output, "Carregando @" + dir.file("gone") + " "},
-                {platform::ConsoleStream::Error, "Falha na abertura do arquivo\n"}}));
+                {platform::ConsoleStream::Error, testing::texts::kOpenFailure + "\n"}}));
 }
 
 }  // namespace

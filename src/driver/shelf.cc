@@ -81,7 +81,7 @@ void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& 
 
 void Shelf::writePages(const std::vector<ClassDoc*>& classes, const PageWriter& writePage) {
   // The restored details view |text|, which they do not outlive: each
-  // header is read over the last one, in the same room.
+  // header is read over the last one, in the same string.
   std::string text;
   std::size_t next = 0;
   for (std::size_t i = 0; i < classes.size(); ++i) {

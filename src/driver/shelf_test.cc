@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "driver/add_files.h"
 #include "driver/generate.h"
 #include "page_test_util.h"
@@ -67,15 +68,15 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  // One room for all, as in a run: the pipe's class views the text it keeps
-  // while the next header is read into the room.
-  std::string room;
+  // One scratch string for all, as in a run: the pipe's class views the
+  // text it keeps while the next header is read into the scratch string.
+  std::string scratch;
   std::size_t headersRead = 0;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
   if (piped) {
-    ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &room, &headersRead));
+    ASSERT_TRUE(addFiles(docs, shelf, pipe.path(), console, &scratch, &headersRead));
   }
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room, &headersRead));
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &scratch, &headersRead));
   // A pipe cannot be read again: its class keeps its details.
   Details setAside{"A||0", "B||0", "C||0"};
   Details restored{"A|A.\n|2", "B|B.\n|0", "C|C.\n|0"};
@@ -110,10 +111,10 @@ TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    std::string room;
+    std::string scratch;
     std::size_t headersRead = 0;
-    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
-    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &room, &headersRead));
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &scratch, &headersRead));
     std::vector<ClassDoc*> classes;
     for (std::size_t at : c.order) classes.push_back(docs.classes[at].get());
     EXPECT_EQ(writeAll(shelf, classes), c.seen);
@@ -129,9 +130,9 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    std::string room;
+    std::string scratch;
     std::size_t headersRead = 0;
-    ASSERT_TRUE(addFiles(docs, shelf, path, console, &room, &headersRead));
+    ASSERT_TRUE(addFiles(docs, shelf, path, console, &scratch, &headersRead));
     if (change == 0)
       writeFile(path, "/**\nOther.\n*/\nclass Other {\n};\n");
     else
@@ -150,9 +151,9 @@ TEST(ShelfTest, SameClassesWithOtherBasesRestoreNothing) {
   DocSet docs;
   Shelf loading;
   RecordingConsole console;
-  std::string room;
+  std::string scratch;
   std::size_t headersRead = 0;
-  ASSERT_TRUE(addFiles(docs, loading, path, console, &room, &headersRead));
+  ASSERT_TRUE(addFiles(docs, loading, path, console, &scratch, &headersRead));
   std::string rewritten = kHeader;
   rewritten.replace(rewritten.find("public A"), 8, "public Z");
   writeFile(path, rewritten);
@@ -170,13 +171,13 @@ TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  std::string room;
+  std::string scratch;
   std::size_t headersRead = 0;
-  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &room, &headersRead));
+  ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
   writeFile(dir.file("h.h"), "changed");
   EXPECT_FALSE(generate(docs, shelf, dir.path(), console));
-  EXPECT_EQ(console.errors(), "Falha na gravacao do arquivo " + dir.file("A.html") +
-                                  "\nFalha na gravacao do arquivo " + dir.file("B.html") + "\n");
+  EXPECT_EQ(console.errors(), testing::texts::kWriteFailure + dir.file("A.html") + "\n" +
+                                  testing::texts::kWriteFailure + dir.file("B.html") + "\n");
   const std::string page = readFile(dir.file("B.html"));
   EXPECT_NE(page.find("<H1 CLASS=\"h1\">B</H1>"), std::string::npos);
   EXPECT_NE(page.find("</HTML>\r\n"), std::string::npos);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/text_file.h"
 
 namespace kalipto {
 

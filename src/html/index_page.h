@@ -7,7 +7,7 @@
 #include <string>
 
 #include "html/ancestry.h"
-#include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {

@@ -41,6 +41,14 @@ int injected(const char* call) {
   return count == current.nth && current.call == call ? current.error : 0;
 }
 
+void mark(const char* what) {
+  Session& current = session();
+  if (!current.hook || current.inHook) return;
+  current.inHook = true;
+  current.hook(what);
+  current.inHook = false;
+}
+
 void startSession(const std::string& call, std::size_t nth, int error) {
   Session& current = session();
   current.active = true;

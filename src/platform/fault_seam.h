@@ -2,7 +2,8 @@
 // fail the Nth call of one kind with an error of its choice, in process and
 // on every platform, act between two calls, and never write without bound.
 // The platform files ask injected() before each raw call, beneath their
-// retry loops, and writeRefused() before each raw write. The seam is
+// retry loops, and writeRefused() before each raw write; mark() names what
+// a call is for where its name does not tell (a page's close). The seam is
 // compiled in only where KALIPTO_FAULT_SEAM is defined, in the test build's
 // own copy of the core library; elsewhere both are constants the compiler
 // drops, and the tool pays nothing.
@@ -37,6 +38,11 @@ void startSession(const std::string& call = "", std::size_t nth = 0, int error =
 /// Ends the session; returns how many calls of each kind were asked for.
 std::map<std::string, std::size_t> endSession();
 
+/// Tells the hook, if one is set, what the next raw call is for (such as
+/// "page close"): it runs with |what| as if it were a call's name. Nothing
+/// is counted or failed.
+void mark(const char* what);
+
 /// Runs |hook| with the name of each raw call, in or out of a session,
 /// right before the call is made; an empty function removes it. A test
 /// uses it to change the file system between two calls of the tool.
@@ -58,6 +64,7 @@ std::uint64_t mostBytesWritten();
 #else
 
 inline int injected(const char*) { return 0; }
+inline void mark(const char*) {}
 inline bool writeRefused(std::size_t) { return false; }
 
 #endif

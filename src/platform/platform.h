@@ -3,17 +3,15 @@
 //
 // Each platform implements all of it in a file of its own
 // (platform_posix.cc, platform_windows.cc). The text conventions are the
-// tool's, the same everywhere: console streams and page files are text
-// streams whose line feeds are stored as CR LF, and header files are read
-// as text, with a CR right before a LF dropped and a byte 26 ending the
-// input.
+// tool's, the same everywhere: console streams are text streams whose line
+// feeds are stored as CR LF, and header files are read as text, with a CR
+// right before a LF dropped and a byte 26 ending the input. The page files
+// have a header of their own (text_file.h).
 
 #ifndef KALIPTO_PLATFORM_PLATFORM_H_
 #define KALIPTO_PLATFORM_PLATFORM_H_
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +20,6 @@
 
 namespace kalipto {
 namespace platform {
-
-namespace page_file {
-enum class Entry : unsigned char;
-}
 
 /// Makes the process safe to run with whatever standard streams it was
 /// given: a closed standard stream is reopened on the null device (so that
@@ -90,8 +84,8 @@ struct FileStamp {
 /// (an endless device): a read error part way counts as a failure to open,
 /// never as the end of the file. EINTR is retried. The
 /// bytes |text| already holds may be read over in place, which spares a
-/// caller that reads one file after another into the same string the
-/// clearing of its room each time.
+/// caller that reads one file after another into the same scratch string
+/// the clearing of its bytes each time.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// As readTextFile, but only when the file opened at |path| still has the
@@ -105,7 +99,7 @@ bool readFileBytes(const std::string& path, std::string* bytes);
 /// One flag for each of |stamps|: whether the file it stamps is the very
 /// file (the same device and file number, whatever its name) that one of
 /// the files to be written into the folder |dir| is. |paths| gives their
-/// paths, as TextFile takes them; it is called only where |dir| may hold a
+/// paths, as TextFile (text_file.h) takes them; it is called only where |dir| may hold a
 /// stamped file at all. Invalid stamps match nothing; a file that a link in
 /// a page's place leads to matches, since the page replaces the link.
 std::vector<bool> findSameFiles(const std::vector<FileStamp>& stamps, const std::string& dir,
@@ -168,105 +162,6 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
 /// allocating nothing: what can still be said when memory has run out.
 constexpr std::size_t kShortMessage = 128;
 void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size);
-
-/// The output folder of a run while its pages are written, owned by the
-/// run. It lists the folder once, when it is made, so that each page file
-/// opens with the fewest calls, and it lends each page file in turn the room
-/// that the file is buffered in, so that the many small pages of a run
-/// share one.
-class PageFolder {
- public:
-  /// REQUIRES: |directory| is where the pages given this folder go.
-  explicit PageFolder(const std::string& directory);
-  ~PageFolder();
-  PageFolder(const PageFolder&) = delete;
-  PageFolder& operator=(const PageFolder&) = delete;
-
-  /// Tells the folder that none of the pages still to come shares its name
-  /// with another page given it.
-  /// It then does not note the pages written, a note that only spares a
-  /// page written a second time a call.
-  void expectEachPageOnce() { notePages_ = false; }
-
- private:
-  friend class TextFile;
-  struct Listing;
-
-  // What the listing told of the page file |path|, and in |name| the name
-  // it is stored under, empty when the folder was not listed or there is
-  // nothing to look up nor note.
-  page_file::Entry entryOf(const std::string& path, std::string* name) const;
-  void noteWritten(std::string name) noexcept;
-
-  std::string prefix_;                // the directory and a separator
-  std::unique_ptr<Listing> listing_;  // what the folder held, by stored name; null without memory
-  std::unique_ptr<char[]> scratch_;   // null without memory
-  bool notePages_ = true;
-};
-
-/// A page file being written, its bytes stored exactly as given (the page
-/// writers compose their line ends). Once a write fails the file is failed
-/// and drops every later write.
-///
-/// An existing regular file is rewritten in place rather than emptied: a
-/// file that already holds exactly the text written is left untouched, its
-/// modification time included, and a changed one is written from its first
-/// difference on and cut to the text's length, once it is known to be still
-/// the page's own file (page_file::claim); one that another program swapped
-/// into the page's place since it was opened is replaced, never written.
-class TextFile {
- public:
-  /// Opens the file at |path| for writing, creating it if it does not
-  /// exist; check good() for the outcome. The file is buffered in
-  /// |folder|'s scratch room until close(): |folder| must outlive it, and
-  /// lends its room to one open file at a time. Without a folder the file
-  /// takes room of its own.
-  TextFile(const std::string& path, PageFolder* folder);
-  ~TextFile();
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-
-  /// Appends |size| bytes.
-  void write(const char* data, std::size_t size) {
-    if (size <= capacity_ - pos_) {
-      std::copy(data, data + size, buf_ + pos_);  // unlike memcpy, fine with no bytes
-      pos_ += size;
-    } else {
-      append(data, size);
-    }
-  }
-
-  /// Writes out what is buffered, cuts the file to the length written and
-  /// closes it. Returns true when the file was opened and every byte reached
-  /// it. Later calls return the same result and do nothing else.
-  bool close();
-
-  /// True while the file is open and no write has failed.
-  bool good() const { return open_ && !failed_; }
-
- private:
-  void append(const char* data, std::size_t size);
-  void flushBuffer();
-  void writeUnbuffered(const char* data, std::size_t size);
-  std::size_t sameAsOld(const char* data, std::size_t size);
-  void cutToLength();
-  bool claimFile();
-  void fail();
-
-  std::unique_ptr<char[]> ownRoom_;  // the room, when no folder lends one
-  char* buf_ = nullptr;              // bytes not yet written, then room to compare them
-  std::size_t pos_ = 0;              // bytes waiting in |buf_|
-  std::size_t capacity_ = 0;         // 0 while failed or closed: every write then goes out of line
-  std::intptr_t handle_ = -1;        // the open file, as the system names it
-  bool open_ = false;
-  bool failed_ = false;
-  bool inPlace_ = false;       // rewriting an existing regular file
-  bool toClaim_ = false;       // an existing file, not yet checked before a write
-  std::string path_;           // to claim: the page's path
-  bool matching_ = false;      // in place, and every byte so far equals the old one
-  std::uint64_t oldSize_ = 0;  // an existing file's size when it was opened
-  std::uint64_t offset_ = 0;   // bytes of the page already in the file
-};
 
 }  // namespace platform
 }  // namespace kalipto

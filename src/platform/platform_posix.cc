@@ -97,7 +97,9 @@ int closedir(DIR* dir) {
 
 }  // namespace sys
 
-constexpr std::size_t kBlockSize = 1 << 16;
+// The first read of a file whose size is not known (a pipe): the string
+// grows from there.
+constexpr std::size_t kFirstReadOfUnsizedFile = 1 << 16;
 
 // Calls |call|, a system call that returns -1 on failure, until a signal
 // no longer interrupts it.
@@ -166,13 +168,13 @@ int openForReading(const std::string& path, struct stat* info) {
   return fd;
 }
 
-// Reads |fd| to its end into |bytes|, starting with room for |capacity|
+// Reads |fd| to its end into |bytes|, starting with space for |capacity|
 // bytes. Returns false, leaving |bytes| empty, on a read error; an
 // interrupted read is tried again. The bytes |bytes| already holds are read
 // over rather than cleared, so that a string used again for the next file
 // is not zero-filled again.
-bool readToEndInRoom(int fd, std::size_t capacity, std::string* bytes) {
-  // Room too small is let go before more is taken: its bytes need no copy.
+bool readToEndReadingOver(int fd, std::size_t capacity, std::string* bytes) {
+  // A string too small is let go before more is taken: its bytes need no copy.
   if (bytes->capacity() < capacity) std::string().swap(*bytes);
   if (bytes->size() < capacity) bytes->resize(capacity);
   std::size_t size = 0;
@@ -192,11 +194,11 @@ bool readToEndInRoom(int fd, std::size_t capacity, std::string* bytes) {
   return true;
 }
 
-// As readToEndInRoom, and false too, with |bytes| let go, when the file is
+// As readToEndReadingOver, and false too, with |bytes| let go, when the file is
 // more than memory can hold (an endless device, a file larger than memory).
 bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
   try {
-    return readToEndInRoom(fd, capacity, bytes);
+    return readToEndReadingOver(fd, capacity, bytes);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
@@ -338,7 +340,7 @@ bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool
   }
   std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
                              ? static_cast<std::size_t>(info.st_size) + 1
-                             : kBlockSize;
+                             : kFirstReadOfUnsizedFile;
   const bool complete = readToEnd(fd, capacity, text);
   // The file was only read: a failing close loses nothing.
   sys::close(fd);
@@ -485,7 +487,7 @@ bool systemHoldsPageName(std::string_view) { return true; }
 bool FolderLock::held() const { return impl_->fd >= 0; }
 
 // A text of up to one block goes out in one write, a longer one block by
-// block, through room on the stack: a run out of memory can still report.
+// block, through a buffer on the stack: a run out of memory can still report.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   constexpr std::size_t kConsoleBlock = 1 << 12;
   char translated[2 * kConsoleBlock];
@@ -772,7 +774,10 @@ bool cut(Handle handle, std::uint64_t size) {
 
 // A close that a signal interrupted has still let the descriptor go, and
 // the bytes were written before it.
-bool close(Handle handle) { return sys::close(fdOf(handle)) == 0 || errno == EINTR; }
+bool close(Handle handle) {
+  fault::mark("page close");
+  return sys::close(fdOf(handle)) == 0 || errno == EINTR;
+}
 
 }  // namespace page_file
 

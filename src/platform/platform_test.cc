@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/page_file.h"
+#include "platform/text_file.h"
 #include "test_util.h"
 
 namespace kalipto {

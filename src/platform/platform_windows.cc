@@ -40,7 +40,9 @@ const char kPathSeparator = '\\';
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 16;
+// The first read of a file whose size is not known (a pipe): the string
+// grows from there.
+constexpr std::size_t kFirstReadOfUnsizedFile = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr unsigned long long kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
 
@@ -402,38 +404,36 @@ std::size_t writeAllTo(HANDLE file, const char* data, std::size_t size) {
 
 // Writes the characters of |size| ISO-8859-1 bytes to a real console, each
 // line feed as CR LF: the console shows them whatever its code page.
-// Texts go out block by block through room on the stack, so that a run out
-// of memory can still report; a text of up to one block in one write.
+// Texts go out block by block through buffers on the stack, so that a run
+// out of memory can still report; a text of up to one block in one write.
 constexpr std::size_t kConsoleBlock = 1 << 12;
 
 void writeToConsole(HANDLE console, const char* data, std::size_t size) {
+  char translated[2 * kConsoleBlock];
   wchar_t text[2 * kConsoleBlock];
   for (std::size_t start = 0; start < size; start += kConsoleBlock) {
-    std::size_t length = 0;
-    for (std::size_t i = start; i < std::min(size, start + kConsoleBlock); ++i) {
-      if (data[i] == '\n') text[length++] = L'\r';
-      text[length++] = static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
-    }
-    for (const wchar_t* next = text; length > 0;) {
+    const std::size_t length =
+        translateLineFeeds(data + start, std::min(size - start, kConsoleBlock), translated);
+    for (std::size_t i = 0; i < length; ++i)
+      text[i] = static_cast<wchar_t>(static_cast<unsigned char>(translated[i]));
+    std::size_t left = length;
+    for (const wchar_t* next = text; left > 0;) {
       DWORD written = 0;
-      if (!callWriteConsole(console, next, static_cast<DWORD>(length), &written) || written == 0)
+      if (!callWriteConsole(console, next, static_cast<DWORD>(left), &written) || written == 0)
         return;
       next += written;
-      length -= written;
+      left -= written;
     }
   }
 }
 
 // Writes |size| bytes to a pipe or file, each line feed as CR LF.
 void writeToFile(HANDLE file, const char* data, std::size_t size) {
-  char text[2 * kConsoleBlock];
+  char translated[2 * kConsoleBlock];
   for (std::size_t start = 0; start < size; start += kConsoleBlock) {
-    std::size_t length = 0;
-    for (std::size_t i = start; i < std::min(size, start + kConsoleBlock); ++i) {
-      if (data[i] == '\n') text[length++] = '\r';
-      text[length++] = data[i];
-    }
-    if (writeAllTo(file, text, length) < length) return;
+    const std::size_t length =
+        translateLineFeeds(data + start, std::min(size - start, kConsoleBlock), translated);
+    if (writeAllTo(file, translated, length) < length) return;
   }
 }
 
@@ -518,7 +518,8 @@ bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool
     if (!(found == *expected)) return false;
   }
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
-  const std::size_t capacity = size > 0 ? static_cast<std::size_t>(size) + 1 : kBlockSize;
+  const std::size_t capacity =
+      size > 0 ? static_cast<std::size_t>(size) + 1 : kFirstReadOfUnsizedFile;
   if (!readAll(file.get(), capacity, text)) {
     std::string().swap(*text);
     if (stamp) *stamp = FileStamp();
@@ -832,7 +833,10 @@ bool cut(Handle handle, std::uint64_t size) {
   return seek(handle, size) && callSetEndOfFile(handleOf(handle)) != 0;
 }
 
-bool close(Handle handle) { return callCloseHandle(handleOf(handle)) != 0; }
+bool close(Handle handle) {
+  fault::mark("page close");
+  return callCloseHandle(handleOf(handle)) != 0;
+}
 
 }  // namespace page_file
 

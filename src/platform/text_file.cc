@@ -6,6 +6,8 @@
 // length. An unchanged page of a re-run so costs a read rather than the file
 // system's work of emptying a file and filling it again.
 
+#include "platform/text_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -25,11 +27,12 @@ namespace {
 // Pages are written in many short pieces: they gather in a block, which
 // goes to the file, or is compared with the old file's bytes, in one call.
 // A block of a megabyte takes the largest page, the index, in a few calls;
-// a small page touches no more of the room than its own size.
-constexpr std::size_t kBlockSize = 1 << 20;
-// The block, then room for as many bytes of the old file to compare it with.
-constexpr std::size_t kOldAt = kBlockSize;
-constexpr std::size_t kRoomSize = kOldAt + kBlockSize;
+// a small page touches no more of the scratch buffer than its own size.
+constexpr std::size_t kPageBlockSize = 1 << 20;
+// The scratch buffer: the block, then as many bytes of the old file to
+// compare it with.
+constexpr std::size_t kOldBytesAt = kPageBlockSize;
+constexpr std::size_t kScratchSize = kOldBytesAt + kPageBlockSize;
 
 }  // namespace
 
@@ -72,54 +75,118 @@ void Listing::clear() {
 
 }  // namespace page_file
 
-struct PageFolder::Listing {
+// The state of the page file being written, beneath TextFile's buffer.
+class PageWriter {
+ public:
+  // Starts on a new file, in |scratch| (kScratchSize bytes), or in a
+  // scratch buffer of its own when it is null.
+  void start(char* scratch) {
+    if (scratch == nullptr) {
+      if (!ownScratch_) ownScratch_.reset(new char[kScratchSize]);
+      scratch = ownScratch_.get();
+    }
+    scratch_ = scratch;
+    handle_ = page_file::kNoHandle;
+    failed_ = inPlace_ = toClaim_ = matching_ = false;
+    path_.clear();
+    oldSize_ = offset_ = 0;
+  }
+
+  char* scratch() const { return scratch_; }
+  bool failed() const { return failed_; }
+
+  // Opens |path|, of which the folder's listing told |entry|.
+  bool open(const std::string& path, page_file::Entry entry) {
+    page_file::Opened opened;
+    if (!page_file::open(path, entry, &opened)) return false;
+    handle_ = opened.handle;
+    inPlace_ = matching_ = opened.inPlace;
+    toClaim_ = opened.toClaim;
+    oldSize_ = opened.oldSize;
+    if (toClaim_) path_ = path;
+    return true;
+  }
+
+  void take(const char* data, std::size_t size);
+  bool close();
+
+ private:
+  std::size_t sameAsOld(const char* data, std::size_t size);
+  void cutToLength();
+  bool claimFile();
+
+  std::unique_ptr<char[]> ownScratch_;  // when no folder lends one
+  char* scratch_ = nullptr;             // the block, then the old bytes to compare it with
+  page_file::Handle handle_ = page_file::kNoHandle;
+  bool failed_ = false;
+  bool inPlace_ = false;       // rewriting an existing regular file
+  bool toClaim_ = false;       // an existing file, not yet checked before a write
+  std::string path_;           // to claim: the page's path
+  bool matching_ = false;      // in place, and every byte so far equals the old one
+  std::uint64_t oldSize_ = 0;  // an existing file's size when it was opened
+  std::uint64_t offset_ = 0;   // bytes of the page already in the file
+};
+
+struct PageFolder::State {
+  std::string prefix;  // the directory and a separator
   bool listed = false;
   bool wasEmpty = false;  // listed, with no entry
-  page_file::Listing entries;
+  bool notePages = true;
+  page_file::Listing entries;  // what the folder held, by stored name
   // The pages written by this run under names the listing does not give
   // as files; those are files now.
   std::unordered_set<std::string> written;
+  std::unique_ptr<char[]> scratch;  // lent to each page file in turn; null without memory
+  PageWriter writer;                // lent with it
+
+  // What the listing told of the page file |path|, and in |name| the name
+  // it is stored under, empty when the folder was not listed or there is
+  // nothing to look up nor note.
+  page_file::Entry entryOf(const std::string& path, std::string* name) const;
+  void noteWritten(std::string name) noexcept;
 };
 
 // What does not fit in memory is done without: unlisted, each page looks
-// for itself; without the shared room, each takes its own.
-PageFolder::PageFolder(const std::string& directory)
-    : prefix_(directory + kPathSeparator),
-      listing_(new (std::nothrow) Listing),
-      scratch_(new (std::nothrow) char[kRoomSize]) {
-  if (!listing_) return;
+// for itself; without the shared scratch buffer, each takes its own.
+PageFolder::PageFolder(const std::string& directory) : state_(new (std::nothrow) State) {
+  if (!state_) return;
   try {
-    listing_->listed = page_file::list(directory, &listing_->entries);
-    listing_->entries.sort();
-    listing_->wasEmpty = listing_->listed && listing_->entries.empty();
+    state_->prefix = directory + kPathSeparator;
+    state_->scratch.reset(new (std::nothrow) char[kScratchSize]);
+    state_->listed = page_file::list(directory, &state_->entries);
+    state_->entries.sort();
+    state_->wasEmpty = state_->listed && state_->entries.empty();
   } catch (const std::bad_alloc&) {
-    listing_->entries.clear();
-    listing_->listed = false;
+    state_->entries.clear();
+    state_->listed = false;
   }
 }
 
 PageFolder::~PageFolder() = default;
 
-page_file::Entry PageFolder::entryOf(const std::string& path, std::string* name) const {
+void PageFolder::expectEachPageOnce() {
+  if (state_) state_->notePages = false;
+}
+
+page_file::Entry PageFolder::State::entryOf(const std::string& path, std::string* name) const {
   name->clear();
-  if (!listing_ || !listing_->listed || path.compare(0, prefix_.size(), prefix_) != 0 ||
-      path.find(kPathSeparator, prefix_.size()) != std::string::npos)
+  if (!listed || path.compare(0, prefix.size(), prefix) != 0 ||
+      path.find(kPathSeparator, prefix.size()) != std::string::npos)
     return page_file::Entry::Unknown;
   // A folder that was empty, as on a first run, has nothing to tell of a
   // page that is not written twice.
-  if (!notePages_ && listing_->wasEmpty) return page_file::Entry::Unknown;
-  name->assign(path, prefix_.size(), std::string::npos);
+  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
+  name->assign(path, prefix.size(), std::string::npos);
   if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
-  if (!listing_->written.empty() && listing_->written.count(*name) != 0)
-    return page_file::Entry::File;
-  return listing_->entries.find(*name);
+  if (!written.empty() && written.count(*name) != 0) return page_file::Entry::File;
+  return entries.find(*name);
 }
 
 // A page that two classes share is found the second time as a file.
-void PageFolder::noteWritten(std::string name) noexcept {
-  if (!notePages_ || name.empty()) return;
+void PageFolder::State::noteWritten(std::string name) noexcept {
+  if (!notePages || name.empty()) return;
   try {
-    listing_->written.insert(std::move(name));
+    written.insert(std::move(name));
   } catch (const std::bad_alloc&) {
     // Unnoted, the page's second turn only takes a call more.
   }
@@ -128,56 +195,68 @@ void PageFolder::noteWritten(std::string name) noexcept {
 // Whatever may fail for want of memory is done before the file is opened,
 // so that an open file is never left behind by a constructor that throws.
 TextFile::TextFile(const std::string& path, PageFolder* folder) {
-  buf_ = folder ? folder->scratch_.get() : nullptr;
-  if (buf_ == nullptr) {
-    ownRoom_.reset(new char[kRoomSize]);
-    buf_ = ownRoom_.get();
+  PageFolder::State* const shared = folder ? folder->state_.get() : nullptr;
+  if (shared != nullptr && shared->scratch) {
+    writer_ = &shared->writer;
+    writer_->start(shared->scratch.get());
+  } else {
+    ownWriter_.reset(new PageWriter);
+    ownWriter_->start(nullptr);
+    writer_ = ownWriter_.get();
   }
   std::string name;
-  const page_file::Entry entry = folder ? folder->entryOf(path, &name) : page_file::Entry::Unknown;
-  page_file::Opened opened;
-  if (!page_file::open(path, entry, &opened)) {
+  const page_file::Entry entry = shared ? shared->entryOf(path, &name) : page_file::Entry::Unknown;
+  if (!writer_->open(path, entry)) {
     failed_ = true;
-    buf_ = nullptr;
-    ownRoom_.reset();
+    writer_ = nullptr;
+    ownWriter_.reset();
     return;
   }
-  if (folder != nullptr && entry != page_file::Entry::File) folder->noteWritten(std::move(name));
-  capacity_ = kBlockSize;
-  handle_ = opened.handle;
-  open_ = true;
-  inPlace_ = matching_ = opened.inPlace;
-  toClaim_ = opened.toClaim;
-  oldSize_ = opened.oldSize;
-  if (toClaim_) path_ = path;
+  if (shared != nullptr && entry != page_file::Entry::File) shared->noteWritten(std::move(name));
+  next_ = writer_->scratch();
+  end_ = next_ + kPageBlockSize;
 }
 
 TextFile::~TextFile() { close(); }
 
-// Takes what the block has no room for, and every write to a file that is
-// failed or closed, which is dropped. The rest is copied inline by write():
-// a run that called out of line for every piece took a sixth more
-// instructions (cachegrind, a 10 MB corpus).
+bool TextFile::good() const { return writer_ != nullptr && !writer_->failed(); }
+
+// Takes what the block has no space for, and every write to a file that is
+// failed or closed, which is dropped.
 void TextFile::append(const char* data, std::size_t size) {
-  while (capacity_ > 0 && size > 0) {
-    if (pos_ == capacity_) flushBuffer();
-    const std::size_t chunk = std::min(size, capacity_ - pos_);
-    std::memcpy(buf_ + pos_, data, chunk);
-    pos_ += chunk;
+  while (end_ != nullptr && size > 0) {
+    if (next_ == end_) flush();
+    if (end_ == nullptr) return;
+    const std::size_t chunk = std::min(size, static_cast<std::size_t>(end_ - next_));
+    std::memcpy(next_, data, chunk);
+    next_ += chunk;
     data += chunk;
     size -= chunk;
   }
 }
 
-void TextFile::flushBuffer() {
-  const std::size_t size = pos_;
-  pos_ = 0;
-  writeUnbuffered(buf_, size);
+void TextFile::flush() {
+  if (next_ == nullptr) return;
+  char* const block = writer_->scratch();
+  const std::size_t size = static_cast<std::size_t>(next_ - block);
+  next_ = block;
+  writer_->take(block, size);
+  if (writer_->failed()) next_ = end_ = nullptr;
+}
+
+bool TextFile::close() {
+  if (writer_ == nullptr) return !failed_;
+  if (!writer_->failed()) flush();
+  failed_ = !writer_->close();
+  writer_ = nullptr;
+  ownWriter_.reset();
+  next_ = end_ = nullptr;
+  return !failed_;
 }
 
 // Takes the next |size| bytes of the file's text to the file, from the
 // first byte that differs from the old file's.
-void TextFile::writeUnbuffered(const char* data, std::size_t size) {
+void PageWriter::take(const char* data, std::size_t size) {
   if (matching_) {
     const std::size_t same = sameAsOld(data, size);
     offset_ += same;
@@ -185,21 +264,24 @@ void TextFile::writeUnbuffered(const char* data, std::size_t size) {
     matching_ = false;
     data += same;
     size -= same;
-    if (!claimFile()) return fail();
-    if (inPlace_ && !page_file::seek(handle_, offset_)) return fail();
+    if (!claimFile() || (inPlace_ && !page_file::seek(handle_, offset_))) {
+      failed_ = true;
+      return;
+    }
   } else if (toClaim_ && !claimFile()) {
-    return fail();
+    failed_ = true;
+    return;
   }
   const std::size_t written = page_file::write(handle_, data, size);
   offset_ += written;
-  if (written < size) fail();
+  if (written < size) failed_ = true;
 }
 
 // How many of the first |size| bytes of |data| equal the old file's bytes
 // at |offset_|. A part that cannot be read counts as different.
-std::size_t TextFile::sameAsOld(const char* data, std::size_t size) {
+std::size_t PageWriter::sameAsOld(const char* data, std::size_t size) {
   const std::uint64_t left = offset_ < oldSize_ ? oldSize_ - offset_ : 0;
-  char* const old = buf_ + kOldAt;
+  char* const old = scratch_ + kOldBytesAt;
   const std::size_t got = page_file::readAt(
       handle_, old, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)), offset_);
   if (std::memcmp(data, old, got) == 0) return got;
@@ -210,7 +292,7 @@ std::size_t TextFile::sameAsOld(const char* data, std::size_t size) {
 // part of the page that reached it, as if it had been emptied first. Only a
 // file that was longer needs it: a failure past the old length has already
 // left the file at the length written.
-void TextFile::cutToLength() {
+void PageWriter::cutToLength() {
   // A file still to claim after a failure has had no byte written into it.
   if (offset_ >= oldSize_ || (toClaim_ && failed_)) return;
   if (!claimFile() || (oldSize_ > offset_ && !page_file::cut(handle_, offset_))) failed_ = true;
@@ -219,7 +301,7 @@ void TextFile::cutToLength() {
 // Checks, once, that the existing file opened is still the page's own
 // before a byte of it changes; one swapped in since is replaced by a new
 // file that holds the bytes of the page so far (a new file needs no cut).
-bool TextFile::claimFile() {
+bool PageWriter::claimFile() {
   if (!toClaim_) return true;
   page_file::Opened opened;
   opened.handle = handle_;
@@ -234,21 +316,12 @@ bool TextFile::claimFile() {
   return claimed;
 }
 
-void TextFile::fail() {
-  failed_ = true;
-  capacity_ = pos_ = 0;
-}
-
-bool TextFile::close() {
-  if (!open_) return !failed_;
-  if (!failed_) flushBuffer();
+// Cuts the file to the length written and closes it; false when a byte
+// did not reach it.
+bool PageWriter::close() {
   cutToLength();
   if (!page_file::close(handle_)) failed_ = true;
-  open_ = false;
   handle_ = page_file::kNoHandle;
-  capacity_ = pos_ = 0;
-  buf_ = nullptr;
-  ownRoom_.reset();
   return !failed_;
 }
 
