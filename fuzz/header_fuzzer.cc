@@ -272,10 +272,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietConsole console;
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
-  std::string room;
+  std::string scratch;
   std::size_t headersRead = 0;
   for (int i = 0; i < 2; ++i) {
-    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &room, &headersRead))
+    if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &scratch, &headersRead))
       fail("cannot load", folders.headers[i]);
   }
   std::unordered_set<std::string> expectedPages{"index.html"};

@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
     bool allOpened = true;
     std::size_t headersRead = 0;
     {
-      // Every header is loaded over the last one's bytes; the room is let go
-      // before the pages are written.
-      std::string room;
+      // Every header is loaded over the last one's bytes; the scratch string
+      // is let go before the pages are written.
+      std::string scratch;
       auto addPattern = [&](const std::string& pattern) {
-        if (!kalipto::addFiles(docs, shelf, pattern, console, &room, &headersRead))
+        if (!kalipto::addFiles(docs, shelf, pattern, console, &scratch, &headersRead))
           allOpened = false;
       };
       if (!kalipto::forEachPattern(arguments, console, kalipto::LoadReporting::Announced,

@@ -20,7 +20,7 @@ class HtmlPage {
  public:
   /// Creates or rewrites the file |path| + ".html" and writes the page head
   /// with |title|. A file that cannot be created drops every write. The page
-  /// is buffered in |folder|'s room, if given (see platform::TextFile).
+  /// is buffered in |folder|'s scratch buffer, if given (see platform::TextFile).
   HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder);
   /// Closes the page if close() was not called.
   ~HtmlPage();

@@ -71,10 +71,10 @@ TEST(LoadFileTest, LoadsWhatOpensAndNothingOfWhatDoesNot) {
   kalipto::testing::ScopedTempDir dir;
   kalipto::testing::writeFile(dir.file("a.h"), "/**\n*/\nclass A {\n};\n");
   DocSet docs;
-  std::string room;
-  EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", Detail::Whole, nullptr, &room));
-  EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", Detail::Whole, nullptr, &room));
-  EXPECT_FALSE(loadFile(docs, dir.path(), "dir", Detail::Outline, nullptr, &room));
+  std::string scratch;
+  EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", Detail::Whole, nullptr, &scratch));
+  EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", Detail::Whole, nullptr, &scratch));
+  EXPECT_FALSE(loadFile(docs, dir.path(), "dir", Detail::Outline, nullptr, &scratch));
   EXPECT_EQ(namesOf(docs), (std::vector<std::string>{"A@a.h"}));
 }
 
