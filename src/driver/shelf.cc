@@ -19,7 +19,7 @@ namespace {
 // there, unless the rewrite kept every class head.
 bool restoreDetails(const ShelvedHeader& header, std::string* text) {
   if (!platform::readStampedTextFile(header.path, header.stamp, text)) return false;
-  return kalipto::restoreDetails(text, header.classes);
+  return kalipto::restoreDetails(text, header.classes, header.bytes ? &*header.bytes : nullptr);
 }
 
 // As restoreDetails, and false too when the details do not fit in memory.
@@ -36,11 +36,12 @@ bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) 
 }  // namespace
 
 void Shelf::setAside(const std::string& path, std::string_view name,
-                     const platform::FileStamp& stamp, std::vector<ClassDoc*> classes) {
+                     const platform::FileStamp& stamp, std::vector<ClassDoc*> classes,
+                     std::optional<ByteSurvey> bytes) {
   if (!stamp.valid || classes.empty()) return;
   for (ClassDoc* doc : classes) doc->dropDetails();
   entries_.emplace_back();
-  entries_.back().header = ShelvedHeader{path, std::string(name), stamp, std::move(classes)};
+  entries_.back().header = ShelvedHeader{path, std::string(name), stamp, std::move(classes), bytes};
 }
 
 void Shelf::holdHeadersAmong(const std::string& dir,
