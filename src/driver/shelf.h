@@ -38,9 +38,6 @@ struct ShelvedHeader {
   std::string name;                ///< its bare name, the classes' header
   platform::FileStamp stamp;       ///< the version that was loaded
   std::vector<ClassDoc*> classes;  ///< loaded from it, in load order
-  /// What a look at the bytes of the loaded version found, if it is known:
-  /// the version read again is taken to hold the same, as its stamp does.
-  std::optional<ByteSurvey> bytes;
 };
 
 class Shelf {
@@ -79,11 +76,15 @@ class Shelf {
 
  private:
   // A header set aside, and where its pages stand.
+  // The small fields go last, together: a run keeps an entry per header.
   struct Entry {
     ShelvedHeader header;
-    bool written = false;               // its classes' pages went out
     std::unique_ptr<std::string> held;  // the text its held details view
+    bool written = false;               // its classes' pages went out
     bool heldComplete = false;          // held, and restored
+    // What a look at the bytes of the loaded version found, if it is known:
+    // the version read again is taken to hold the same, as its stamp does.
+    std::optional<ByteSurvey> bytes;
   };
 
   // The entry of the header |doc| came from, or null for a class not set
