@@ -16,10 +16,10 @@ namespace {
 // memory is a header that could not be read: whatever it added is taken
 // back.
 bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform::FileStamp* stamp,
-                      std::string* scratch) {
+                      std::string* scratch, ByteSurvey* bytes) {
   const std::size_t first = docs.classes.size(), texts = docs.texts.size();
   try {
-    return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, scratch);
+    return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, scratch, bytes);
   } catch (const std::bad_alloc&) {
   }
   docs.classes.resize(first);
@@ -32,11 +32,12 @@ bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform:
 bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std::string* scratch) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
-  if (!loadWithinMemory(docs, entry, &stamp, scratch)) return false;
+  ByteSurvey bytes;
+  if (!loadWithinMemory(docs, entry, &stamp, scratch, &bytes)) return false;
   std::vector<ClassDoc*> loaded;
   loaded.reserve(docs.classes.size() - first);
   for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
-  shelf.setAside(entry.path, entry.name, stamp, std::move(loaded));
+  shelf.setAside(entry.path, entry.name, stamp, std::move(loaded), bytes);
   return true;
 }
 

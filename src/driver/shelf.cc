@@ -17,15 +17,17 @@ namespace {
 // without, when the header cannot be read or no longer holds those classes
 // with those bases: a header rewritten with its stamp put back still shows
 // there, unless the rewrite kept every class head.
-bool restoreDetails(const ShelvedHeader& header, std::string* text) {
+bool restoreDetails(const ShelvedHeader& header, const std::optional<ByteSurvey>& bytes,
+                    std::string* text) {
   if (!platform::readStampedTextFile(header.path, header.stamp, text)) return false;
-  return kalipto::restoreDetails(text, header.classes);
+  return kalipto::restoreDetails(text, header.classes, bytes ? &*bytes : nullptr);
 }
 
 // As restoreDetails, and false too when the details do not fit in memory.
-bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) {
+bool restoreDetailsWithinMemory(const ShelvedHeader& header, const std::optional<ByteSurvey>& bytes,
+                                std::string* text) {
   try {
-    return restoreDetails(header, text);
+    return restoreDetails(header, bytes, text);
   } catch (const std::bad_alloc&) {
     for (ClassDoc* doc : header.classes) doc->dropDetails();
     std::string().swap(*text);
@@ -36,15 +38,20 @@ bool restoreDetailsWithinMemory(const ShelvedHeader& header, std::string* text) 
 }  // namespace
 
 void Shelf::setAside(const std::string& path, std::string_view name,
-                     const platform::FileStamp& stamp, std::vector<ClassDoc*> classes) {
+                     const platform::FileStamp& stamp, std::vector<ClassDoc*> classes,
+                     std::optional<ByteSurvey> bytes) {
   if (!stamp.valid || classes.empty()) return;
   for (ClassDoc* doc : classes) doc->dropDetails();
   entries_.emplace_back();
   entries_.back().header = ShelvedHeader{path, std::string(name), stamp, std::move(classes)};
+  entries_.back().bytes = bytes;
 }
 
 void Shelf::holdHeadersAmong(const std::string& dir,
                              const std::function<std::vector<std::string>()>& pagePaths) {
+  // The loads are over: the room the entries grew into past them goes back
+  // before the pages take theirs.
+  entries_.shrink_to_fit();
   std::vector<platform::FileStamp> stamps;
   stamps.reserve(entries_.size());
   for (const Entry& entry : entries_) stamps.push_back(entry.header.stamp);
@@ -53,7 +60,7 @@ void Shelf::holdHeadersAmong(const std::string& dir,
     if (!amongPages[i]) continue;
     Entry& entry = entries_[i];
     entry.held = std::make_unique<std::string>();
-    entry.heldComplete = restoreDetailsWithinMemory(entry.header, entry.held.get());
+    entry.heldComplete = restoreDetailsWithinMemory(entry.header, entry.bytes, entry.held.get());
   }
 }
 
@@ -71,7 +78,7 @@ Shelf::Entry* Shelf::entryOf(const ClassDoc* doc, std::size_t next) {
 void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage) {
   entry.written = true;
   const bool complete =
-      entry.held ? entry.heldComplete : restoreDetailsWithinMemory(entry.header, text);
+      entry.held ? entry.heldComplete : restoreDetailsWithinMemory(entry.header, entry.bytes, text);
   for (ClassDoc* doc : entry.header.classes) {
     writePage(*doc, complete);
     doc->dropDetails();

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 
 #include "platform/platform.h"
 #include "scan/doc_item.h"
+#include "scan/header_encoding.h"
 
 namespace kalipto {
 
@@ -49,9 +51,11 @@ class Shelf {
   /// whose details are read again when their pages are written; drops any
   /// comments and members they have. Does nothing when |stamp| is not valid
   /// (the header cannot be read again alike, as a pipe) or there are no
-  /// classes: those keep their details.
+  /// classes: those keep their details. |bytes|, if given, is what a look at
+  /// the bytes of the loaded version found (see loadFile), spared when the
+  /// header is read again.
   void setAside(const std::string& path, std::string_view name, const platform::FileStamp& stamp,
-                std::vector<ClassDoc*> classes);
+                std::vector<ClassDoc*> classes, std::optional<ByteSurvey> bytes = std::nullopt);
 
   /// Reads now the details of every header set aside that is the same file
   /// as one of the pages to be written into |dir|, whose paths |pagePaths|
@@ -72,11 +76,15 @@ class Shelf {
 
  private:
   // A header set aside, and where its pages stand.
+  // The small fields go last, together: a run keeps an entry per header.
   struct Entry {
     ShelvedHeader header;
-    bool written = false;               // its classes' pages went out
     std::unique_ptr<std::string> held;  // the text its held details view
+    bool written = false;               // its classes' pages went out
     bool heldComplete = false;          // held, and restored
+    // What a look at the bytes of the loaded version found, if it is known:
+    // the version read again is taken to hold the same, as its stamp does.
+    std::optional<ByteSurvey> bytes;
   };
 
   // The entry of the header |doc| came from, or null for a class not set

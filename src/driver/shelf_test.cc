@@ -91,6 +91,25 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   EXPECT_EQ(detailsOf(docs), setAside);
 }
 
+TEST(ShelfTest, DetailsAreReadAgainAsTheLoadReadTheirHeader) {
+  // The look at a header's bytes made when it was loaded serves again when
+  // its details are read: a UTF-8 header is decoded again, and a zero byte
+  // cuts its line again.
+  using namespace std::string_literals;
+  ScopedTempDir dir;
+  writeFile(dir.file("u.h"), "/**\nJos\xC3\xA9.\n*/\nclass U {\n/**\n*/\nint u;\n};\n"s);
+  writeFile(dir.file("z.h"), "/**\nZ.\0 cut\n*/\nclass Z {\n/**\n*/\nint z;\n};\n"s);
+  writeFile(dir.file("a.h"), "/**\nA.\n*/\nclass A {\n};\n"s);
+  DocSet docs;
+  Shelf shelf;
+  RecordingConsole console;
+  std::string room;
+  std::size_t headersRead = 0;
+  for (const char* name : {"u.h", "z.h", "a.h"})
+    ASSERT_TRUE(addFiles(docs, shelf, dir.file(name), console, &room, &headersRead));
+  EXPECT_EQ(writeAll(shelf, docs), (Details{"U|Jos\xE9.\n|1", "Z|Z.\n|1", "A|A.\n|0"}));
+}
+
 TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
   // Given in name order rather than load order, or without some of them,
   // the classes still reach their pages once each, header by header.

@@ -217,7 +217,9 @@ void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* ou
 void ClassLinks::push_back(ClassDoc* doc) {
   if (size_ == capacity_) {
     if (capacity_ > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
-    const std::uint32_t capacity = capacity_ == 0 ? 1 : 2 * capacity_;
+    // The smallest block a 64-bit allocator hands out holds three links as
+    // well as one: classes of two or three links need no second block.
+    const std::uint32_t capacity = capacity_ == 0 ? 3 : 2 * capacity_;
     std::unique_ptr<ClassDoc*[]> grown(new ClassDoc*[capacity]);
     std::copy(begin(), end(), grown.get());
     links_ = std::move(grown);

@@ -249,8 +249,12 @@ void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
 }
 
 std::string decodeFileName(std::string_view name) {
-  // A name holding byte 26 is no text that decoding may take.
-  if (name.find(kReferenceMark) != std::string_view::npos) return std::string(name);
+  // A name of ASCII alone, as most are, is no UTF-8 to decode; a name
+  // holding byte 26 is no text that decoding may take.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  if (skipAscii(bytes, name.size(), 0) == name.size() ||
+      name.find(kReferenceMark) != std::string_view::npos)
+    return std::string(name);
   // Decoded behind a blank, a U+FEFF that starts the name is one of its
   // characters like any other, not the mark that may start a header's text.
   std::string decoded;

@@ -12,25 +12,7 @@ namespace {
 
 constexpr std::uint32_t kFourSpaces = 0x20202020;
 
-// |begin| past the runs of four spaces there, before |end|: indentation is
-// mostly spaces, and four at a time cost one test.
-const char* skipFourSpaces(const char* begin, const char* end) {
-  for (std::uint32_t four; end - begin >= 4; begin += 4) {
-    std::memcpy(&four, begin, 4);
-    if (four != kFourSpaces) break;
-  }
-  return begin;
-}
-
 }  // namespace
-
-std::string_view trimLine(std::string_view line) {
-  const char* end = line.data() + line.size();
-  const char* begin = skipFourSpaces(line.data(), end);
-  while (begin < end && isLineSpace(*begin)) ++begin;
-  while (end > begin && isLineSpace(end[-1])) --end;
-  return std::string_view(begin, static_cast<std::size_t>(end - begin));
-}
 
 LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
 

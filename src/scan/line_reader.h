@@ -10,6 +10,8 @@
 #define KALIPTO_SCAN_LINE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,26 @@ enum class LineRole;
 /// 128-255 never are.
 inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-/// |line| without leading and trailing whitespace.
-std::string_view trimLine(std::string_view line);
+/// |begin| past the runs of four spaces there, before |end|: indentation is
+/// mostly spaces, and four at a time cost one test.
+inline const char* skipFourSpaces(const char* begin, const char* end) {
+  constexpr std::uint32_t kFourSpaces = 0x20202020;
+  for (std::uint32_t four; end - begin >= 4; begin += 4) {
+    std::memcpy(&four, begin, 4);
+    if (four != kFourSpaces) break;
+  }
+  return begin;
+}
+
+/// |line| without leading and trailing whitespace. Inline: every comment
+/// line of every page is trimmed as it is written.
+inline std::string_view trimLine(std::string_view line) {
+  const char* end = line.data() + line.size();
+  const char* begin = skipFourSpaces(line.data(), end);
+  while (begin < end && isLineSpace(*begin)) ++begin;
+  while (end > begin && isLineSpace(end[-1])) --end;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
 
 /// The end of the run of non-whitespace characters of |text| from |from|.
 inline std::size_t wordEnd(std::string_view text, std::size_t from) {

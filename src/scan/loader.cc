@@ -75,8 +75,9 @@ bool restoreDetailsInPlace(std::string* text, bool holdsZero,
 
 }  // namespace
 
-bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
-  const ByteSurvey bytes = surveyBytes(*text);
+bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
+                    const ByteSurvey* surveyed) {
+  const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(*text);
   const bool restored = decodeHeaderText(text, bytes)
                             ? restoreSettledDetails(text, bytes.zeroBytes, classes)
                             : restoreDetailsInPlace(text, bytes.zeroBytes, classes);
@@ -85,30 +86,43 @@ bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes) {
   return restored;
 }
 
-void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
-                    ReadObserver* observer) {
+namespace {
+
+// loadHeaderText, returning what the look at the bytes of |*text| found.
+ByteSurvey loadSurveyedText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
+                            ReadObserver* observer) {
   const ByteSurvey bytes = surveyBytes(*text);
   const bool hasReferences = decodeHeaderText(text, bytes);
   const std::size_t first = docs.classes.size();
   loadClasses(docs, text, bytes.zeroBytes, name, detail, observer);
   if (hasReferences) settleReferences(docs, text, first);
+  return bytes;
+}
+
+}  // namespace
+
+void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
+                    ReadObserver* observer) {
+  loadSurveyedText(docs, text, name, detail, observer);
 }
 
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* scratch) {
+              platform::FileStamp* stamp, std::string* scratch, ByteSurvey* bytes) {
   std::string* text = scratch;
   platform::FileStamp read;
   if (!platform::readTextFile(path, text, &read)) return false;
   if (stamp) *stamp = read;
+  ByteSurvey found;
   if (detail == Detail::Outline && read.valid) {
-    loadHeaderText(docs, text, name, Detail::Outline, nullptr);
+    found = loadSurveyedText(docs, text, name, Detail::Outline, nullptr);
   } else {
     // Moved before it is read, as the details view the kept string's bytes.
     auto kept = std::make_unique<std::string>(std::move(*text));
     text->clear();
-    loadHeaderText(docs, kept.get(), name, Detail::Whole, nullptr);
+    found = loadSurveyedText(docs, kept.get(), name, Detail::Whole, nullptr);
     docs.texts.push_back(std::move(kept));
   }
+  if (bytes) *bytes = found;
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "scan/doc_set.h"
+#include "scan/header_encoding.h"
 
 namespace kalipto {
 
@@ -29,9 +30,10 @@ enum class Detail {
 /// read to its end. The file is read into |*scratch|, a string the caller
 /// keeps from one load to the next: an outline load leaves the text there,
 /// to be read over by the next load, and a whole load takes the string's
-/// bytes into |docs|, leaving it empty.
+/// bytes into |docs|, leaving it empty. What a look at the bytes of the
+/// file as read found goes to |bytes| if given, for restoreDetails.
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* scratch);
+              platform::FileStamp* stamp, std::string* scratch, ByteSurvey* bytes = nullptr);
 
 /// Reads the file at |path| as loadFile does and appends the outlines of its
 /// classes, also where the file could not be read again alike; |*text| is
@@ -57,8 +59,11 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 /// from its file (decoded first, in |*text|, as loadHeaderText does); the
 /// details view |*text|. Returns false, leaving every one of them without
 /// details, when |*text| does not hold those classes, with those names and
-/// base names, in that order.
-bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes);
+/// base names, in that order. |bytes|, if given, is what a look at the bytes
+/// of the same version of the file found, taken for |*text|'s without
+/// another look.
+bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
+                    const ByteSurvey* bytes = nullptr);
 
 }  // namespace kalipto
 
