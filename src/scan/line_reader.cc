@@ -24,6 +24,34 @@ const char* skipFourSpaces(const char* begin, const char* end) {
 
 }  // namespace
 
+// Counted in blocks of 255 in one byte each, a loop the compiler turns into
+// vector instructions.
+std::size_t countLineFeeds(std::string_view text) {
+  constexpr std::size_t kBlock = 255;
+  const char* data = text.data();
+  std::size_t size = text.size();
+  std::size_t total = 0;
+  while (size > 0) {
+    const std::size_t block = std::min(size, kBlock);
+    unsigned char count = 0;
+    for (std::size_t i = 0; i < block; ++i)
+      count = static_cast<unsigned char>(count + (data[i] == '\n'));
+    total += count;
+    data += block;
+    size -= block;
+  }
+  return total;
+}
+
+void ReadObserver::onLines(std::size_t first, std::size_t count, std::string_view lines,
+                           LineRole role) {
+  for (std::size_t number = first; number < first + count; ++number) {
+    const std::size_t lineFeed = lines.find('\n');
+    onLine(number, trimLine(lines.substr(0, lineFeed)), role);
+    lines.remove_prefix(lineFeed + 1);
+  }
+}
+
 std::string_view trimLine(std::string_view line) {
   const char* end = line.data() + line.size();
   const char* begin = skipFourSpaces(line.data(), end);
@@ -46,6 +74,14 @@ LineReader::LineReader(std::string* text, ReadObserver* observer, bool holdsZero
 
 void LineReader::tellObserver(std::string_view line, LineRole role) {
   observer_->onLine(++linesTold_, line, role);
+}
+
+void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
+  if (begin == end) return;
+  const std::string_view lines(text_ + begin, end - begin);
+  const std::size_t count = countLineFeeds(lines);
+  observer_->onLines(linesTold_ + 1, count, lines, role);
+  linesTold_ += count;
 }
 
 // Inline, for the comment block reads most lines of a header's details
@@ -141,6 +177,12 @@ bool LineReader::passClosingLine() {
 }
 
 bool LineReader::readPastCommentBlock() {
+  const std::size_t first = position_;
+  if (observer_ && !holdsZero_ && !pushedBack_ && !atEnd_ && passClosingLine()) {
+    tellRun(first, lineStart_, LineRole::CommentText);
+    tellObserver(lastLine_, LineRole::CommentClose);
+    return true;
+  }
   while (!atEnd_) {
     const std::string_view line = readLine();
     const bool closing = line == "*/";
@@ -204,6 +246,19 @@ std::string_view LineReader::readLineStartingWith(std::string_view firsts) {
     position_ = static_cast<std::size_t>(lineFeed - text_) + 1;
   }
   return readLine();
+}
+
+// The lines are passed over as without an observer, and told after: they
+// end where the line taken starts.
+std::string_view LineReader::readWatchedLineStartingWith(std::string_view firsts,
+                                                         LineRole passedRole) {
+  if (holdsZero_ || pushedBack_ || atEnd_) return readLine();
+  const std::size_t first = position_;
+  lineByLine_ = false;  // for this pass alone
+  const std::string_view line = readLineStartingWith(firsts);
+  lineByLine_ = true;
+  tellRun(first, lineStart_, passedRole);
+  return line;
 }
 
 std::string_view LineReader::takeLine(std::size_t first, const char* lineFeed) {
