@@ -167,24 +167,35 @@ class Checker {
   // lines gather in |room_| and go to the console a room at a time: copies
   // of that size cost little.
   void writeLine(std::string_view place, const Finding& finding) {
-    const std::string_view ending = kindEndings_[static_cast<std::size_t>(finding.kind)];
-    const std::size_t size = place.size() + digitCount(finding.line) + kSeverity.size() +
-                             finding.shown().size() + ending.size();
+    const std::string_view rest = restOf(finding);
+    const std::size_t digits = digitCount(finding.line);
+    const std::size_t size = place.size() + digits + rest.size();
     if (used_ + size > kRoom) handOver();
     if (size > kRoom) {
       const std::string number = std::to_string(finding.line);
-      for (std::string_view piece :
-           {place, std::string_view(number), kSeverity, finding.shown(), ending})
-        console_.out(piece);
+      for (std::string_view piece : {place, std::string_view(number), rest}) console_.out(piece);
       return;
     }
-    char* out = room_ + used_;
-    out = put(out, place);
-    out = putNumber(out, finding.line);
-    out = put(out, kSeverity);
-    out = put(out, finding.shown());
-    put(out, ending);
+    char* out = put(room_ + used_, place);
+    putNumber(out, finding.line, digits);
+    put(out + digits, rest);
     used_ += size;
+  }
+
+  // What follows the line number of |finding|. Most findings are of a few
+  // kinds with a fixed text, each put together once.
+  std::string_view restOf(const Finding& finding) {
+    const std::string_view ending = kindEndings_[static_cast<std::size_t>(finding.kind)];
+    Rest& rest = rests_[static_cast<std::size_t>(finding.kind)];
+    const bool fixed = finding.text.empty();
+    if (!fixed || !rest.fixed || finding.fixedText.data() != rest.fixedText) {
+      rest.text.assign(kSeverity);
+      rest.text.append(finding.shown());
+      rest.text.append(ending);
+      rest.fixed = fixed;
+      rest.fixedText = finding.fixedText.data();
+    }
+    return rest.text;
   }
 
   void handOver() {
@@ -205,11 +216,18 @@ class Checker {
     return out + piece.size();
   }
 
-  static char* putNumber(char* out, std::size_t number) {
-    char* const end = out + digitCount(number);
-    for (char* at = end; at != out; number /= 10) *--at = static_cast<char>('0' + number % 10);
-    return end;
+  static void putNumber(char* out, std::size_t number, std::size_t digits) {
+    for (char* at = out + digits; at != out; number /= 10)
+      *--at = static_cast<char>('0' + number % 10);
   }
+
+  // The last text written after the line number of a finding of one kind,
+  // and the fixed text it was made of, if any.
+  struct Rest {
+    std::string text;
+    bool fixed = false;
+    const char* fixedText = nullptr;
+  };
 
   // "N [KIND]" for each kind found, most frequent first, ties in kind order.
   void writeTallies(const std::size_t (&tally)[kFindingKinds]) {
@@ -226,6 +244,7 @@ class Checker {
   const IgnoredKinds& ignored_;
   Console& console_;
   std::string kindEndings_[kFindingKinds];  // " [KIND]" and a line feed
+  Rest rests_[kFindingKinds];
   static constexpr std::size_t kRoom = 2048;
   char room_[kRoom];  // finding lines not yet handed to the console
   std::size_t used_ = 0;

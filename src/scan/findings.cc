@@ -1,6 +1,7 @@
 #include "scan/findings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,15 @@ std::string baseAdvice(std::string_view base) {
   return "";
 }
 
+// Where the line of |lines| that holds |at| starts, looked for from the
+// first line on: the lines of a comment are few.
+std::size_t lineStartOf(std::string_view lines, std::size_t at) {
+  std::size_t start = 0;
+  for (std::size_t lineFeed = lines.find('\n'); lineFeed < at; lineFeed = lines.find('\n', start))
+    start = lineFeed + 1;
+  return start;
+}
+
 // Whether only blanks stand before |at| on its line of |lines|.
 bool startsItsLine(std::string_view lines, std::size_t at) {
   while (at > 0 && lines[at - 1] != '\n') {
@@ -97,6 +107,11 @@ std::size_t lineStartingWith(std::string_view lines, char wanted) {
 std::size_t firstStarLine(std::size_t first, std::string_view lines) {
   std::size_t number = first;
   for (std::size_t at = 0; at < lines.size(); ++at, ++number) {
+    // Comment lines are mostly indented with spaces: four at a time cost one test.
+    for (std::uint32_t four; lines.size() - at >= 4; at += 4) {
+      std::memcpy(&four, lines.data() + at, 4);
+      if (four != 0x20202020) break;
+    }
     while (at < lines.size() && lines[at] != '\n' && isLineSpace(lines[at])) ++at;
     if (at == lines.size()) break;
     if (lines[at] == '*') return number;
@@ -220,6 +235,13 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
     noteCommentLine(number, line);
     return;
   }
+  // A comment's closing line changes no more than the state of the braces,
+  // unless a nested struct or a class ended early waits for them.
+  if (role == LineRole::CommentClose && nestedStruct_.line == 0 && ended_.empty()) {
+    if (counting_) braces_.countLine(line);
+    if (open_.empty()) counting_ = false;
+    return;
+  }
   judgeLine(number, line, role);
 }
 
@@ -255,7 +277,7 @@ std::size_t FindingsObserver::passQuietLines(std::size_t first, std::string_view
 std::size_t FindingsObserver::quietCommentLines(std::size_t first, std::string_view lines) {
   const std::size_t slash = lines.find('/');
   const std::size_t quiet =
-      slash == std::string_view::npos ? lines.size() : lines.rfind('\n', slash) + 1;
+      slash == std::string_view::npos ? lines.size() : lineStartOf(lines, slash);
   if (!starReported_ && quiet > 0) {
     const std::size_t star = firstStarLine(first, lines.substr(0, quiet));
     if (star != 0) noteCommentLine(star, "*");

@@ -24,15 +24,33 @@ const char* skipFourSpaces(const char* begin, const char* end) {
 
 }  // namespace
 
-// Counted in blocks of 255 in one byte each, a loop the compiler turns into
-// vector instructions.
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// The line feeds among the first |size| bytes at |data|, at most eight,
+// counted as one word: a byte is a line feed where its XOR with one is zero.
+std::size_t countLineFeedsInWord(const char* data, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, data, size);  // the bytes left zero are no line feeds
+  const std::uint64_t x = word ^ (kOnes * '\n');
+  const std::uint64_t low = kOnes * 0x7F;
+  const std::uint64_t zero = ~(((x & low) + low) | x | low);  // the high bit of each zero byte
+  return static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+}
+
+}  // namespace
+
+// Counted sixteen bytes at a time in blocks of up to 255 in one byte each, a
+// loop the compiler turns into vector instructions; the last bytes, a word
+// at a time.
 std::size_t countLineFeeds(std::string_view text) {
-  constexpr std::size_t kBlock = 255;
+  constexpr std::size_t kBlock = 240;
   const char* data = text.data();
   std::size_t size = text.size();
   std::size_t total = 0;
-  while (size > 0) {
-    const std::size_t block = std::min(size, kBlock);
+  while (size >= 16) {
+    const std::size_t block = std::min(size, kBlock) & ~std::size_t{15};
     unsigned char count = 0;
     for (std::size_t i = 0; i < block; ++i)
       count = static_cast<unsigned char>(count + (data[i] == '\n'));
@@ -40,7 +58,12 @@ std::size_t countLineFeeds(std::string_view text) {
     data += block;
     size -= block;
   }
-  return total;
+  if (size > 8) {
+    total += countLineFeedsInWord(data, 8);
+    data += 8;
+    size -= 8;
+  }
+  return total + countLineFeedsInWord(data, size);
 }
 
 void ReadObserver::onLines(std::size_t first, std::size_t count, std::string_view lines,
