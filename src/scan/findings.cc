@@ -280,7 +280,7 @@ std::size_t FindingsObserver::quietCommentLines(std::size_t first, std::string_v
       slash == std::string_view::npos ? lines.size() : lineStartOf(lines, slash);
   if (!starReported_ && quiet > 0) {
     const std::size_t star = firstStarLine(first, lines.substr(0, quiet));
-    if (star != 0) noteCommentLine(star, "*");
+    if (star != 0) noteStarLine(star);
   }
   return quiet;
 }
@@ -680,7 +680,10 @@ void FindingsObserver::add(std::size_t line, FindingKind kind, std::string text)
 }
 
 void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_view text) {
-  found_.findings.push_back({line, kind, std::string(), text});
+  Finding& finding = found_.findings.emplace_back();
+  finding.line = line;
+  finding.kind = kind;
+  finding.fixedText = text;
 }
 
 // Documentation in a form the loader never reads, counted once per
@@ -713,11 +716,15 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
               "que vem antes; escreva */ sozinho na linha");
     closingReported_ = true;
   } else if (!starReported_ && startsWith(line, "*")) {
-    addFixed(number, FindingKind::StarShown,
-             "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
-             "sem o *");
-    starReported_ = true;
+    noteStarLine(number);
   }
+}
+
+void FindingsObserver::noteStarLine(std::size_t number) {
+  addFixed(number, FindingKind::StarShown,
+           "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
+           "sem o *");
+  starReported_ = true;
 }
 
 void FindingsObserver::noteMemberBeforeLabel(OpenBody& body) {

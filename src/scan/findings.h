@@ -100,7 +100,10 @@ struct HeaderFindings {
 /// decoding of a UTF-8 header): one observer a header.
 class FindingsObserver final : public ReadObserver {
  public:
-  FindingsObserver() { found_.findings.reserve(kFindingsReserved); }
+  FindingsObserver() {
+    found_.findings.reserve(kFindingsReserved);
+    found_.headLines.reserve(kHeadsReserved);
+  }
 
   void onLine(std::size_t number, std::string_view line, LineRole role) override;
   /// Judges the lines of a run as onLine would, one by one, but passes over
@@ -116,6 +119,8 @@ class FindingsObserver final : public ReadObserver {
  private:
   // Room for the findings of most headers, which have a few hundred at most.
   static constexpr std::size_t kFindingsReserved = 256;
+  // And for the heads of their classes.
+  static constexpr std::size_t kHeadsReserved = 64;
 
   // A class whose body is being read.
   struct OpenBody {
@@ -167,6 +172,7 @@ class FindingsObserver final : public ReadObserver {
   void noteUnreadDocumentation(std::size_t number, std::string_view line);
   void countUnread(std::size_t number);
   void noteCommentLine(std::size_t number, std::string_view line);
+  void noteStarLine(std::size_t number);
   void noteMemberBeforeLabel(OpenBody& body);
   void checkHeadStart(const HeadReading& head, std::string_view firstWord);
   void checkNameAndBases(const HeadReading& head, bool classHead);
