@@ -207,8 +207,8 @@ class Checker {
 
   static std::size_t digitCount(std::size_t number) {
     std::size_t digits = 1;
-    for (; number >= 10; number /= 10) ++digits;
-    return digits;
+    for (; number >= 100; number /= 100) digits += 2;
+    return digits + (number >= 10);
   }
 
   static char* put(char* out, std::string_view piece) {
@@ -216,9 +216,18 @@ class Checker {
     return out + piece.size();
   }
 
+  // Two digits at a time, from the last.
   static void putNumber(char* out, std::size_t number, std::size_t digits) {
-    for (char* at = out + digits; at != out; number /= 10)
-      *--at = static_cast<char>('0' + number % 10);
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* at = out + digits;
+    for (; number >= 10; number /= 100) {
+      at -= 2;
+      std::memcpy(at, kPairs + 2 * (number % 100), 2);
+    }
+    if (at != out) *--at = static_cast<char>('0' + number);
   }
 
   // The last text written after the line number of a finding of one kind,
