@@ -485,6 +485,29 @@ TEST(ToolTest, CheckLeavesOutTheKindsIgnoredRightAfterIt) {
   EXPECT_EQ(listFolder(dir.path()), (Names{"Ok.html", "a.h", "index.html", "ok.h"}));
 }
 
+// A finding line longer than the lines around it by far, between two
+// others, comes out whole and in its place.
+TEST(ToolTest, CheckWritesLongFindingLinesWhole) {
+  ScopedTempDir dir;
+  const std::string name(3000, 'N');
+  writeFile(dir.file("a.h"), "/**\n * a\n*/\nclass " + name +
+                                 " {\n};\n/**\n*/\nclass B : public ns::" + name +
+                                 " {\n};\n/**\n * c\n*/\nclass C {\n};\n");
+  RunResult run = runTool(dir.path(), {"--check", "a.h"});
+  EXPECT_EQ(run.status, 2);
+  const std::string star =
+      ": aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as linhas sem "
+      "o * [estrela]\r\n";
+  EXPECT_EQ(run.out, "a.h:2" + star + "a.h:8: aviso: a base ns::" + name +
+                         " nao se liga a classe documentada " + name +
+                         " (a.h:4), pois a ferramenta compara os nomes inteiros; escreva so " +
+                         name +
+                         ", onde o nome a alcanca (no namespace dela, ou depois de um using) "
+                         "[base-qualificada]\r\n" +
+                         "a.h:11" + star + "2 [estrela]\r\n1 [base-qualificada]\r\n" +
+                         "3 aviso(s) em 1 arquivo(s)\r\n");
+}
+
 TEST(ToolTest, CheckComparesBasesWithTheClassesOfEveryHeader) {
   ScopedTempDir dir;
   // A base qualified in an earlier header than its class, and bases

@@ -17,8 +17,10 @@ namespace kalipto {
 
 namespace {
 
+// Where a class stands: the header, by its place in the order read, and
+// the line.
 struct Place {
-  std::string path;
+  std::size_t header;
   std::size_t line;
 };
 
@@ -50,11 +52,13 @@ class Checker {
     FindingsObserver observer;
     if (!loadOutlines(docs, entry.path, entry.name, &text_, &observer)) return false;
     ++headers_;
+    checked_.push_back({entry.path, {}, {}});
     HeaderFindings found = observer.takeFindings();
-    addRunFindings(docs, entry.path, &found);
+    addRunFindings(docs, checked_.size() - 1, &found);
     // Kept to the end of the run: no more room than they take.
     found.findings.shrink_to_fit();
-    checked_.push_back({entry.path, std::move(found.findings), std::move(found.qualifiedBases)});
+    checked_.back().findings = std::move(found.findings);
+    checked_.back().qualifiedBases = std::move(found.qualifiedBases);
     return true;
   }
 
@@ -64,14 +68,7 @@ class Checker {
     std::size_t tally[kFindingKinds] = {};
     std::size_t total = 0;
     for (const Checked& header : checked_) {
-      const std::string place = platform::consoleName(header.path) + ":";
-      for (const Finding& finding : header.findings) {
-        const auto kind = static_cast<std::size_t>(finding.kind);
-        if (ignored_[kind]) continue;
-        ++tally[kind];
-        ++total;
-        write(place, finding);
-      }
+      total += writeFindings(header, tally);
       console_.flushOut();
     }
     writeTallies(tally);
@@ -101,7 +98,7 @@ class Checker {
       header->findings.push_back(
           {base.headLine, FindingKind::QualifiedBase,
            "a base " + base.base + " nao se liga a classe documentada " + base.lastName + " (" +
-               platform::consoleName(documented->second.path) + ":" +
+               platform::consoleName(checked_[documented->second.header].path) + ":" +
                std::to_string(documented->second.line) +
                "), pois a ferramenta compara os nomes inteiros" +
                (templated ? "; com argumentos de modelo nao ha como liga-la"
@@ -115,7 +112,7 @@ class Checker {
 
   // The findings that depend on the whole run: a name an earlier class
   // already has, and a name that gets no page.
-  void addRunFindings(const DocSet& docs, const std::string& path, HeaderFindings* found) {
+  void addRunFindings(const DocSet& docs, std::size_t header, HeaderFindings* found) {
     std::vector<Finding> more;
     for (std::size_t i = 0; i < docs.classes.size(); ++i) {
       const std::string& name = docs.classes[i]->name;
@@ -133,12 +130,12 @@ class Checker {
       }
       // A name that is no name is reported as such; fixed, it needs no more.
       if (!isName(name)) continue;
-      documented_.emplace(name, Place{path, line});
-      auto first = pages_.emplace(platform::pageNameKey(name), Place{path, line});
+      documented_.try_emplace(name, Place{header, line});
+      auto first = pages_.try_emplace(platform::pageNameKey(name), Place{header, line});
       if (!first.second && !found->insideEndedClass[i])
         more.push_back({line, FindingKind::SameName,
                         "a pagina de " + name + " substitui a da classe de mesmo nome em " +
-                            platform::consoleName(first.first->second.path) + ":" +
+                            platform::consoleName(checked_[first.first->second.header].path) + ":" +
                             std::to_string(first.first->second.line)});
     }
     if (more.empty()) return;
@@ -150,27 +147,96 @@ class Checker {
                        [](const Finding& a, const Finding& b) { return a.line < b.line; });
   }
 
-  // |place| is the header's name as the console shows it, and ":". Every
-  // finding of a run is written here: put together in one room, handed
-  // over at once.
-  void write(const std::string& place, const Finding& finding) {
-    char number[24];
-    char* begin = number + sizeof number;
-    for (std::size_t line = finding.line; begin == number + sizeof number || line > 0; line /= 10)
-      *--begin = static_cast<char>('0' + line % 10);
-    const std::string_view pieces[] = {
-        place, std::string_view(begin, static_cast<std::size_t>(number + sizeof number - begin)),
-        ": aviso: ", finding.shown(), kindEndings_[static_cast<std::size_t>(finding.kind)]};
-    std::size_t size = 0;
-    for (std::string_view piece : pieces) size += piece.size();
-    line_.resize(size);
-    char* out = &line_[0];
-    for (std::string_view piece : pieces) {
-      if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
-      out += piece.size();
+  // The findings of |header| that are not ignored, counted in |tally|;
+  // returns how many.
+  std::size_t writeFindings(const Checked& header, std::size_t (&tally)[kFindingKinds]) {
+    const std::string place = platform::consoleName(header.path) + ":";
+    std::size_t shown = 0;
+    for (const Finding& finding : header.findings) {
+      const auto kind = static_cast<std::size_t>(finding.kind);
+      if (ignored_[kind]) continue;
+      ++tally[kind];
+      ++shown;
+      writeLine(place, finding);
     }
-    console_.out(line_);
+    handOver();
+    return shown;
   }
+
+  // |place| is the header's name as the console shows it, and ":". The
+  // lines gather in |room_| and go to the console a room at a time: copies
+  // of that size cost little.
+  void writeLine(std::string_view place, const Finding& finding) {
+    const std::string_view rest = restOf(finding);
+    const std::size_t digits = digitCount(finding.line);
+    const std::size_t size = place.size() + digits + rest.size();
+    if (used_ + size > kRoom) handOver();
+    if (size > kRoom) {
+      const std::string number = std::to_string(finding.line);
+      for (std::string_view piece : {place, std::string_view(number), rest}) console_.out(piece);
+      return;
+    }
+    char* out = put(room_ + used_, place);
+    putNumber(out, finding.line, digits);
+    put(out + digits, rest);
+    used_ += size;
+  }
+
+  // What follows the line number of |finding|. Most findings are of a few
+  // kinds with a fixed text, each put together once.
+  std::string_view restOf(const Finding& finding) {
+    const std::string_view ending = kindEndings_[static_cast<std::size_t>(finding.kind)];
+    Rest& rest = rests_[static_cast<std::size_t>(finding.kind)];
+    const bool fixed = finding.text.empty();
+    if (!fixed || !rest.fixed || finding.fixedText.data() != rest.fixedText) {
+      rest.text.assign(kSeverity);
+      rest.text.append(finding.shown());
+      rest.text.append(ending);
+      rest.fixed = fixed;
+      rest.fixedText = finding.fixedText.data();
+    }
+    return rest.text;
+  }
+
+  void handOver() {
+    console_.out(std::string_view(room_, used_));
+    used_ = 0;
+  }
+
+  static constexpr std::string_view kSeverity = ": aviso: ";
+
+  static std::size_t digitCount(std::size_t number) {
+    std::size_t digits = 1;
+    for (; number >= 100; number /= 100) digits += 2;
+    return digits + (number >= 10);
+  }
+
+  static char* put(char* out, std::string_view piece) {
+    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
+  }
+
+  // Two digits at a time, from the last.
+  static void putNumber(char* out, std::size_t number, std::size_t digits) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* at = out + digits;
+    for (; number >= 10; number /= 100) {
+      at -= 2;
+      std::memcpy(at, kPairs + 2 * (number % 100), 2);
+    }
+    if (at != out) *--at = static_cast<char>('0' + number);
+  }
+
+  // The last text written after the line number of a finding of one kind,
+  // and the fixed text it was made of, if any.
+  struct Rest {
+    std::string text;
+    bool fixed = false;
+    const char* fixedText = nullptr;
+  };
 
   // "N [KIND]" for each kind found, most frequent first, ties in kind order.
   void writeTallies(const std::size_t (&tally)[kFindingKinds]) {
@@ -187,8 +253,11 @@ class Checker {
   const IgnoredKinds& ignored_;
   Console& console_;
   std::string kindEndings_[kFindingKinds];  // " [KIND]" and a line feed
-  std::string line_;                        // the finding line being written
-  std::string text_;                        // each header's text, read over the last one's
+  Rest rests_[kFindingKinds];
+  static constexpr std::size_t kRoom = 2048;
+  char room_[kRoom];  // finding lines not yet handed to the console
+  std::size_t used_ = 0;
+  std::string text_;  // each header's text, read over the last one's
   std::unordered_map<std::string, Place> pages_;
   std::unordered_map<std::string, Place> documented_;  // the first class of each name
   std::vector<Checked> checked_;

@@ -19,6 +19,25 @@ constexpr std::array<bool, 256> kNoticed = [] {
   return noticed;
 }();
 
+inline bool isNoticed(char c) { return kNoticed[static_cast<unsigned char>(c)]; }
+
+// The first byte of |part| from |at| on that is noticed, or its end. Most
+// bytes of code are none: four are looked at in one test.
+inline std::size_t nextNoticed(std::string_view part, std::size_t at) {
+  const char* const data = part.data();
+  const std::size_t size = part.size();
+  while (size - at >= 8 &&
+         !(isNoticed(data[at]) | isNoticed(data[at + 1]) | isNoticed(data[at + 2]) |
+           isNoticed(data[at + 3]) | isNoticed(data[at + 4]) | isNoticed(data[at + 5]) |
+           isNoticed(data[at + 6]) | isNoticed(data[at + 7])))
+    at += 8;
+  if (size - at >= 4 && !(isNoticed(data[at]) | isNoticed(data[at + 1]) | isNoticed(data[at + 2]) |
+                          isNoticed(data[at + 3])))
+    at += 4;
+  while (at < size && !isNoticed(data[at])) ++at;
+  return at;
+}
+
 // Whether the '"' at |quote| opens a raw string: "R", "u8R", "uR", "UR" or
 // "LR" stands right before it as a word of its own.
 bool opensRawString(std::string_view part, std::size_t quote) {
@@ -72,17 +91,7 @@ void BraceCounter::reset() {
   elseBranches_ = 0;
 }
 
-void BraceCounter::count(std::string_view part, bool lineStart) {
-  // The lines that open and close a documentation comment, the most
-  // frequent lines of all.
-  if (part.size() == 3 && state_ == State::Code && part == "/**" && !skippingBranch()) {
-    state_ = State::BlockComment;
-    return;
-  }
-  if (part.size() == 2 && state_ == State::BlockComment && part == "*/") {
-    state_ = State::Code;
-    return;
-  }
+void BraceCounter::countOther(std::string_view part, bool lineStart) {
   if (state_ == State::Directive) {
     continued_ = !part.empty() && part.back() == '\\';
     return;
@@ -111,7 +120,7 @@ void BraceCounter::count(std::string_view part, bool lineStart) {
 void BraceCounter::countCode(std::string_view part, std::size_t from) {
   const std::size_t size = part.size();
   for (std::size_t at = from; at < size; ++at) {
-    while (at < size && !kNoticed[static_cast<unsigned char>(part[at])]) ++at;
+    at = nextNoticed(part, at);
     if (at == size) return;
     switch (part[at]) {
       case '{':
@@ -158,10 +167,6 @@ void BraceCounter::countCode(std::string_view part, std::size_t from) {
 void BraceCounter::openBrace() {
   state_ = State::Code;
   ++depth_;
-}
-
-void BraceCounter::endLine() {
-  if (state_ == State::Directive && !continued_) state_ = State::Code;
 }
 
 void BraceCounter::readDirective(std::string_view line) {

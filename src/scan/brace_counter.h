@@ -12,6 +12,7 @@
 #ifndef KALIPTO_SCAN_BRACE_COUNTER_H_
 #define KALIPTO_SCAN_BRACE_COUNTER_H_
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,19 @@ class BraceCounter {
 
   /// Counts |part|, the beginning of a line (|lineStart|) or what follows
   /// the part counted last on the same line.
-  void count(std::string_view part, bool lineStart);
+  void count(std::string_view part, bool lineStart) {
+    // The lines that open and close a documentation comment, the most
+    // frequent lines of all, are told at once.
+    if (part.size() == 3 && state_ == State::Code && std::memcmp(part.data(), "/**", 3) == 0 &&
+        !skippingBranch()) {
+      state_ = State::BlockComment;
+    } else if (part.size() == 2 && state_ == State::BlockComment &&
+               std::memcmp(part.data(), "*/", 2) == 0) {
+      state_ = State::Code;
+    } else {
+      countOther(part, lineStart);
+    }
+  }
 
   /// Opens a brace where a class head was cut, whatever the text around it:
   /// the count goes on after it as in plain code.
@@ -39,7 +52,9 @@ class BraceCounter {
 
   /// Ends the line: line comments, literals and preprocessor lines (unless
   /// continued with "\") end with it; block comments and raw strings go on.
-  void endLine();
+  void endLine() {
+    if (state_ == State::Directive && !continued_) state_ = State::Code;
+  }
 
   /// The braces opened and not yet closed since the start; below 0 when more
   /// were closed.
@@ -51,6 +66,7 @@ class BraceCounter {
  private:
   enum class State { Code, BlockComment, RawString, Directive };
 
+  void countOther(std::string_view part, bool lineStart);
   void countCode(std::string_view part, std::size_t from);
   void readDirective(std::string_view line);
   bool skippingBranch() const { return elseBranches_ > 0; }

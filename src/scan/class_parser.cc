@@ -162,7 +162,8 @@ void readBody(ClassDoc* doc, LineReader& reader) {
   std::vector<OpenClass> open{{doc, Access::Private}};
   while (!open.empty() && !reader.atEnd()) {
     OpenClass& current = open.back();
-    const std::string_view line = reader.readLineStartingWith("}/p");
+    const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
+                                            : reader.readLineStartingWith("}/p");
     if (line == "};") {
       tellIf<kObserved>(reader, line, LineRole::Close);
       open.pop_back();
@@ -190,7 +191,9 @@ template <bool kObserved>
 void readOutlineBody(LineReader& reader) {
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
-    const std::string_view line = reader.readLineStartingWith("}/");
+    // With an observer, labels are looked for, to be told as such.
+    const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
+                                            : reader.readLineStartingWith("}/");
     if (line == "};") {
       tellIf<kObserved>(reader, line, LineRole::Close);
       --open;

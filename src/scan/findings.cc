@@ -1,6 +1,7 @@
 #include "scan/findings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,56 @@ std::string baseAdvice(std::string_view base) {
     return "; escreva os argumentos do modelo sem brancos nem virgulas soltas";
   if (base.empty()) return "; escreva o nome da base logo depois de public";
   return "";
+}
+
+// Where the line of |lines| that holds |at| starts, looked for from the
+// first line on: the lines of a comment are few.
+std::size_t lineStartOf(std::string_view lines, std::size_t at) {
+  std::size_t start = 0;
+  for (std::size_t lineFeed = lines.find('\n'); lineFeed < at; lineFeed = lines.find('\n', start))
+    start = lineFeed + 1;
+  return start;
+}
+
+// Whether only blanks stand before |at| on its line of |lines|.
+bool startsItsLine(std::string_view lines, std::size_t at) {
+  while (at > 0 && lines[at - 1] != '\n') {
+    if (!isLineSpace(lines[at - 1])) return false;
+    --at;
+  }
+  return true;
+}
+
+// Where the first line of |lines| whose first byte after its blanks is
+// |wanted| starts, or npos.
+std::size_t lineStartingWith(std::string_view lines, char wanted) {
+  for (std::size_t at = lines.find(wanted); at != std::string_view::npos;) {
+    if (startsItsLine(lines, at)) return lines.rfind('\n', at) + 1;  // npos + 1 is 0
+    const std::size_t lineFeed = lines.find('\n', at);
+    if (lineFeed == std::string_view::npos) break;
+    at = lines.find(wanted, lineFeed + 1);
+  }
+  return std::string_view::npos;
+}
+
+// The number of the first of |lines|, numbered from |first| on, whose
+// first byte after its blanks is "*"; 0 when none is. Comment lines that
+// start so mostly start the comment.
+std::size_t firstStarLine(std::size_t first, std::string_view lines) {
+  std::size_t number = first;
+  for (std::size_t at = 0; at < lines.size(); ++at, ++number) {
+    // Comment lines are mostly indented with spaces: four at a time cost one test.
+    for (std::uint32_t four; lines.size() - at >= 4; at += 4) {
+      std::memcpy(&four, lines.data() + at, 4);
+      if (four != 0x20202020) break;
+    }
+    while (at < lines.size() && lines[at] != '\n' && isLineSpace(lines[at])) ++at;
+    if (at == lines.size()) break;
+    if (lines[at] == '*') return number;
+    if (lines[at] != '\n') at = lines.find('\n', at);
+    if (at == std::string_view::npos) break;
+  }
+  return 0;
 }
 
 // "}" and ";" with blanks between them or text after them.
@@ -184,7 +235,68 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
     noteCommentLine(number, line);
     return;
   }
+  // A comment's closing line changes no more than the state of the braces,
+  // unless a nested struct or a class ended early waits for them.
+  if (role == LineRole::CommentClose && nestedStruct_.line == 0 && ended_.empty()) {
+    if (counting_) braces_.countLine(line);
+    if (open_.empty()) counting_ = false;
+    return;
+  }
   judgeLine(number, line, role);
+}
+
+void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string_view lines,
+                               LineRole role) {
+  const std::size_t end = first + count;
+  for (std::size_t number = first; number < end;) {
+    const std::size_t quiet = passQuietLines(number, lines, role);
+    if (quiet == lines.size()) return;
+    if (quiet > 0) {
+      number += countLineFeeds(lines.substr(0, quiet));
+      lines.remove_prefix(quiet);
+    }
+    const std::size_t lineFeed = lines.find('\n');
+    onLine(number++, trimLine(lines.substr(0, lineFeed)), role);
+    lines.remove_prefix(lineFeed + 1);
+  }
+}
+
+// The length of the whole lines at the start of |lines|, the first
+// numbered |first|, that need no look of their own, once what they give
+// has been noted: 0 when the first line needs one.
+std::size_t FindingsObserver::passQuietLines(std::size_t first, std::string_view lines,
+                                             LineRole role) {
+  if (role == LineRole::CommentText && (!counting_ || braces_.inBlockComment()))
+    return quietCommentLines(first, lines);
+  if (role == LineRole::Outside && !counting_) return quietOutsideLines(first, lines);
+  return 0;
+}
+
+// Comment lines that hold no "/" close nothing and count no brace: they
+// need no more than the look for the first line that starts with "*".
+std::size_t FindingsObserver::quietCommentLines(std::size_t first, std::string_view lines) {
+  const std::size_t slash = lines.find('/');
+  const std::size_t quiet =
+      slash == std::string_view::npos ? lines.size() : lineStartOf(lines, slash);
+  if (!starReported_ && quiet > 0) {
+    const std::size_t star = firstStarLine(first, lines.substr(0, quiet));
+    if (star != 0) noteStarLine(star);
+  }
+  return quiet;
+}
+
+// Outside any class, with no brace to count, a line matters only for the
+// documentation in forms the loader does not read, which starts with "/"
+// (or on the first line, after a byte-order mark).
+std::size_t FindingsObserver::quietOutsideLines(std::size_t first, std::string_view lines) {
+  if (first == 1) return 0;
+  const std::size_t slash = lineStartingWith(lines, '/');
+  const std::size_t quiet = slash == std::string_view::npos ? lines.size() : slash;
+  if (quiet > 0) {
+    depthBeforeLine_ = braces_.depth();
+    nestedStruct_.line = 0;  // it ends outside any class
+  }
+  return quiet;
 }
 
 void FindingsObserver::judgeLine(std::size_t number, std::string_view line, LineRole role) {
@@ -568,7 +680,10 @@ void FindingsObserver::add(std::size_t line, FindingKind kind, std::string text)
 }
 
 void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_view text) {
-  found_.findings.push_back({line, kind, std::string(), text});
+  Finding& finding = found_.findings.emplace_back();
+  finding.line = line;
+  finding.kind = kind;
+  finding.fixedText = text;
 }
 
 // Documentation in a form the loader never reads, counted once per
@@ -601,11 +716,15 @@ void FindingsObserver::noteCommentLine(std::size_t number, std::string_view line
               "que vem antes; escreva */ sozinho na linha");
     closingReported_ = true;
   } else if (!starReported_ && startsWith(line, "*")) {
-    addFixed(number, FindingKind::StarShown,
-             "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
-             "sem o *");
-    starReported_ = true;
+    noteStarLine(number);
   }
+}
+
+void FindingsObserver::noteStarLine(std::size_t number) {
+  addFixed(number, FindingKind::StarShown,
+           "a linha do comentario comeca com *, que aparece na pagina; escreva as linhas "
+           "sem o *");
+  starReported_ = true;
 }
 
 void FindingsObserver::noteMemberBeforeLabel(OpenBody& body) {

@@ -98,11 +98,18 @@ struct HeaderFindings {
 
 /// Judges one header as the loader reads it (after the text rules and the
 /// decoding of a UTF-8 header): one observer a header.
-class FindingsObserver : public ReadObserver {
+class FindingsObserver final : public ReadObserver {
  public:
-  FindingsObserver() { found_.findings.reserve(kFindingsReserved); }
+  FindingsObserver() {
+    found_.findings.reserve(kFindingsReserved);
+    found_.headLines.reserve(kHeadsReserved);
+  }
 
   void onLine(std::size_t number, std::string_view line, LineRole role) override;
+  /// Judges the lines of a run as onLine would, one by one, but passes over
+  /// those that need no look of their own at little cost.
+  void onLines(std::size_t first, std::size_t count, std::string_view lines,
+               LineRole role) override;
   void onHead(const HeadReading& head) override;
   void onEnd(std::size_t lastLine) override;
 
@@ -112,6 +119,8 @@ class FindingsObserver : public ReadObserver {
  private:
   // Room for the findings of most headers, which have a few hundred at most.
   static constexpr std::size_t kFindingsReserved = 256;
+  // And for the heads of their classes.
+  static constexpr std::size_t kHeadsReserved = 64;
 
   // A class whose body is being read.
   struct OpenBody {
@@ -146,6 +155,9 @@ class FindingsObserver : public ReadObserver {
   };
 
   void judgeLine(std::size_t number, std::string_view line, LineRole role);
+  std::size_t passQuietLines(std::size_t first, std::string_view lines, LineRole role);
+  std::size_t quietCommentLines(std::size_t first, std::string_view lines);
+  std::size_t quietOutsideLines(std::size_t first, std::string_view lines);
   void add(std::size_t line, FindingKind kind, std::string text);
   void addFixed(std::size_t line, FindingKind kind, std::string_view text);
   void countHeadLine(std::string_view line);
@@ -160,6 +172,7 @@ class FindingsObserver : public ReadObserver {
   void noteUnreadDocumentation(std::size_t number, std::string_view line);
   void countUnread(std::size_t number);
   void noteCommentLine(std::size_t number, std::string_view line);
+  void noteStarLine(std::size_t number);
   void noteMemberBeforeLabel(OpenBody& body);
   void checkHeadStart(const HeadReading& head, std::string_view firstWord);
   void checkNameAndBases(const HeadReading& head, bool classHead);

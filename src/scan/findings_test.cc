@@ -371,6 +371,63 @@ TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
   EXPECT_EQ(observer.takeFindings().headLines, (std::vector<std::size_t>{3, 17, 23}));
 }
 
+// Hands every line to a FindingsObserver one by one, as the runs a reader
+// tells are split by default.
+class OneByOne : public ReadObserver {
+ public:
+  explicit OneByOne(FindingsObserver* inner) : inner_(inner) {}
+  void onLine(std::size_t number, std::string_view line, LineRole role) override {
+    inner_->onLine(number, line, role);
+  }
+  void onHead(const HeadReading& head) override { inner_->onHead(head); }
+  void onEnd(std::size_t lastLine) override { inner_->onEnd(lastLine); }
+
+ private:
+  FindingsObserver* inner_;
+};
+
+std::vector<std::string> described(const HeaderFindings& found) {
+  std::vector<std::string> lines;
+  for (const Finding& finding : found.findings)
+    lines.push_back(std::to_string(finding.line) + " " + std::string(kindName(finding.kind)) + " " +
+                    std::string(finding.shown()));
+  return lines;
+}
+
+TEST(FindingsTest, RunsOfLinesAreJudgedAsTheirLinesOneByOne) {
+  std::vector<std::string> texts = {
+      // Comment lines with a "/", a star after them, a "*/" inside a line.
+      "/**\nsee a/b\n  * star\n*/\nclass A {\npublic:\n/**\n * x</tt>\n * y\n*/\nint m;\n"
+      "/**\nA. */ {\n*/\nint n;\n};\n",
+      // Comment lines read as code, in a branch the braces do not count.
+      "/**\n*/\nclass A {\n#if X\n#else\n/**\n{ * q\n#endif\n*/\nint m;\n#endif\n};\n",
+      // Lines at file level after a byte-order mark, and after a class ended
+      // early, whose braces are still counted.
+      "\xEF\xBB\xBF/// one\nint a;\n  /// two\n/**\n*/\nclass A {\nenum E {\n};\nint x;\n}\n"
+      "  // after\n/// three\n",
+      // A documented nested struct, and lines like labels passed over.
+      "/**\n*/\nclass A {\npublic:\n/**\n*/\nstruct S\n{ int a;\nint b; };\nsignals:\n"
+      "Q_SIGNALS:\n} ;\nx;\n};\n",
+      "/**\nopen\n * star\n",
+  };
+  for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"})
+    texts.push_back(testing::readFile(testing::sourcePath(std::string("examples/") + name)));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    DocSet inRuns, lineByLine;
+    std::string runText = text, lineText = text;
+    FindingsObserver runs, lines;
+    OneByOne oneByOne(&lines);
+    loadHeaderText(inRuns, &runText, "h.h", Detail::Outline, &runs);
+    loadHeaderText(lineByLine, &lineText, "h.h", Detail::Outline, &oneByOne);
+    const HeaderFindings fromRuns = runs.takeFindings(), fromLines = lines.takeFindings();
+    EXPECT_EQ(described(fromRuns), described(fromLines));
+    EXPECT_EQ(fromRuns.headLines, fromLines.headLines);
+  }
+  EXPECT_EQ(flagged(findInHeader(texts[0])),
+            (Flagged{{3, K::StarShown}, {8, K::StarShown}, {16, K::NestedClose}}));
+}
+
 TEST(FindingsTest, NamesAreIdentifiersOrQualifiedChains) {
   for (const char* name : {"Shape", "_x1", "ns::Shape", "a::b::C", "Cole\xE7\xE3o", "\xC9tat"})
     EXPECT_TRUE(isName(name)) << name;

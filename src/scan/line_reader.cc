@@ -11,8 +11,54 @@ namespace kalipto {
 namespace {
 
 constexpr std::uint32_t kFourSpaces = 0x20202020;
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// The line feeds among the first |size| bytes at |data|, at most eight,
+// counted as one word: a byte is a line feed where its XOR with one is zero.
+std::size_t countLineFeedsInWord(const char* data, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, data, size);  // the bytes left zero are no line feeds
+  const std::uint64_t x = word ^ (kOnes * '\n');
+  const std::uint64_t low = kOnes * 0x7F;
+  const std::uint64_t zero = ~(((x & low) + low) | x | low);  // the high bit of each zero byte
+  return static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+}
 
 }  // namespace
+
+// Counted sixteen bytes at a time in blocks of up to 255 in one byte each, a
+// loop the compiler turns into vector instructions; the last bytes, a word
+// at a time.
+std::size_t countLineFeeds(std::string_view text) {
+  constexpr std::size_t kBlock = 240;
+  const char* data = text.data();
+  std::size_t size = text.size();
+  std::size_t total = 0;
+  while (size >= 16) {
+    const std::size_t block = std::min(size, kBlock) & ~std::size_t{15};
+    unsigned char count = 0;
+    for (std::size_t i = 0; i < block; ++i)
+      count = static_cast<unsigned char>(count + (data[i] == '\n'));
+    total += count;
+    data += block;
+    size -= block;
+  }
+  if (size > 8) {
+    total += countLineFeedsInWord(data, 8);
+    data += 8;
+    size -= 8;
+  }
+  return total + countLineFeedsInWord(data, size);
+}
+
+void ReadObserver::onLines(std::size_t first, std::size_t count, std::string_view lines,
+                           LineRole role) {
+  for (std::size_t number = first; number < first + count; ++number) {
+    const std::size_t lineFeed = lines.find('\n');
+    onLine(number, trimLine(lines.substr(0, lineFeed)), role);
+    lines.remove_prefix(lineFeed + 1);
+  }
+}
 
 LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
 
@@ -28,6 +74,14 @@ LineReader::LineReader(std::string* text, ReadObserver* observer, bool holdsZero
 
 void LineReader::tellObserver(std::string_view line, LineRole role) {
   observer_->onLine(++linesTold_, line, role);
+}
+
+void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
+  if (begin == end) return;
+  const std::string_view lines(text_ + begin, end - begin);
+  const std::size_t count = countLineFeeds(lines);
+  observer_->onLines(linesTold_ + 1, count, lines, role);
+  linesTold_ += count;
 }
 
 // Inline, for the comment block reads most lines of a header's details
@@ -123,6 +177,12 @@ bool LineReader::passClosingLine() {
 }
 
 bool LineReader::readPastCommentBlock() {
+  const std::size_t first = position_;
+  if (observer_ && !holdsZero_ && !pushedBack_ && !atEnd_ && passClosingLine()) {
+    tellRun(first, lineStart_, LineRole::CommentText);
+    tellObserver(lastLine_, LineRole::CommentClose);
+    return true;
+  }
   while (!atEnd_) {
     const std::string_view line = readLine();
     const bool closing = line == "*/";
@@ -186,6 +246,19 @@ std::string_view LineReader::readLineStartingWith(std::string_view firsts) {
     position_ = static_cast<std::size_t>(lineFeed - text_) + 1;
   }
   return readLine();
+}
+
+// The lines are passed over as without an observer, and told after: they
+// end where the line taken starts.
+std::string_view LineReader::readWatchedLineStartingWith(std::string_view firsts,
+                                                         LineRole passedRole) {
+  if (holdsZero_ || pushedBack_ || atEnd_) return readLine();
+  const std::size_t first = position_;
+  lineByLine_ = false;  // for this pass alone
+  const std::string_view line = readLineStartingWith(firsts);
+  lineByLine_ = true;
+  tellRun(first, lineStart_, passedRole);
+  return line;
 }
 
 std::string_view LineReader::takeLine(std::size_t first, const char* lineFeed) {

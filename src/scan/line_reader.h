@@ -57,6 +57,9 @@ inline std::size_t skipSpace(std::string_view text, std::size_t from) {
   return from;
 }
 
+/// How many line feeds |text| holds.
+std::size_t countLineFeeds(std::string_view text);
+
 class LineReader {
  public:
   /// Reads |*text|, which must outlive the reader and every view it hands
@@ -66,8 +69,8 @@ class LineReader {
 
   /// Reads |*text| as above for callers that tell |*observer|, which must
   /// outlive the reader, what they do with each line (see tell). The reader
-  /// tells it the lines of the comment blocks it reads itself, and reads
-  /// every line one by one: the passes over lines below read each of them.
+  /// tells it the lines of the comment blocks it reads itself, and the lines
+  /// that readLineStartingWith passes over when it is given their role.
   LineReader(std::string* text, ReadObserver* observer);
 
   /// As above, for a text whose zero bytes were already looked for:
@@ -133,6 +136,15 @@ class LineReader {
   /// bytes, an observer), this is readLine: the next line, whatever it is.
   std::string_view readLineStartingWith(std::string_view firsts);
 
+  /// As above, but with an observer the lines are passed over all the same
+  /// (unless they hold zero bytes) and told to it as a run
+  /// (ReadObserver::onLines) with |passedRole|; the line returned is left
+  /// for the caller to tell.
+  std::string_view readLineStartingWith(std::string_view firsts, LineRole passedRole) {
+    return observer_ ? readWatchedLineStartingWith(firsts, passedRole)
+                     : readLineStartingWith(firsts);
+  }
+
  private:
   // readLine when no line is put back.
   std::string_view readNextLine();
@@ -143,12 +155,19 @@ class LineReader {
 
   void tellObserver(std::string_view line, LineRole role);
 
+  // Tells the observer the whole lines in [begin, end) of the text as a run.
+  void tellRun(std::size_t begin, std::size_t end, LineRole role);
+
+  // readLineStartingWith with an observer to tell the lines passed over.
+  std::string_view readWatchedLineStartingWith(std::string_view firsts, LineRole passedRole);
+
   // readCommentBlock, telling the observer each line if |kObserved|.
   template <bool kObserved>
   std::string_view gatherCommentBlock();
 
   // skipCommentBlock by reading each line, telling the observer if there is
-  // one. Returns whether the closing line was read.
+  // one; with one, the lines before a closing line found at once are told
+  // as a run. Returns whether the closing line was read.
   bool readPastCommentBlock();
 
   // Moves past the closing line of the comment being read, found without
@@ -172,7 +191,7 @@ class LineReader {
   bool holdsZero_;  // whether any line may need cutting at a zero byte
   ReadObserver* observer_;
   // Whether lines must be read one by one: some may need cutting at a zero
-  // byte, or an observer is told each.
+  // byte, or an observer is told each (but for the runs it is told).
   bool lineByLine_;
   std::size_t linesTold_ = 0;
   std::size_t readsPastEnd_ = 0;  // reads that met the end and gave the empty line

@@ -19,7 +19,7 @@ void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_vi
                  Detail detail, ReadObserver* observer) {
   LineReader reader(text, observer, holdsZero);
   while (!reader.atEnd()) {
-    const std::string_view line = reader.readLineStartingWith("/");
+    const std::string_view line = reader.readLineStartingWith("/", LineRole::Outside);
     const bool opening = line == "/**";
     reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
     if (!opening) continue;

@@ -2,9 +2,9 @@
 // observer, if they are given one, every line they read and what they did
 // with it, and every class head they read and what they took from it: a
 // caller that judges a header (the check mode) sees exactly what a run
-// reads, by the same rules, in one pass. A reader with an observer reads
-// every line one by one; without one it passes over lines it has no use
-// for as quickly as it can.
+// reads, by the same rules, in one pass. A reader with an observer passes
+// over the lines it has no use for as it does without one, and tells them
+// as runs: the observer splits them where it needs their lines.
 
 #ifndef KALIPTO_SCAN_READ_OBSERVER_H_
 #define KALIPTO_SCAN_READ_OBSERVER_H_
@@ -47,10 +47,21 @@ class ReadObserver {
  public:
   virtual ~ReadObserver() = default;
 
-  /// Every line read, once, with its number and what was done with it. A
-  /// line read again after it was put back is told once, with what was
-  /// done with it at last.
+  /// Every line read, once, with its number and what was done with it:
+  /// here one by one, or in a run (onLines). A line read again after it was
+  /// put back is told once, with what was done with it at last.
   virtual void onLine(std::size_t number, std::string_view line, LineRole role) = 0;
+
+  /// |count| lines read as a run, all with |role|, numbered from |first| on:
+  /// |lines| holds them as they stand in the text, each with its line feed,
+  /// and each, trimmed (trimLine in scan/line_reader.h), is what onLine
+  /// would be told. Runs are the CommentText lines between the opening and
+  /// the closing line of a comment, and the Outside and Body lines a reader
+  /// passes over on its way to a line it has a use for. A run never holds a
+  /// line put back, a line cut at a zero byte or a last line without a line
+  /// feed, and |count| is at least 1. By default each line goes to onLine in
+  /// turn.
+  virtual void onLines(std::size_t first, std::size_t count, std::string_view lines, LineRole role);
 
   /// A class head, told after its lines. Its body follows, up to the Close
   /// line that ends it or the end of the input.
