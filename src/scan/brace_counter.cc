@@ -13,13 +13,15 @@ bool isWordByte(char c) {
 
 // The bytes that can change the count or the state: all others are passed
 // over in a tight loop.
-constexpr std::array<bool, 256> kNoticed = [] {
-  std::array<bool, 256> noticed{};
-  for (char c : {'{', '}', '/', '"', '\''}) noticed[static_cast<unsigned char>(c)] = true;
+// Kept as 0 and 1 rather than bools, so that several are or-ed together
+// without a branch.
+constexpr std::array<unsigned char, 256> kNoticed = [] {
+  std::array<unsigned char, 256> noticed{};
+  for (char c : {'{', '}', '/', '"', '\''}) noticed[static_cast<unsigned char>(c)] = 1;
   return noticed;
 }();
 
-inline bool isNoticed(char c) { return kNoticed[static_cast<unsigned char>(c)]; }
+inline unsigned isNoticed(char c) { return kNoticed[static_cast<unsigned char>(c)]; }
 
 // The first byte of |part| from |at| on that is noticed, or its end. Most
 // bytes of code are none: four are looked at in one test.
