@@ -123,13 +123,6 @@ bool eachNameOnce(const DocSet& docs) {
              }) == docs.classes.end();
 }
 
-std::vector<ClassDoc*> classesOf(const DocSet& docs) {
-  std::vector<ClassDoc*> classes;
-  classes.reserve(docs.classes.size());
-  for (const auto& doc : docs.classes) classes.push_back(doc.get());
-  return classes;
-}
-
 }  // namespace
 
 bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& console) {
@@ -144,16 +137,15 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   // Without the links no page can be right: none is written.
   if (!ancestry) return reportNoPageWritten(docs, prefix, console);
 
-  // Room for every class in both lists, taken before the first page, so
-  // that noting a page never needs memory; without it, no page is written.
-  std::vector<ClassDoc*> loadOrder;
-  std::vector<const ClassDoc*> written, failed;
+  // Room for what became of every class's page, taken before the first
+  // page, so that noting a page never needs memory; without it, no page is
+  // written. A page's outcome stands at its class's place in load order.
+  enum Outcome : unsigned char { kNotYet, kWritten, kFailed };
+  const std::vector<ClassDoc*>& loadOrder = ancestry->loadOrder();
+  std::vector<Outcome> outcomes;
   try {
-    loadOrder = classesOf(docs);
-    written.reserve(loadOrder.size());
-    failed.reserve(loadOrder.size());
+    outcomes.assign(loadOrder.size(), kNotYet);
   } catch (const std::bad_alloc&) {
-    std::vector<ClassDoc*>().swap(loadOrder);
     return reportNoPageWritten(docs, prefix, console);
   }
   bool indexWritten = false, outOfMemory = false;
@@ -169,8 +161,8 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
       const bool pageWritten = writeClassPage(doc, complete, *ancestry, prefix, &path, &folder);
-      if (written.size() < written.capacity()) written.push_back(&doc);
-      if (!pageWritten && failed.size() < failed.capacity()) failed.push_back(&doc);
+      Outcome& outcome = outcomes[ancestry->placeOf(doc)];
+      if (outcome != kFailed) outcome = pageWritten ? kWritten : kFailed;
     });
   } catch (const std::bad_alloc&) {
     // Out of memory between pages: every page not written yet is reported.
@@ -179,15 +171,11 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
 
   // Failures are reported at the end in page order: the index, then the
   // classes by name, the order the set is now in.
-  const std::less<const ClassDoc*> byAddress;
-  std::sort(written.begin(), written.end(), byAddress);
-  std::sort(failed.begin(), failed.end(), byAddress);
   if (!indexWritten) reportFailure(prefix, "index", console);
   bool allWritten = indexWritten;
   for (const auto& doc : docs.classes) {
-    if (std::binary_search(failed.begin(), failed.end(), doc.get(), byAddress) ||
-        (outOfMemory && wantsPage(*doc) &&
-         !std::binary_search(written.begin(), written.end(), doc.get(), byAddress))) {
+    const Outcome outcome = outcomes[ancestry->placeOf(*doc)];
+    if (outcome == kFailed || (outOfMemory && outcome == kNotYet && wantsPage(*doc))) {
       reportFailure(prefix, doc->name, console);
       allWritten = false;
     }

@@ -40,6 +40,14 @@ class Ancestry {
   /// REQUIRES: |doc| is a class of the set.
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
+  /// The classes of the set in the order they were loaded in, the order
+  /// of the set when the table was made.
+  const std::vector<ClassDoc*>& loadOrder() const { return docs_; }
+
+  /// The place of |doc| in loadOrder(); finding it takes no memory.
+  /// REQUIRES: |doc| is a class of the set.
+  std::size_t placeOf(const ClassDoc& doc) const { return indexOf(&doc); }
+
  private:
   // Places in load order, four bytes each, as the table is read for every
   // class of every line.
@@ -61,11 +69,11 @@ class Ancestry {
   void writeName(HtmlPage& page, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
 
-  std::vector<Index> slots_;           // kNone where free; at most half taken
-  unsigned shift_ = 0;                 // 64 less the bits of a slot's number
-  std::vector<const ClassDoc*> docs_;  // in load order
-  std::vector<Entry> entries_;         // in load order
-  std::vector<bool> ownPage_;          // hasOwnPage of each entry's name
+  std::vector<Index> slots_;     // kNone where free; at most half taken
+  unsigned shift_ = 0;           // 64 less the bits of a slot's number
+  std::vector<ClassDoc*> docs_;  // in load order
+  std::vector<Entry> entries_;   // in load order
+  std::vector<bool> ownPage_;    // hasOwnPage of each entry's name
   std::string names_;
 };
 

@@ -51,6 +51,11 @@ bool isAscii(const std::string& text) {
 void Listing::add(std::string_view name, Entry kind) {
   if (name == "." || name == "..") return;
   if (name.size() > UINT16_MAX || names_.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
+  // Grown by a quarter rather than doubled, the two hold little more than
+  // they need for the rest of the run.
+  if (items_.size() == items_.capacity()) items_.reserve(items_.size() + items_.size() / 4 + 64);
+  if (names_.size() + name.size() > names_.capacity())
+    names_.reserve(names_.size() + names_.size() / 4 + name.size() + 1024);
   items_.push_back(
       {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(name.size()), kind});
   names_.append(name);
