@@ -32,10 +32,6 @@ void tellIf(LineReader& reader, std::string_view line, LineRole role) {
   if constexpr (kObserved) reader.tell(line, role);
 }
 
-bool isAccessLabel(std::string_view line) {
-  return line == "public:" || line == "protected:" || line == "private:";
-}
-
 // Reads head lines, each followed by a blank, up to the first line holding
 // "{" or the end of the input, and returns the text before that "{". The
 // first line is |first|, already read and told.

@@ -147,10 +147,6 @@ constexpr std::string_view kKindNames[kFindingKinds] = {"nome",
 
 bool byLine(const Finding& a, const Finding& b) { return a.line < b.line; }
 
-bool isAccessLabel(std::string_view line) {
-  return line == "public:" || line == "protected:" || line == "private:";
-}
-
 // A line that is only "template <...>".
 bool isOnlyTemplateHead(std::string_view line) {
   if (!startsWith(line, "template")) return false;

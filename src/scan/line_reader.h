@@ -45,6 +45,12 @@ inline std::string_view trimLine(std::string_view line) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
+/// Whether the trimmed |line| is one of the three access labels of a class
+/// body, "public:", "protected:" or "private:", alone on its line.
+inline bool isAccessLabel(std::string_view line) {
+  return line == "public:" || line == "protected:" || line == "private:";
+}
+
 /// The end of the run of non-whitespace characters of |text| from |from|.
 inline std::size_t wordEnd(std::string_view text, std::size_t from) {
   while (from < text.size() && !isLineSpace(text[from])) ++from;
