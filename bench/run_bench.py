@@ -51,7 +51,9 @@ Environment knobs: BENCH_RUNS (timed runs of each command, default 5),
 BENCH_SIZE_MB (large corpus, default 100), BENCH_SMALL_MB (default a tenth of
 the large one), BENCH_SEED (default 1), BENCH_CRLF=1 for corpora with CR LF
 line ends, BENCH_LINK=0 to skip the linking benchmark, BENCH_COUNT=0 to skip
-counting instructions and calls.
+counting instructions and calls, BENCH_BEFORE=PATH to measure a second build
+of kalipto (an earlier one) in the same rounds and print its figures in a
+column of their own beside this build's.
 """
 
 import argparse
@@ -62,7 +64,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 R_TARGET = 1.2
 S_TARGET = 11.0
@@ -95,20 +96,26 @@ class Sample:
         self.maxrss_kb = maxrss_kb
 
 
+# The launcher that runs each timed command from a process of its own
+# (bench/measured_run.c): set by main.
+LAUNCHER = None
+
+
 def run_timed(argv, cwd=None, stdout=subprocess.DEVNULL):
-    """Runs argv to completion and returns its wall, user and system times
-    and peak resident set, taken from wait4 for that child alone."""
-    with tempfile.TemporaryFile() as errors:
-        start = time.perf_counter()
-        proc = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=errors)
-        _, status, usage = os.wait4(proc.pid, 0)
-        wall = time.perf_counter() - start
-        proc.returncode = os.waitstatus_to_exitcode(status)
+    """Runs argv to completion through the launcher and returns the wall,
+    user and system times and peak resident set of that command alone."""
+    with tempfile.TemporaryFile() as errors, \
+            tempfile.NamedTemporaryFile("r", suffix=".figures") as figures:
+        proc = subprocess.run([LAUNCHER, figures.name] + argv, cwd=cwd, stdout=stdout,
+                              stderr=errors)
         errors.seek(0)
         err = errors.read(2000).decode("latin-1")
-    if proc.returncode != 0:
-        sys.exit(f"run_bench: {' '.join(argv[:3])} ... failed ({proc.returncode}): {err.strip()}")
-    return Sample(wall, usage.ru_utime, usage.ru_stime, usage.ru_maxrss)
+        if proc.returncode != 0:
+            sys.exit(f"run_bench: {' '.join(argv[:3])} ... failed ({proc.returncode}):"
+                     f" {err.strip()}")
+        got = dict(item.split("=") for item in figures.read().split())
+    return Sample(float(got["wall"]), float(got["user"]), float(got["system"]),
+                  int(got["maxrss_kb"]))
 
 
 def remove(path):
@@ -241,10 +248,12 @@ def run_floor(floor, pages, out, files):
 
 
 def bench_corpus(tools, work, folder, files, runs, reruns):
-    """Times kalipto, cat and cp over one corpus, alternating, after one
-    warm-up round, and with |reruns| also kalipto's re-runs and the limit
-    program. Returns the samples of each and the output figures."""
-    kalipto = tools["kalipto"]
+    """Times each build of kalipto in tools["kalipto"], cat and cp over one
+    corpus, alternating, after one warm-up round, and with |reruns| also
+    each build's re-runs and the limit program. Returns the samples of each
+    command (those of kalipto's, by build), the input size and each build's
+    output figures."""
+    builds = tools["kalipto"]
     runs_dir = os.path.join(work, "runs")
     out = os.path.join(runs_dir, "out")
     copy = os.path.join(runs_dir, "copy")
@@ -252,21 +261,24 @@ def bench_corpus(tools, work, folder, files, runs, reruns):
     os.makedirs(runs_dir)
     pattern = os.path.join(folder, "*.h")
     edited = edited_copy(work, files) if reruns else None
-    samples = {"kalipto": [], "re-run": [], "changed": [], "limit": [], "cat": [], "cp": []}
-    output = None
+    samples = {"limit": [], "cat": [], "cp": []}
+    for name in builds:
+        samples[name] = {"kalipto": [], "re-run": [], "changed": []}
+    output = {}
     for round_no in range(runs + 1):
-        taken = {}
-        remove(out)
-        os.mkdir(out)
-        settle()
-        taken["kalipto"] = run_timed([kalipto, pattern], cwd=out)
-        if output is None:
-            output = folder_size(out)
+        taken = {name: {} for name in builds}
+        for name, kalipto in builds.items():
+            remove(out)
+            os.mkdir(out)
+            settle()
+            taken[name]["kalipto"] = run_timed([kalipto, pattern], cwd=out)
+            output.setdefault(name, folder_size(out))
+            if reruns:
+                settle()
+                taken[name]["re-run"] = run_timed([kalipto, pattern], cwd=out)
+                settle()
+                taken[name]["changed"] = run_timed([kalipto, edited], cwd=out)
         if reruns:
-            settle()
-            taken["re-run"] = run_timed([kalipto, pattern], cwd=out)
-            settle()
-            taken["changed"] = run_timed([kalipto, edited], cwd=out)
             taken["limit"] = run_floor(tools["floor"], out, os.path.join(runs_dir, "floor"),
                                        files)
         settle()
@@ -277,7 +289,11 @@ def bench_corpus(tools, work, folder, files, runs, reruns):
         remove(copy)
         if round_no > 0:  # the first round warms up
             for command, sample in taken.items():
-                samples[command].append(sample)
+                if command in builds:
+                    for run, build_sample in sample.items():
+                        samples[command][run].append(build_sample)
+                else:
+                    samples[command].append(sample)
     remove(runs_dir)
     input_bytes = sum(os.path.getsize(f) for f in files)
     return samples, input_bytes, output
@@ -391,123 +407,70 @@ def per_byte(instructions, input_bytes):
     return None if instructions is None else instructions / input_bytes
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build-bench", help="the benchmark build folder")
-    args = parser.parse_args()
-
-    build = os.path.abspath(args.build)
-    tools = {"kalipto": os.path.join(build, "kalipto"),
-             "floor": os.path.join(build, "bench", "floor_pages")}
-    generator = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_corpus.py")
-    dense_generator = os.path.join(build, "bench", "make_corpus")
-    link_bench = os.path.join(build, "bench", "link_bench")
-    for tool in (tools["kalipto"], tools["floor"], dense_generator):
-        if not os.access(tool, os.X_OK):
-            sys.exit(f"run_bench: {tool} is missing; build with -DKALIPTO_BUILD_BENCH=ON first")
-
-    runs = max(1, env_number("BENCH_RUNS", 5, int))
-    large_mb = env_number("BENCH_SIZE_MB", 100.0)
-    small_mb = env_number("BENCH_SMALL_MB", large_mb / 10)
-    seed = env_number("BENCH_SEED", 1, int)
-    crlf = os.environ.get("BENCH_CRLF", "0") not in ("", "0")
-    counting = os.environ.get("BENCH_COUNT", "1") != "0"
-
-    corpora = {}
-    results = {}
-    for label, size in (("large", large_mb), ("small", small_mb)):
-        corpora[label] = make_corpus(generator, build, size, seed, crlf)
-        folder, files = corpora[label]
-        print(f"corpus {label}: {len(files)} files in {os.path.relpath(folder)}", flush=True)
-        results[label] = bench_corpus(tools, build, folder, files, runs, label == "large")
-    utf8_folder, utf8_files = utf8_copy(build, *corpora["small"])
-    dense_folder, dense_files = make_dense(dense_generator, build, large_mb, seed)
-    print(f"one class, dense: {os.path.relpath(dense_files[0])}", flush=True)
-    dense_peak, dense_input = bench_one_class(tools["kalipto"], build, dense_files)
-
-    kalipto = tools["kalipto"]
+def instruction_counts(build, kalipto, corpora, utf8_folder, dense_folder):
+    """One build's instructions on each corpus and on the check, and its calls
+    on page files per page."""
     counts = {}
-    calls = None
-    if counting:
-        print("counting instructions (cachegrind) and page calls (strace)", flush=True)
-        for label, folder in (("large", corpora["large"][0]), ("small", corpora["small"][0]),
-                              ("utf8", utf8_folder), ("dense", dense_folder)):
-            counts[label] = count_instructions(build, [kalipto, os.path.join(folder, "*.h")])
-        counts["check"] = count_instructions(
-            build, [kalipto, "--check", os.path.join(corpora["large"][0], "*.h")])
-        calls = count_page_calls(kalipto, build, os.path.join(corpora["large"][0], "*.h"))
+    for label, folder in (("large", corpora["large"][0]), ("small", corpora["small"][0]),
+                          ("utf8", utf8_folder), ("dense", dense_folder)):
+        counts[label] = count_instructions(build, [kalipto, os.path.join(folder, "*.h")])
+    counts["check"] = count_instructions(
+        build, [kalipto, "--check", os.path.join(corpora["large"][0], "*.h")])
+    counts["calls"] = count_page_calls(kalipto, build, os.path.join(corpora["large"][0], "*.h"))
+    return counts
 
-    print()
-    print(f"kalipto benchmark: medians of {runs} run(s) after a warm-up, seed {seed}"
-          f"{', CR LF' if crlf else ''}; MB/s is input megabytes per wall second")
-    header = (f"{'corpus':>8} {'command':>8} {'wall s':>8} {'user s':>8} {'sys s':>8}"
-              f" {'MB/s':>8} {'peak RSS MB':>12} {'in MB':>8} {'out MB':>8} {'out files':>10}")
-    print(header)
-    print("-" * len(header))
-    for label, size in (("large", large_mb), ("small", small_mb)):
-        samples, input_bytes, (out_bytes, out_files) = results[label]
-        name = f"{size:g}MB"
-        for command in ("kalipto", "re-run", "changed", "limit", "cat", "cp"):
-            s = samples[command]
-            if not s:
-                continue
-            wall = median(s, "wall")
-            line = (f"{name:>8} {command:>8} {wall:8.3f} {median(s, 'user'):8.3f}"
-                    f" {median(s, 'system'):8.3f} {mb(input_bytes) / wall:8.1f}")
-            if command in ("kalipto", "re-run", "changed"):
-                peak = max(x.maxrss_kb for x in s) * 1024
-                line += f" {mb(peak):12.1f} {mb(input_bytes):8.1f}"
-                if command == "kalipto":
-                    line += f" {mb(out_bytes):8.1f} {out_files:10d}"
-            print(line)
 
+def figure_rows(name, results, counts, dense, sizes, inputs):
+    """The figures of one build, each with its target and verdict."""
+    large_mb, small_mb = sizes
     large_samples, large_input, _ = results["large"]
     small_samples, small_input, _ = results["small"]
-    utf8_input = sum(os.path.getsize(f) for f in utf8_files)
-    k_large = median(large_samples["kalipto"], "wall")
-    k_small = median(small_samples["kalipto"], "wall")
+    mine = large_samples[name]
+    k_large = median(mine["kalipto"], "wall")
+    k_small = median(small_samples[name]["kalipto"], "wall")
     base = median(large_samples["cat"], "wall") + median(large_samples["cp"], "wall")
     r = k_large / base
     s = k_large / k_small
     floor = k_large / median(large_samples["limit"], "wall")
-    rerun = median(large_samples["re-run"], "wall") / k_large
-    changed = median(large_samples["changed"], "wall") / k_large
-    first_peak = max(x.maxrss_kb for x in large_samples["kalipto"]) * 1024
-    rerun_peak = max(x.maxrss_kb for x in large_samples["re-run"]) * 1024
-    dense = dense_peak / dense_input
-    print()
+    rerun = median(mine["re-run"], "wall") / k_large
+    changed = median(mine["changed"], "wall") / k_large
+    first_peak = max(x.maxrss_kb for x in mine["kalipto"]) * 1024
+    rerun_peak = max(x.maxrss_kb for x in mine["re-run"]) * 1024
+    dense_peak, dense_input = dense
+    dense_ratio = dense_peak / dense_input
     rows = []
-    if counting:
+    if counts:
         for label, size, input_bytes in (("large", large_mb, large_input),
                                          ("small", small_mb, small_input)):
             value = per_byte(counts[label], input_bytes)
             if value is not None:
-                rows.append(row(f"instructions / input byte, {size:g} MB"
-                                f" ({counts[label] / 1e9:.3f} G)", value,
+                rows.append(row(f"instructions / input byte, {size:g} MB", value,
                                 f"<= {INSTRUCTIONS_TARGET:g}", value <= INSTRUCTIONS_TARGET))
-        value = per_byte(counts["utf8"], utf8_input)
+        value = per_byte(counts["utf8"], inputs["utf8"])
         if value is not None:
             rows.append(row(f"instructions / input byte, {small_mb:g} MB as UTF-8", value))
         value = per_byte(counts["dense"], dense_input)
         if value is not None:
-            rows.append(row(f"instructions / input byte, one class dense", value))
+            rows.append(row("instructions / input byte, one class dense", value))
         if counts["check"] is not None and counts["large"] is not None:
             value = counts["check"] / counts["large"]
-            rows.append(row(f"check / first run, instructions, {large_mb:g} MB"
-                            f" ({counts['check'] / 1e9:.3f} G)", value,
+            rows.append(row(f"check / first run, instructions, {large_mb:g} MB", value,
                             f"<= {CHECK_TARGET:g}", value <= CHECK_TARGET))
-    if calls is not None:
-        rows.append(row("calls on page files / page, first run", calls[0],
-                        f"<= {FIRST_CALLS_TARGET:.3f}", round(calls[0], 3) <= FIRST_CALLS_TARGET))
-        rows.append(row("calls on page files / page, re-run", calls[1],
-                        f"<= {RERUN_CALLS_TARGET:.3f}", round(calls[1], 3) <= RERUN_CALLS_TARGET))
+        calls = counts["calls"]
+        if calls is not None:
+            rows.append(row("calls on page files / page, first run", calls[0],
+                            f"<= {FIRST_CALLS_TARGET:.3f}",
+                            round(calls[0], 3) <= FIRST_CALLS_TARGET))
+            rows.append(row("calls on page files / page, re-run", calls[1],
+                            f"<= {RERUN_CALLS_TARGET:.3f}",
+                            round(calls[1], 3) <= RERUN_CALLS_TARGET))
     rows += [
         row(f"peak RSS MB, first run, {large_mb:g} MB", mb(first_peak), f"<= {RSS_TARGET_MB:g}",
             mb(first_peak) <= RSS_TARGET_MB, 1),
         row(f"peak RSS MB, re-run, {large_mb:g} MB", mb(rerun_peak), f"<= {RSS_TARGET_MB:g}",
             mb(rerun_peak) <= RSS_TARGET_MB, 1),
-        row(f"peak RSS / input, one class dense ({mb(dense_peak):.1f} / {mb(dense_input):.1f} MB)",
-            dense, f"<= {DENSE_TARGET:g}", dense <= DENSE_TARGET),
+        row("peak RSS / input, one class dense", dense_ratio, f"<= {DENSE_TARGET:g}",
+            dense_ratio <= DENSE_TARGET),
         row(f"kalipto / limit, first run, {large_mb:g} MB", floor, f"<= {FLOOR_TARGET:g}",
             floor <= FLOOR_TARGET),
         row("re-run / first run, identical pages", rerun, f"<= {RERUN_TARGET:g}",
@@ -518,13 +481,121 @@ def main():
         row(f"S = kalipto({large_mb:g} MB) / kalipto({small_mb:g} MB)", s, f"<= {S_TARGET:g}",
             s <= S_TARGET),
     ]
+    return rows
+
+
+def print_times(results, sizes, builds):
+    """The medians of each command's wall, user and system time, each build's
+    peak resident memory and the sizes."""
+    header = (f"{'corpus':>8} {'command':>16} {'wall s':>8} {'user s':>8} {'sys s':>8}"
+              f" {'MB/s':>8} {'peak RSS MB':>12} {'in MB':>8} {'out MB':>8} {'out files':>10}")
+    print(header)
+    print("-" * len(header))
+    for label, size in zip(("large", "small"), sizes):
+        samples, input_bytes, output = results[label]
+        lines = []
+        for name in builds:
+            for command in ("kalipto", "re-run", "changed"):
+                lines.append((command if len(builds) == 1 else f"{command} {name}",
+                              samples[name][command], name))
+        lines += [(command, samples[command], None) for command in ("limit", "cat", "cp")]
+        for command, s, name in lines:
+            if not s:
+                continue
+            wall = median(s, "wall")
+            line = (f"{size:g}MB".rjust(8) + f" {command:>16} {wall:8.3f} {median(s, 'user'):8.3f}"
+                    f" {median(s, 'system'):8.3f} {mb(input_bytes) / wall:8.1f}")
+            if name is not None:
+                peak = max(x.maxrss_kb for x in s) * 1024
+                line += f" {mb(peak):12.1f} {mb(input_bytes):8.1f}"
+                if command.startswith("kalipto"):
+                    out_bytes, out_files = output[name]
+                    line += f" {mb(out_bytes):8.1f} {out_files:10d}"
+            print(line)
+
+
+def print_figures(rows_by_build):
+    """Each figure with its target; with two builds, the earlier one's value
+    in a column before this build's, and the verdict this build's."""
+    names = list(rows_by_build)
+    rows = rows_by_build[names[0]]
+    earlier = rows_by_build[names[1]] if len(names) > 1 else None
     width = max(len(r[0]) for r in rows)
-    for label, value, target, ok, places in rows:
+    if earlier is not None:
+        print(f"{'':<{width}}  {names[1]:>7}  {names[0]:>7}")
+    for i, (label, value, target, ok, places) in enumerate(rows):
         figure = f"{value:7.{places}f}"
+        if earlier is not None:
+            figure = f"{earlier[i][1]:7.{places}f}  " + figure
         if target is None:
             print(f"{label:<{width}}  {figure}   target -")
         else:
             print(f"{label:<{width}}  {figure}   target {target:<7} {verdict(ok)}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build-bench", help="the benchmark build folder")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    builds = {"now": os.path.join(build, "kalipto")}
+    before = os.environ.get("BENCH_BEFORE", "")
+    if before:
+        builds["before"] = os.path.abspath(before)
+    tools = {"kalipto": builds, "floor": os.path.join(build, "bench", "floor_pages")}
+    global LAUNCHER
+    LAUNCHER = os.path.join(build, "bench", "measured_run")
+    generator = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_corpus.py")
+    dense_generator = os.path.join(build, "bench", "make_corpus")
+    link_bench = os.path.join(build, "bench", "link_bench")
+    for tool in list(builds.values()) + [tools["floor"], dense_generator, LAUNCHER]:
+        if not os.access(tool, os.X_OK):
+            sys.exit(f"run_bench: {tool} is missing; build with -DKALIPTO_BUILD_BENCH=ON first")
+
+    runs = max(1, env_number("BENCH_RUNS", 5, int))
+    large_mb = env_number("BENCH_SIZE_MB", 100.0)
+    small_mb = env_number("BENCH_SMALL_MB", large_mb / 10)
+    seed = env_number("BENCH_SEED", 1, int)
+    crlf = os.environ.get("BENCH_CRLF", "0") not in ("", "0")
+    counting = os.environ.get("BENCH_COUNT", "1") != "0"
+    sizes = (large_mb, small_mb)
+
+    corpora = {}
+    results = {}
+    for label, size in zip(("large", "small"), sizes):
+        corpora[label] = make_corpus(generator, build, size, seed, crlf)
+        folder, files = corpora[label]
+        print(f"corpus {label}: {len(files)} files in {os.path.relpath(folder)}", flush=True)
+        results[label] = bench_corpus(tools, build, folder, files, runs, label == "large")
+    utf8_folder, utf8_files = utf8_copy(build, *corpora["small"])
+    dense_folder, dense_files = make_dense(dense_generator, build, large_mb, seed)
+    print(f"one class, dense: {os.path.relpath(dense_files[0])}", flush=True)
+    dense = {name: bench_one_class(kalipto, build, dense_files)
+             for name, kalipto in builds.items()}
+
+    counts = {name: {} for name in builds}
+    if counting:
+        print("counting instructions (cachegrind) and page calls (strace)", flush=True)
+        for name, kalipto in builds.items():
+            counts[name] = instruction_counts(build, kalipto, corpora, utf8_folder, dense_folder)
+
+    print()
+    print(f"kalipto benchmark: medians of {runs} run(s) after a warm-up, seed {seed}"
+          f"{', CR LF' if crlf else ''}; MB/s is input megabytes per wall second")
+    if before:
+        print(f"before: {builds['before']}")
+    print_times(results, sizes, list(builds))
+    for name in builds:
+        totals = [f"{label} {counts[name][label] / 1e9:.3f} G"
+                  for label in ("large", "small", "check")
+                  if counts[name].get(label) is not None]
+        if totals:
+            print(f"instructions, {name}: " + ", ".join(totals))
+    print()
+    inputs = {"utf8": sum(os.path.getsize(f) for f in utf8_files)}
+    print_figures({name: figure_rows(name, results, counts[name], dense[name], sizes, inputs)
+                   for name in builds})
     sys.stdout.flush()
 
     if os.environ.get("BENCH_LINK", "1") != "0":
