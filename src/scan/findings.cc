@@ -582,6 +582,9 @@ void FindingsObserver::checkDeclaration(std::size_t number, std::string_view lin
                        braces_.depth() > depthBeforeLine_};
     return;
   }
+  // Past "struct " and "union ", a lower-case word starts none of the
+  // shapes below but "public:" and its kin and "template".
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' && line[0] != 'p' && line[0] != 't') return;
   std::string what, effect, advice;
   if (line.empty()) {
     what = "em branco";
