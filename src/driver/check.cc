@@ -9,7 +9,6 @@
 #include "driver/response_file.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "scan/class_head.h"
 #include "scan/findings.h"
 #include "scan/loader.h"
 
@@ -130,7 +129,7 @@ class Checker {
         continue;
       }
       // A name that is no name is reported as such; fixed, it needs no more.
-      if (!isName(name)) continue;
+      if (!found->headNamed[i]) continue;
       documented_.try_emplace(name, Place{header, line});
       auto first = pages_.try_emplace(platform::pageNameKey(name), Place{header, line});
       if (!first.second && !found->insideEndedClass[i])

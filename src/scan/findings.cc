@@ -362,15 +362,18 @@ void FindingsObserver::onHead(const HeadReading& head) {
   // A comment at the end of the file, or before an anonymous type: the
   // empty name says all there is to say.
   const bool unnamed = endsTheFile(head) || isAnonymousType(head);
+  // Looked at once: the caller has it for the class's record too.
+  const bool named = (!head.nested || !quiet) && isName(head.name);
   if (!head.nested) {
     found_.headLines.push_back(head.line);
     found_.insideEndedClass.push_back(commentInEndedClass_);
+    found_.headNamed.push_back(named);
     if (!classHead) {
       watched = false;
       if (!quiet && !unnamed) checkHeadStart(head, keyword);
     }
   }
-  if (!quiet) checkNameAndBases(head, classHead);
+  if (!quiet) checkNameAndBases(head, classHead, named);
   if (classHead && !quiet) noteQualifiedBases(head);
   if (watched && headLineEndDepth_ < headBraceDepth_) {
     add(head.line, FindingKind::NestedClose,
@@ -747,8 +750,7 @@ void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view 
           "), mas a ferramenta le ali uma classe; " + advice);
 }
 
-void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead) {
-  const bool named = isName(head.name);
+void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead, bool named) {
   if (!named) checkUnnamed(head);
   if (classHead) checkBases(head, named);
 }
