@@ -231,14 +231,44 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
     noteCommentLine(number, line);
     return;
   }
-  // A comment's closing line changes no more than the state of the braces,
-  // unless a nested struct or a class ended early waits for them.
-  if (role == LineRole::CommentClose && nestedStruct_.line == 0 && ended_.empty()) {
-    if (counting_) braces_.countLine(line);
-    if (open_.empty()) counting_ = false;
-    return;
+  // While no nested struct and no class ended early waits for the braces,
+  // the lines around a comment need little: its closing line changes no
+  // more than their state.
+  if (nestedStruct_.line == 0 && ended_.empty()) {
+    switch (role) {
+      case LineRole::CommentClose:
+        if (counting_) braces_.countLine(line);
+        if (open_.empty()) counting_ = false;
+        return;
+      case LineRole::CommentOpen:
+        openComment(number, line);
+        return;
+      case LineRole::Member:
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        checkDeclaration(number, line);
+        if (open_.empty()) counting_ = false;
+        return;
+      default:
+        break;
+    }
   }
   judgeLine(number, line, role);
+}
+
+// A "/**" line, as judgeLine reads it while no nested struct and no class
+// ended early waits for the braces. It is no documentation in another form.
+void FindingsObserver::openComment(std::size_t number, std::string_view line) {
+  depthBeforeLine_ = braces_.depth();
+  if (counting_) braces_.countLine(line);
+  commentOpening_ = number;
+  commentInEndedClass_ = false;
+  starReported_ = closingReported_ = false;
+  if (open_.empty()) {
+    counting_ = false;
+  } else {
+    noteMemberBeforeLabel(open_.back());
+  }
 }
 
 void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string_view lines,
