@@ -71,6 +71,19 @@ std::string baseAdvice(std::string_view base) {
   return "";
 }
 
+// Where the first "*/" of |text| is, or npos. Comment lines hold "/" in
+// markup ("</b>") and addresses, seldom after a "*".
+std::size_t commentEndIn(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '/', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at > begin && at[-1] == '*') return static_cast<std::size_t>(at - 1 - begin);
+  }
+  return std::string_view::npos;
+}
+
 // Where the line of |lines| that holds |at| starts, looked for from the
 // first line on: the lines of a comment are few.
 std::size_t lineStartOf(std::string_view lines, std::size_t at) {
@@ -227,7 +240,7 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
   // Most lines of a header are comment lines that close nothing: they need
   // no more than the look at their ends.
   if (role == LineRole::CommentText && (!counting_ || braces_.inBlockComment()) &&
-      line.find('/') == std::string_view::npos) {
+      quietInComment(line) == std::string_view::npos) {
     noteCommentLine(number, line);
     return;
   }
@@ -298,12 +311,19 @@ std::size_t FindingsObserver::passQuietLines(std::size_t first, std::string_view
   return 0;
 }
 
-// Comment lines that hold no "/" close nothing and count no brace: they
+// Where the first byte of |text|, comment lines, is that may need a look of
+// its own, or npos: a "*/", which closes the comment to the braces, or,
+// while a nested struct's head waits for its "{" or ";", any "/".
+std::size_t FindingsObserver::quietInComment(std::string_view text) const {
+  return nestedStruct_.line == 0 ? commentEndIn(text) : text.find('/');
+}
+
+// Comment lines that hold no "*/" close nothing and count no brace: they
 // need no more than the look for the first line that starts with "*".
 std::size_t FindingsObserver::quietCommentLines(std::size_t first, std::string_view lines) {
-  const std::size_t slash = lines.find('/');
+  const std::size_t loud = quietInComment(lines);
   const std::size_t quiet =
-      slash == std::string_view::npos ? lines.size() : lineStartOf(lines, slash);
+      loud == std::string_view::npos ? lines.size() : lineStartOf(lines, loud);
   if (!starReported_ && quiet > 0) {
     const std::size_t star = firstStarLine(first, lines.substr(0, quiet));
     if (star != 0) noteStarLine(star);

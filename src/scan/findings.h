@@ -159,6 +159,7 @@ class FindingsObserver final : public ReadObserver {
   void judgeLine(std::size_t number, std::string_view line, LineRole role);
   void openComment(std::size_t number, std::string_view line);
   std::size_t passQuietLines(std::size_t first, std::string_view lines, LineRole role);
+  std::size_t quietInComment(std::string_view text) const;
   std::size_t quietCommentLines(std::size_t first, std::string_view lines);
   std::size_t quietOutsideLines(std::size_t first, std::string_view lines);
   void add(std::size_t line, FindingKind kind, std::string text);
