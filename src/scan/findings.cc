@@ -134,6 +134,20 @@ std::size_t firstStarLine(std::size_t first, std::string_view lines) {
   return 0;
 }
 
+// "public", "protected" or "private".
+bool isAccessWord(std::string_view word) {
+  switch (word.size()) {
+    case 6:
+      return std::memcmp(word.data(), "public", 6) == 0;
+    case 7:
+      return std::memcmp(word.data(), "private", 7) == 0;
+    case 9:
+      return std::memcmp(word.data(), "protected", 9) == 0;
+    default:
+      return false;
+  }
+}
+
 // "}" and ";" with blanks between them or text after them.
 bool closesWithSomethingElse(std::string_view line) {
   if (line.empty() || line[0] != '}' || line == "};") return false;
@@ -710,7 +724,8 @@ void FindingsObserver::followNestedStruct(std::string_view line) {
 // their last name is documented is for the caller, who sees every header.
 void FindingsObserver::noteQualifiedBases(const HeadReading& head) {
   for (std::string_view base : head.baseNames) {
-    if (base.find_first_of(":<") == std::string_view::npos) continue;
+    if (std::none_of(base.begin(), base.end(), [](char c) { return c == ':' || c == '<'; }))
+      continue;
     std::string_view plain = base;
     if (startsWith(plain, "::")) plain.remove_prefix(2);
     const bool templated = plain.find('<') != std::string_view::npos;
@@ -912,14 +927,26 @@ void FindingsObserver::checkBasesWithoutAccess(std::string_view text, std::size_
   }
   int depth = 0;
   std::size_t entryBegin = colon + 1;
-  for (std::size_t i = entryBegin; i <= text.size(); ++i) {
-    const char c = i < text.size() ? text[i] : ',';
-    if (c == '<' || c == '(') ++depth;
-    if ((c == '>' || c == ')') && depth > 0) --depth;
-    if (c != ',' || (depth > 0 && i < text.size())) continue;
-    checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
-    entryBegin = i + 1;
+  for (std::size_t i = entryBegin; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '<':
+      case '(':
+        ++depth;
+        break;
+      case '>':
+      case ')':
+        if (depth > 0) --depth;
+        break;
+      case ',':
+        if (depth > 0) break;
+        checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
+        entryBegin = i + 1;
+        break;
+      default:
+        break;
+    }
   }
+  checkBaseAccess(trimLine(text.substr(entryBegin)), headLine);
 }
 
 void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLine) {
@@ -927,7 +954,7 @@ void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLi
   for (std::size_t at = 0; at < base.size();) {
     const std::size_t end = wordEnd(base, at);
     const std::string_view word = base.substr(at, end - at);
-    if (word == "public" || word == "protected" || word == "private") return;
+    if (isAccessWord(word)) return;
     at = skipSpace(base, end);
   }
   add(headLine, FindingKind::UnlinkedBase,
