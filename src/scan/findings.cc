@@ -276,6 +276,17 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
         checkDeclaration(number, line);
         if (open_.empty()) counting_ = false;
         return;
+      case LineRole::Label:
+        // One of the three labels, which is no documentation in another form.
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        if (open_.empty()) {
+          counting_ = false;
+        } else {
+          open_.back().labelSeen = true;
+          checkNestedLabel(number);
+        }
+        return;
       default:
         break;
     }
