@@ -24,6 +24,20 @@ bool looksLikeMacro(std::string_view word) {
          });
 }
 
+// isName (scan/class_head.h), told at once for most names: an ASCII
+// identifier with a capital letter in it is no keyword.
+bool isNameAtOnce(std::string_view word) {
+  if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return isName(word);
+  bool capital = false;
+  for (char c : word) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '_')
+      return isName(word);
+    capital = capital || upper;
+  }
+  return capital || isName(word);
+}
+
 inline bool startsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -438,7 +452,7 @@ void FindingsObserver::onHead(const HeadReading& head) {
   // empty name says all there is to say.
   const bool unnamed = endsTheFile(head) || isAnonymousType(head);
   // Looked at once: the caller has it for the class's record too.
-  const bool named = (!head.nested || !quiet) && isName(head.name);
+  const bool named = (!head.nested || !quiet) && isNameAtOnce(head.name);
   if (!head.nested) {
     found_.headLines.push_back(head.line);
     found_.insideEndedClass.push_back(commentInEndedClass_);
@@ -913,7 +927,7 @@ void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view
     const std::string_view word = text.substr(wordBegin, wordEnd(text, keyword) - wordBegin);
     add(head.line, FindingKind::UnlinkedBase,
         "le " + inQuotes(base) + " como classe base, por achar public dentro de " + inQuotes(word));
-  } else if (!isName(base) && !isWholeTemplateId(base) &&
+  } else if (!isNameAtOnce(base) && !isWholeTemplateId(base) &&
              !(startsWith(base, "::") &&
                (isName(base.substr(2)) || isWholeTemplateId(base.substr(2))))) {
     // "::Name" reads as written: whether it should link is for the
