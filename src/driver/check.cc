@@ -9,7 +9,6 @@
 #include "driver/response_file.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "scan/class_head.h"
 #include "scan/findings.h"
 #include "scan/loader.h"
 
@@ -44,7 +43,8 @@ class Checker {
  public:
   Checker(const IgnoredKinds& ignored, Console& console) : ignored_(ignored), console_(console) {
     for (std::size_t kind = 0; kind < kFindingKinds; ++kind)
-      kindEndings_[kind] = " [" + std::string(kindName(static_cast<FindingKind>(kind))) + "]\n";
+      kindEndings_[kind] = " [" + std::string(kindName(static_cast<FindingKind>(kind))) + "]" +
+                           std::string(console_.lineEnd());
   }
 
   bool checkHeader(const platform::FoundEntry& entry) {
@@ -129,7 +129,7 @@ class Checker {
         continue;
       }
       // A name that is no name is reported as such; fixed, it needs no more.
-      if (!isName(name)) continue;
+      if (!found->headNamed[i]) continue;
       documented_.try_emplace(name, Place{header, line});
       auto first = pages_.try_emplace(platform::pageNameKey(name), Place{header, line});
       if (!first.second && !found->insideEndedClass[i])
@@ -150,7 +150,7 @@ class Checker {
   // The findings of |header| that are not ignored, counted in |tally|;
   // returns how many.
   std::size_t writeFindings(const Checked& header, std::size_t (&tally)[kFindingKinds]) {
-    const std::string place = platform::consoleName(header.path) + ":";
+    const std::string place = console_.composed(platform::consoleName(header.path) + ":");
     std::size_t shown = 0;
     for (const Finding& finding : header.findings) {
       const auto kind = static_cast<std::size_t>(finding.kind);
@@ -164,8 +164,8 @@ class Checker {
   }
 
   // |place| is the header's name as the console shows it, and ":". The
-  // lines gather in |room_| and go to the console a room at a time: copies
-  // of that size cost little.
+  // lines gather in |room_|, composed with the console's line ending, and go
+  // to it a room at a time: copies of that size cost little.
   void writeLine(std::string_view place, const Finding& finding) {
     const std::string_view rest = restOf(finding);
     const std::size_t digits = digitCount(finding.line);
@@ -173,7 +173,8 @@ class Checker {
     if (used_ + size > kRoom) handOver();
     if (size > kRoom) {
       const std::string number = std::to_string(finding.line);
-      for (std::string_view piece : {place, std::string_view(number), rest}) console_.out(piece);
+      for (std::string_view piece : {place, std::string_view(number), rest})
+        console_.outLines(piece);
       return;
     }
     char* out = put(room_ + used_, place);
@@ -190,7 +191,16 @@ class Checker {
     const bool fixed = finding.text.empty();
     if (!fixed || !rest.fixed || finding.fixedText.data() != rest.fixedText) {
       rest.text.assign(kSeverity);
-      rest.text.append(finding.shown());
+      if (fixed) {
+        rest.text.append(finding.fixedText);
+      } else {
+        // The names of other headers may hold line feeds.
+        if (finding.text.find('\n') == std::string::npos) {
+          rest.text.append(finding.text);
+        } else {
+          rest.text.append(console_.composed(finding.text));
+        }
+      }
       rest.text.append(ending);
       rest.fixed = fixed;
       rest.fixedText = finding.fixedText.data();
@@ -199,7 +209,7 @@ class Checker {
   }
 
   void handOver() {
-    console_.out(std::string_view(room_, used_));
+    console_.outLines(std::string_view(room_, used_));
     used_ = 0;
   }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "page_test_util.h"
 
 namespace kalipto {
@@ -24,6 +26,41 @@ TEST(ConsoleTest, StandardOutputIsFlushedBeforeAnythingReachesStandardError) {
                                                         {ConsoleStream::Error, "Falha\n"},
                                                         {ConsoleStream::Error, "de novo\n"},
                                                         {ConsoleStream::Output, "Gerando..."}}));
+}
+
+// Records what reaches a console whose lines end with CR LF.
+class CrLfConsole : public Console {
+ public:
+  CrLfConsole() : Console("\r\n") {}
+  RecordingConsole::Emitted emitted;
+
+ protected:
+  void emit(platform::ConsoleStream stream, std::string_view text) override {
+    emitted.emplace_back(stream, std::string(text));
+  }
+};
+
+TEST(ConsoleTest, LineFeedsBecomeTheConsolesLineEndingButComposedLinesGoOutAsTheyStand) {
+  CrLfConsole console;
+  console.out("a\nb");
+  console.outLines(console.composed("\nc\n") + "d\r\n");
+  console.out("\n");
+  // An error longer than the block it goes out through, line feeds astride.
+  std::string error;
+  for (int i = 0; i < 1500; ++i) error += "ab\n";
+  console.err(error);
+  std::string errorOut;
+  for (int i = 0; i < 1500; ++i) errorOut += "ab\r\n";
+  ASSERT_GE(console.emitted.size(), 3u);
+  EXPECT_EQ(console.emitted[0], (std::pair<ConsoleStream, std::string>{
+                                    ConsoleStream::Output, "a\r\nb\r\nc\r\nd\r\n\r\n"}));
+  std::string joined;
+  for (std::size_t i = 1; i < console.emitted.size(); ++i) {
+    EXPECT_EQ(console.emitted[i].first, ConsoleStream::Error);
+    joined += console.emitted[i].second;
+  }
+  EXPECT_EQ(joined, errorOut);
+  EXPECT_EQ(console.lineEnd(), "\r\n");
 }
 
 }  // namespace

@@ -157,6 +157,14 @@ enum class ConsoleStream { Output, Error };
 /// write is dropped: the console is not a reason to stop a run.
 void writeConsole(ConsoleStream stream, const char* data, std::size_t size);
 
+/// The line ending that writeConsole gives each line feed of its text.
+std::string_view consoleLineEnd();
+
+/// Writes |size| bytes to a console stream as writeConsole does, but as
+/// they stand: a text composed with consoleLineEnd() at the end of each
+/// line, which needs no translating.
+void writeConsoleLines(ConsoleStream stream, const char* data, std::size_t size);
+
 /// Writes |size| bytes of |text|, a short message of bytes below 128 (at
 /// most kShortMessage), to a console stream as text, in one write and
 /// allocating nothing: what can still be said when memory has run out.

@@ -501,6 +501,12 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
   } while (size > 0);
 }
 
+std::string_view consoleLineEnd() { return "\r\n"; }
+
+void writeConsoleLines(ConsoleStream stream, const char* data, std::size_t size) {
+  writeAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, data, size);
+}
+
 void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size) {
   writeConsole(stream, text, std::min(size, kShortMessage));
 }

@@ -408,22 +408,27 @@ std::size_t writeAllTo(HANDLE file, const char* data, std::size_t size) {
 // out of memory can still report; a text of up to one block in one write.
 constexpr std::size_t kConsoleBlock = 1 << 12;
 
+// Writes the characters of |length| bytes to a real console, as they stand.
+void widenToConsole(HANDLE console, const char* data, std::size_t length) {
+  wchar_t text[2 * kConsoleBlock];
+  for (std::size_t i = 0; i < length; ++i)
+    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(data[i]));
+  std::size_t left = length;
+  for (const wchar_t* next = text; left > 0;) {
+    DWORD written = 0;
+    if (!callWriteConsole(console, next, static_cast<DWORD>(left), &written) || written == 0)
+      return;
+    next += written;
+    left -= written;
+  }
+}
+
 void writeToConsole(HANDLE console, const char* data, std::size_t size) {
   char translated[2 * kConsoleBlock];
-  wchar_t text[2 * kConsoleBlock];
   for (std::size_t start = 0; start < size; start += kConsoleBlock) {
     const std::size_t length =
         translateLineFeeds(data + start, std::min(size - start, kConsoleBlock), translated);
-    for (std::size_t i = 0; i < length; ++i)
-      text[i] = static_cast<wchar_t>(static_cast<unsigned char>(translated[i]));
-    std::size_t left = length;
-    for (const wchar_t* next = text; left > 0;) {
-      DWORD written = 0;
-      if (!callWriteConsole(console, next, static_cast<DWORD>(left), &written) || written == 0)
-        return;
-      next += written;
-      left -= written;
-    }
+    widenToConsole(console, translated, length);
   }
 }
 
@@ -646,6 +651,21 @@ void writeConsole(ConsoleStream stream, const char* data, std::size_t size) {
     writeToConsole(handle, data, size);
   else
     writeToFile(handle, data, size);
+}
+
+std::string_view consoleLineEnd() { return "\r\n"; }
+
+void writeConsoleLines(ConsoleStream stream, const char* data, std::size_t size) {
+  HANDLE handle =
+      callGetStdHandle(stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  DWORD mode = 0;
+  if (!callGetConsoleMode(handle, &mode)) {
+    writeAllTo(handle, data, size);
+    return;
+  }
+  for (std::size_t start = 0; start < size; start += 2 * kConsoleBlock)
+    widenToConsole(handle, data + start, std::min(size - start, 2 * kConsoleBlock));
 }
 
 void writeConsoleWithoutMemory(ConsoleStream stream, const char* text, std::size_t size) {

@@ -24,6 +24,20 @@ bool looksLikeMacro(std::string_view word) {
          });
 }
 
+// isName (scan/class_head.h), told at once for most names: an ASCII
+// identifier with a capital letter in it is no keyword.
+bool isNameAtOnce(std::string_view word) {
+  if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return isName(word);
+  bool capital = false;
+  for (char c : word) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '_')
+      return isName(word);
+    capital = capital || upper;
+  }
+  return capital || isName(word);
+}
+
 inline bool startsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -69,6 +83,19 @@ std::string baseAdvice(std::string_view base) {
     return "; escreva os argumentos do modelo sem brancos nem virgulas soltas";
   if (base.empty()) return "; escreva o nome da base logo depois de public";
   return "";
+}
+
+// Where the first "*/" of |text| is, or npos. Comment lines hold "/" in
+// markup ("</b>") and addresses, seldom after a "*".
+std::size_t commentEndIn(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '/', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at > begin && at[-1] == '*') return static_cast<std::size_t>(at - 1 - begin);
+  }
+  return std::string_view::npos;
 }
 
 // Where the line of |lines| that holds |at| starts, looked for from the
@@ -119,6 +146,20 @@ std::size_t firstStarLine(std::size_t first, std::string_view lines) {
     if (at == std::string_view::npos) break;
   }
   return 0;
+}
+
+// "public", "protected" or "private".
+bool isAccessWord(std::string_view word) {
+  switch (word.size()) {
+    case 6:
+      return std::memcmp(word.data(), "public", 6) == 0;
+    case 7:
+      return std::memcmp(word.data(), "private", 7) == 0;
+    case 9:
+      return std::memcmp(word.data(), "protected", 9) == 0;
+    default:
+      return false;
+  }
 }
 
 // "}" and ";" with blanks between them or text after them.
@@ -227,18 +268,59 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
   // Most lines of a header are comment lines that close nothing: they need
   // no more than the look at their ends.
   if (role == LineRole::CommentText && (!counting_ || braces_.inBlockComment()) &&
-      line.find('/') == std::string_view::npos) {
+      quietInComment(line) == std::string_view::npos) {
     noteCommentLine(number, line);
     return;
   }
-  // A comment's closing line changes no more than the state of the braces,
-  // unless a nested struct or a class ended early waits for them.
-  if (role == LineRole::CommentClose && nestedStruct_.line == 0 && ended_.empty()) {
-    if (counting_) braces_.countLine(line);
-    if (open_.empty()) counting_ = false;
-    return;
+  // While no nested struct and no class ended early waits for the braces,
+  // the lines around a comment need little: its closing line changes no
+  // more than their state.
+  if (nestedStruct_.line == 0 && ended_.empty()) {
+    switch (role) {
+      case LineRole::CommentClose:
+        if (counting_) braces_.countLine(line);
+        if (open_.empty()) counting_ = false;
+        return;
+      case LineRole::CommentOpen:
+        openComment(number, line);
+        return;
+      case LineRole::Member:
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        checkDeclaration(number, line);
+        if (open_.empty()) counting_ = false;
+        return;
+      case LineRole::Label:
+        // One of the three labels, which is no documentation in another form.
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        if (open_.empty()) {
+          counting_ = false;
+        } else {
+          open_.back().labelSeen = true;
+          checkNestedLabel(number);
+        }
+        return;
+      default:
+        break;
+    }
   }
   judgeLine(number, line, role);
+}
+
+// A "/**" line, as judgeLine reads it while no nested struct and no class
+// ended early waits for the braces. It is no documentation in another form.
+void FindingsObserver::openComment(std::size_t number, std::string_view line) {
+  depthBeforeLine_ = braces_.depth();
+  if (counting_) braces_.countLine(line);
+  commentOpening_ = number;
+  commentInEndedClass_ = false;
+  starReported_ = closingReported_ = false;
+  if (open_.empty()) {
+    counting_ = false;
+  } else {
+    noteMemberBeforeLabel(open_.back());
+  }
 }
 
 void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string_view lines,
@@ -268,12 +350,19 @@ std::size_t FindingsObserver::passQuietLines(std::size_t first, std::string_view
   return 0;
 }
 
-// Comment lines that hold no "/" close nothing and count no brace: they
+// Where the first byte of |text|, comment lines, is that may need a look of
+// its own, or npos: a "*/", which closes the comment to the braces, or,
+// while a nested struct's head waits for its "{" or ";", any "/".
+std::size_t FindingsObserver::quietInComment(std::string_view text) const {
+  return nestedStruct_.line == 0 ? commentEndIn(text) : text.find('/');
+}
+
+// Comment lines that hold no "*/" close nothing and count no brace: they
 // need no more than the look for the first line that starts with "*".
 std::size_t FindingsObserver::quietCommentLines(std::size_t first, std::string_view lines) {
-  const std::size_t slash = lines.find('/');
+  const std::size_t loud = quietInComment(lines);
   const std::size_t quiet =
-      slash == std::string_view::npos ? lines.size() : lineStartOf(lines, slash);
+      loud == std::string_view::npos ? lines.size() : lineStartOf(lines, loud);
   if (!starReported_ && quiet > 0) {
     const std::size_t star = firstStarLine(first, lines.substr(0, quiet));
     if (star != 0) noteStarLine(star);
@@ -362,15 +451,18 @@ void FindingsObserver::onHead(const HeadReading& head) {
   // A comment at the end of the file, or before an anonymous type: the
   // empty name says all there is to say.
   const bool unnamed = endsTheFile(head) || isAnonymousType(head);
+  // Looked at once: the caller has it for the class's record too.
+  const bool named = (!head.nested || !quiet) && isNameAtOnce(head.name);
   if (!head.nested) {
     found_.headLines.push_back(head.line);
     found_.insideEndedClass.push_back(commentInEndedClass_);
+    found_.headNamed.push_back(named);
     if (!classHead) {
       watched = false;
       if (!quiet && !unnamed) checkHeadStart(head, keyword);
     }
   }
-  if (!quiet) checkNameAndBases(head, classHead);
+  if (!quiet) checkNameAndBases(head, classHead, named);
   if (classHead && !quiet) noteQualifiedBases(head);
   if (watched && headLineEndDepth_ < headBraceDepth_) {
     add(head.line, FindingKind::NestedClose,
@@ -582,6 +674,9 @@ void FindingsObserver::checkDeclaration(std::size_t number, std::string_view lin
                        braces_.depth() > depthBeforeLine_};
     return;
   }
+  // Past "struct " and "union ", a lower-case word starts none of the
+  // shapes below but "public:" and its kin and "template".
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' && line[0] != 'p' && line[0] != 't') return;
   std::string what, effect, advice;
   if (line.empty()) {
     what = "em branco";
@@ -654,7 +749,8 @@ void FindingsObserver::followNestedStruct(std::string_view line) {
 // their last name is documented is for the caller, who sees every header.
 void FindingsObserver::noteQualifiedBases(const HeadReading& head) {
   for (std::string_view base : head.baseNames) {
-    if (base.find_first_of(":<") == std::string_view::npos) continue;
+    if (std::none_of(base.begin(), base.end(), [](char c) { return c == ':' || c == '<'; }))
+      continue;
     std::string_view plain = base;
     if (startsWith(plain, "::")) plain.remove_prefix(2);
     const bool templated = plain.find('<') != std::string_view::npos;
@@ -744,8 +840,7 @@ void FindingsObserver::checkHeadStart(const HeadReading& head, std::string_view 
           "), mas a ferramenta le ali uma classe; " + advice);
 }
 
-void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead) {
-  const bool named = isName(head.name);
+void FindingsObserver::checkNameAndBases(const HeadReading& head, bool classHead, bool named) {
   if (!named) checkUnnamed(head);
   if (classHead) checkBases(head, named);
 }
@@ -832,7 +927,7 @@ void FindingsObserver::checkPublicBase(const HeadReading& head, std::string_view
     const std::string_view word = text.substr(wordBegin, wordEnd(text, keyword) - wordBegin);
     add(head.line, FindingKind::UnlinkedBase,
         "le " + inQuotes(base) + " como classe base, por achar public dentro de " + inQuotes(word));
-  } else if (!isName(base) && !isWholeTemplateId(base) &&
+  } else if (!isNameAtOnce(base) && !isWholeTemplateId(base) &&
              !(startsWith(base, "::") &&
                (isName(base.substr(2)) || isWholeTemplateId(base.substr(2))))) {
     // "::Name" reads as written: whether it should link is for the
@@ -857,14 +952,26 @@ void FindingsObserver::checkBasesWithoutAccess(std::string_view text, std::size_
   }
   int depth = 0;
   std::size_t entryBegin = colon + 1;
-  for (std::size_t i = entryBegin; i <= text.size(); ++i) {
-    const char c = i < text.size() ? text[i] : ',';
-    if (c == '<' || c == '(') ++depth;
-    if ((c == '>' || c == ')') && depth > 0) --depth;
-    if (c != ',' || (depth > 0 && i < text.size())) continue;
-    checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
-    entryBegin = i + 1;
+  for (std::size_t i = entryBegin; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '<':
+      case '(':
+        ++depth;
+        break;
+      case '>':
+      case ')':
+        if (depth > 0) --depth;
+        break;
+      case ',':
+        if (depth > 0) break;
+        checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
+        entryBegin = i + 1;
+        break;
+      default:
+        break;
+    }
   }
+  checkBaseAccess(trimLine(text.substr(entryBegin)), headLine);
 }
 
 void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLine) {
@@ -872,7 +979,7 @@ void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLi
   for (std::size_t at = 0; at < base.size();) {
     const std::size_t end = wordEnd(base, at);
     const std::string_view word = base.substr(at, end - at);
-    if (word == "public" || word == "protected" || word == "private") return;
+    if (isAccessWord(word)) return;
     at = skipSpace(base, end);
   }
   add(headLine, FindingKind::UnlinkedBase,

@@ -93,6 +93,8 @@ struct HeaderFindings {
   /// author opened and the tool ended early: the finding at that end names
   /// it, and it gets none of its own.
   std::vector<bool> insideEndedClass;
+  /// And whether its name is a C++ name (isName in scan/class_head.h).
+  std::vector<bool> headNamed;
   std::vector<QualifiedBase> qualifiedBases;  ///< in line order
 };
 
@@ -155,7 +157,9 @@ class FindingsObserver final : public ReadObserver {
   };
 
   void judgeLine(std::size_t number, std::string_view line, LineRole role);
+  void openComment(std::size_t number, std::string_view line);
   std::size_t passQuietLines(std::size_t first, std::string_view lines, LineRole role);
+  std::size_t quietInComment(std::string_view text) const;
   std::size_t quietCommentLines(std::size_t first, std::string_view lines);
   std::size_t quietOutsideLines(std::size_t first, std::string_view lines);
   void add(std::size_t line, FindingKind kind, std::string text);
@@ -175,7 +179,7 @@ class FindingsObserver final : public ReadObserver {
   void noteStarLine(std::size_t number);
   void noteMemberBeforeLabel(OpenBody& body);
   void checkHeadStart(const HeadReading& head, std::string_view firstWord);
-  void checkNameAndBases(const HeadReading& head, bool classHead);
+  void checkNameAndBases(const HeadReading& head, bool classHead, bool named);
   void checkUnnamed(const HeadReading& head);
   void checkBases(const HeadReading& head, bool named);
   bool endsTheFile(const HeadReading& head) const;
