@@ -103,9 +103,11 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     const char* label;
     std::string old;   // the file's bytes before
     std::string text;  // what is written, and then stored
+    std::size_t piece = 1000;
   } cases[] = {
       {"identical", "a\r\nb", "a\r\nb"},
       {"identical, several blocks", big, big},
+      {"identical, several blocks in one piece", big, big, kLongText},
       {"old one longer", "a\r\nbcd\r\n", "a\r\nb"},
       {"old one a part of the new one", "a\r", "a\r\nb"},
       {"differs in the middle", "abXde", "abcde"},
@@ -113,6 +115,7 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
       {"empty before", "", "a\r\nb"},
       {"empty now", "abc", ""},
       {"differs late in a long page", changedLate, big},
+      {"differs late in a long page written in one piece", changedLate, big, kLongText},
       {"old one longer by several blocks", big + big, big},
       {"old one a part of a long page", big.substr(0, 1100000), big},
   };
@@ -126,8 +129,8 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     TextFile file(path, nullptr);
     ASSERT_TRUE(file.good());
     // In pieces, as pages are written.
-    for (std::size_t at = 0; at < c.text.size(); at += 1000)
-      file.write(c.text.data() + at, std::min<std::size_t>(1000, c.text.size() - at));
+    for (std::size_t at = 0; at < c.text.size(); at += c.piece)
+      file.write(c.text.data() + at, std::min(c.piece, c.text.size() - at));
     EXPECT_TRUE(file.close());
 
     EXPECT_TRUE(readFile(path) == c.text);
