@@ -50,37 +50,75 @@ bool isAscii(const std::string& text) {
   return bits < 0x80;
 }
 
-// A folder of a run's pages holds tens of thousands of short names: in one
-// string with a word for each, they take a fraction of what a hash table of
-// strings would.
+namespace {
+
+constexpr std::string_view kPageSuffix = ".html";
+
+bool endsWithPageSuffix(std::string_view name) {
+  return name.size() >= kPageSuffix.size() &&
+         name.compare(name.size() - kPageSuffix.size(), kPageSuffix.size(), kPageSuffix) == 0;
+}
+
+}  // namespace
+
+// A folder of a run's pages holds tens of thousands of short names: packed
+// in blocks, a few bytes each besides, they take a fraction of what a hash
+// table of strings would, and blocks of their own grow without moving what
+// they hold. The places to sort are made once their number is known.
 void Listing::add(std::string_view name, Entry kind) {
-  if (name == "." || name == "..") return;
-  if (name.size() > UINT16_MAX || names_.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
-  // Grown by a quarter rather than doubled, the two hold little more than
-  // they need for the rest of the run.
-  if (items_.size() == items_.capacity()) items_.reserve(items_.size() + items_.size() / 4 + 64);
-  if (names_.size() + name.size() > names_.capacity())
-    names_.reserve(names_.size() + names_.size() / 4 + name.size() + 1024);
-  items_.push_back(
-      {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(name.size()), kind});
-  names_.append(name);
+  if (!endsWithPageSuffix(name)) return;
+  name.remove_suffix(kPageSuffix.size());
+  const std::size_t size = kHeadSize + name.size();
+  if (size > kBlockSize) throw std::bad_alloc();
+  if (blocks_.empty() || blocks_.back().used + size > kBlockSize) {
+    if (blocks_.size() >= UINT32_MAX / kBlockSize) throw std::bad_alloc();
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back({std::unique_ptr<char[]>(new char[kBlockSize]), 0});
+  }
+  Block& block = blocks_.back();
+  char* const head = block.bytes.get() + block.used;
+  head[0] = static_cast<char>(name.size() & 0xFF);
+  head[1] = static_cast<char>(name.size() >> 8);
+  head[2] = static_cast<char>(kind);
+  std::memcpy(head + kHeadSize, name.data(), name.size());
+  block.used += size;
+  ++count_;
+}
+
+std::string_view Listing::nameAt(Place place) const {
+  const auto* head = reinterpret_cast<const unsigned char*>(at(place));
+  return std::string_view(reinterpret_cast<const char*>(head) + kHeadSize,
+                          static_cast<std::size_t>(head[0] | head[1] << 8));
 }
 
 void Listing::sort() {
-  std::sort(items_.begin(), items_.end(),
-            [this](const Item& a, const Item& b) { return nameOf(a) < nameOf(b); });
+  sorted_.clear();
+  sorted_.reserve(count_);
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    for (std::size_t offset = 0; offset < blocks_[block].used;) {
+      const Place place = static_cast<Place>(block * kBlockSize + offset);
+      sorted_.push_back(place);
+      offset += kHeadSize + nameAt(place).size();
+    }
+  }
+  std::sort(sorted_.begin(), sorted_.end(),
+            [this](Place a, Place b) { return nameAt(a) < nameAt(b); });
 }
 
 Entry Listing::find(std::string_view name) const {
-  const auto found = std::lower_bound(
-      items_.begin(), items_.end(), name,
-      [this](const Item& item, std::string_view key) { return nameOf(item) < key; });
-  return found != items_.end() && nameOf(*found) == name ? found->kind : Entry::Unknown;
+  if (!endsWithPageSuffix(name)) return Entry::Unknown;
+  name.remove_suffix(kPageSuffix.size());
+  const auto found =
+      std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                       [this](Place place, std::string_view key) { return nameAt(place) < key; });
+  if (found == sorted_.end() || nameAt(*found) != name) return Entry::Unknown;
+  return static_cast<Entry>(at(*found)[2]);
 }
 
 void Listing::clear() {
-  names_.clear();
-  items_.clear();
+  blocks_.clear();
+  count_ = 0;
+  sorted_.clear();
 }
 
 }  // namespace page_file
@@ -154,7 +192,7 @@ class PageWriter {
 struct PageFolder::State {
   std::string prefix;  // the directory and a separator
   bool listed = false;
-  bool wasEmpty = false;  // listed, with no entry
+  bool wasEmpty = false;  // listed, with no entry a page could stand in
   bool notePages = true;
   page_file::Listing entries;  // what the folder held, by stored name
   // The pages written by this run under names the listing does not give
