@@ -95,49 +95,62 @@ void findParents(const ClassDoc& derived, const NameIndex& index,
   }
 }
 
+// Every class's parents, class after class, as places in load order.
+struct FoundParents {
+  std::vector<std::uint32_t> places;
+  std::vector<std::uint32_t> counts;  // of each class
+};
+
+FoundParents findAllParents(const DocSet& docs) {
+  FoundParents found;
+  const NameIndex index(docs);
+  std::vector<const std::string*> scratch;
+  found.counts.reserve(docs.classes.size());
+  for (const auto& doc : docs.classes) {
+    const std::size_t before = found.places.size();
+    findParents(*doc, index, scratch, &found.places);
+    found.counts.push_back(static_cast<std::uint32_t>(found.places.size() - before));
+  }
+  // Two links for each parent found, which four bytes must tell apart.
+  if (found.places.size() > UINT32_MAX / 2) throw std::bad_alloc();
+  return found;
+}
+
+// Where each of the |count| classes' children begin among all children,
+// as they are laid out class after class, and where the last ones end.
+std::vector<std::uint32_t> childrenStarts(const FoundParents& found, std::size_t count) {
+  std::vector<std::uint32_t> starts(count + 1, 0);
+  for (const std::uint32_t parent : found.places) ++starts[parent + 1];
+  for (std::size_t i = 0; i < count; ++i) starts[i + 1] += starts[i];
+  return starts;
+}
+
 }  // namespace
 
 // The links are found first, as places in load order, and then laid out in
 // one array of exactly their number: each class's parents, class after
-// class, then each class's children. A run holds no block of its own for
-// the links of each class, which would take more room than the links.
+// class, then each class's children. A block of its own for the links of
+// each class would take more room than the links.
 void linkHierarchy(DocSet& docs) {
   const std::vector<std::unique_ptr<ClassDoc>>& classes = docs.classes;
-  const std::size_t count = classes.size();
-  std::vector<std::uint32_t> parents;       // of every class, class after class
-  std::vector<std::uint32_t> parentCounts;  // of each class
-  std::vector<std::uint32_t> childrenAt(count + 1, 0);
-  {
-    const NameIndex index(docs);
-    std::vector<const std::string*> scratch;
-    parentCounts.reserve(count);
-    for (const auto& doc : classes) {
-      const std::size_t before = parents.size();
-      findParents(*doc, index, scratch, &parents);
-      parentCounts.push_back(static_cast<std::uint32_t>(parents.size() - before));
-    }
-  }
-  const std::size_t total = parents.size();
-  // Two links for each parent found, which four bytes must tell apart.
-  if (total > UINT32_MAX / 2) throw std::bad_alloc();
-  for (const std::uint32_t parent : parents) ++childrenAt[parent + 1];
-  for (std::size_t i = 0; i < count; ++i) childrenAt[i + 1] += childrenAt[i];
-
+  const FoundParents found = findAllParents(docs);
+  std::vector<std::uint32_t> childrenAt = childrenStarts(found, classes.size());
+  const std::size_t total = found.places.size();
   docs.links.assign(2 * total, nullptr);
-  ClassDoc** const links = docs.links.data();
-  ClassDoc** const children = links + total;
+  ClassDoc** const parents = docs.links.data();
+  ClassDoc** const children = parents + total;
   std::size_t next = 0;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
     ClassDoc* const derived = classes[i].get();
-    derived->parents.assign(links + next, parentCounts[i]);
-    for (const std::size_t end = next + parentCounts[i]; next < end; ++next) {
-      const std::uint32_t parent = parents[next];
-      links[next] = classes[parent].get();
+    derived->parents.assign(parents + next, found.counts[i]);
+    for (const std::size_t end = next + found.counts[i]; next < end; ++next) {
+      const std::uint32_t parent = found.places[next];
+      parents[next] = classes[parent].get();
       children[childrenAt[parent]++] = derived;
     }
   }
   // Each class's children now end where the next class's begin.
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < classes.size(); ++i) {
     const std::uint32_t begin = i == 0 ? 0 : childrenAt[i - 1];
     classes[i]->children.assign(children + begin, childrenAt[i] - begin);
   }
