@@ -34,18 +34,21 @@ class NameIndex {
     for (std::size_t i = 0; i < classes_.size(); ++i) insertIfNew(static_cast<std::uint32_t>(i));
   }
 
-  ClassDoc* find(std::string_view name) const {
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // The place in load order of the first class named |name|; kNone if none is.
+  std::uint32_t find(std::string_view name) const {
     const std::size_t hash = hashOf(name);
     const std::uint32_t check = checkOf(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (slot.at == kFree) return nullptr;
-      if (slot.check == check && classes_[slot.at]->name == name) return classes_[slot.at].get();
+      if (slot.at == kFree) return kNone;
+      if (slot.check == check && classes_[slot.at]->name == name) return slot.at;
     }
   }
 
  private:
-  static constexpr std::uint32_t kFree = UINT32_MAX;
+  static constexpr std::uint32_t kFree = kNone;
 
   struct Slot {
     std::uint32_t check;  // the high half of the name's hash
@@ -76,30 +79,81 @@ class NameIndex {
   std::size_t mask_ = 0;
 };
 
-// Links |derived| to the classes its base names match, taking the names in
-// ascending byte order. |scratch| is overwritten; the caller reuses it
-// between classes.
-void linkBases(ClassDoc* derived, const NameIndex& index,
-               std::vector<const std::string*>& scratch) {
+// The places in load order of the classes that the base names of |derived|
+// match, taking the names in ascending byte order, appended to |*parents|.
+// |scratch| is overwritten; the caller reuses it between classes.
+void findParents(const ClassDoc& derived, const NameIndex& index,
+                 std::vector<const std::string*>& scratch, std::vector<std::uint32_t>* parents) {
   std::vector<const std::string*>& bases = scratch;
   bases.clear();
-  for (const std::string& base : derived->baseNames) bases.push_back(&base);
+  for (const std::string& base : derived.baseNames) bases.push_back(&base);
   std::sort(bases.begin(), bases.end(),
             [](const std::string* a, const std::string* b) { return *a < *b; });
   for (const std::string* base : bases) {
-    ClassDoc* found = index.find(*base);
-    if (found == nullptr) continue;
-    derived->parents.push_back(found);
-    found->children.push_back(derived);
+    const std::uint32_t found = index.find(*base);
+    if (found != NameIndex::kNone) parents->push_back(found);
   }
+}
+
+// Every class's parents, class after class, as places in load order.
+struct FoundParents {
+  std::vector<std::uint32_t> places;
+  std::vector<std::uint32_t> counts;  // of each class
+};
+
+FoundParents findAllParents(const DocSet& docs) {
+  FoundParents found;
+  const NameIndex index(docs);
+  std::vector<const std::string*> scratch;
+  found.counts.reserve(docs.classes.size());
+  for (const auto& doc : docs.classes) {
+    const std::size_t before = found.places.size();
+    findParents(*doc, index, scratch, &found.places);
+    found.counts.push_back(static_cast<std::uint32_t>(found.places.size() - before));
+  }
+  // Two links for each parent found, which four bytes must tell apart.
+  if (found.places.size() > UINT32_MAX / 2) throw std::bad_alloc();
+  return found;
+}
+
+// Where each of the |count| classes' children begin among all children,
+// as they are laid out class after class, and where the last ones end.
+std::vector<std::uint32_t> childrenStarts(const FoundParents& found, std::size_t count) {
+  std::vector<std::uint32_t> starts(count + 1, 0);
+  for (const std::uint32_t parent : found.places) ++starts[parent + 1];
+  for (std::size_t i = 0; i < count; ++i) starts[i + 1] += starts[i];
+  return starts;
 }
 
 }  // namespace
 
+// The links are found first, as places in load order, and then laid out in
+// one array of exactly their number: each class's parents, class after
+// class, then each class's children. A block of its own for the links of
+// each class would take more room than the links.
 void linkHierarchy(DocSet& docs) {
-  const NameIndex index(docs);
-  std::vector<const std::string*> scratch;
-  for (const auto& doc : docs.classes) linkBases(doc.get(), index, scratch);
+  const std::vector<std::unique_ptr<ClassDoc>>& classes = docs.classes;
+  const FoundParents found = findAllParents(docs);
+  std::vector<std::uint32_t> childrenAt = childrenStarts(found, classes.size());
+  const std::size_t total = found.places.size();
+  docs.links.assign(2 * total, nullptr);
+  ClassDoc** const parents = docs.links.data();
+  ClassDoc** const children = parents + total;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    ClassDoc* const derived = classes[i].get();
+    derived->parents.assign(parents + next, found.counts[i]);
+    for (const std::size_t end = next + found.counts[i]; next < end; ++next) {
+      const std::uint32_t parent = found.places[next];
+      parents[next] = classes[parent].get();
+      children[childrenAt[parent]++] = derived;
+    }
+  }
+  // Each class's children now end where the next class's begin.
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    const std::uint32_t begin = i == 0 ? 0 : childrenAt[i - 1];
+    classes[i]->children.assign(children + begin, childrenAt[i] - begin);
+  }
 }
 
 }  // namespace kalipto

@@ -11,7 +11,8 @@ namespace kalipto {
 /// ascending byte order: the first class of that exact name in load order,
 /// if any, becomes a parent of the class, and the class one of its
 /// children. Names that match no class are dropped. Cycles are allowed.
-/// |docs| must still be in load order.
+/// |docs| must still be in load order. The links are kept in |docs.links|,
+/// in place of any made before; throws std::bad_alloc where they do not fit.
 void linkHierarchy(DocSet& docs);
 
 }  // namespace kalipto

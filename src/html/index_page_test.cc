@@ -240,12 +240,10 @@ TEST(IndexPageTest, MillionLevelChainIsWrittenWhole) {
     std::snprintf(name, sizeof name, "C%07zu", i);
     auto doc = std::make_unique<ClassDoc>();
     doc->name = name;
-    if (i > 0) {
-      doc->parents.push_back(docs.classes.back().get());
-      docs.classes.back()->children.push_back(doc.get());
-    }
+    if (i > 0) doc->baseNames.push_back(docs.classes.back()->name);
     docs.classes.push_back(std::move(doc));
   }
+  linkHierarchy(docs);
   const std::string first = link("C0000000");
   const std::string last = link("C0999999");
   const std::size_t linkSize = first.size();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,33 +44,46 @@ enum class Entry : unsigned char {
   Other,    ///< a folder, FIFO, device or socket
 };
 
-/// The entries of one folder but "." and "..", by the names they are
-/// stored under: the names one after another in one string, and a flat
-/// array of where each stands, sorted by name once the listing is whole.
+/// The entries of one folder that a page may stand in: those whose names
+/// end with ".html". Their names, without it, stand one after another in
+/// blocks of their own, each after its length and kind, and a flat array
+/// of where each stands, four bytes an entry, is sorted by name once the
+/// listing is whole.
 class Listing {
  public:
-  /// Adds the entry |name| of kind |kind|; "." and ".." are passed over.
-  /// Throws std::bad_alloc where it does not fit.
+  /// Adds the entry |name| of kind |kind|, stored under that name; one whose
+  /// name does not end with ".html" is passed over. Throws std::bad_alloc
+  /// where it does not fit.
   void add(std::string_view name, Entry kind);
   /// Sorts the entries by name, once all are added; find() wants it.
+  /// Throws std::bad_alloc where that does not fit.
   void sort();
-  /// The kind of the entry |name|; Unknown where there is none.
+  /// The kind of the entry |name|; Unknown where there is none, or where
+  /// |name| does not end with ".html".
   Entry find(std::string_view name) const;
-  bool empty() const { return items_.empty(); }
+  /// Whether no entry was added but those passed over.
+  bool empty() const { return count_ == 0; }
   void clear();
 
  private:
-  struct Item {
-    std::uint32_t begin;  // in |names_|
-    std::uint16_t size;
-    Entry kind;
-  };
-  std::string_view nameOf(const Item& item) const {
-    return std::string_view(names_).substr(item.begin, item.size);
-  }
+  // An entry's place: its block times kBlockSize, plus where in the block.
+  using Place = std::uint32_t;
+  static constexpr std::size_t kBlockSize = 1 << 16;
+  static constexpr std::size_t kHeadSize = 3;  // the length, two bytes, and the kind
 
-  std::string names_;
-  std::vector<Item> items_;
+  struct Block {
+    std::unique_ptr<char[]> bytes;  // kBlockSize of them
+    std::size_t used;
+  };
+
+  const char* at(Place place) const {
+    return blocks_[place / kBlockSize].bytes.get() + place % kBlockSize;
+  }
+  std::string_view nameAt(Place place) const;
+
+  std::vector<Block> blocks_;
+  std::size_t count_ = 0;
+  std::vector<Place> sorted_;  // every entry's place, by name, once sorted
 };
 
 /// Fills |listing| with the entries of |directory|, unsorted. Returns

@@ -103,9 +103,11 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     const char* label;
     std::string old;   // the file's bytes before
     std::string text;  // what is written, and then stored
+    std::size_t piece = 1000;
   } cases[] = {
       {"identical", "a\r\nb", "a\r\nb"},
       {"identical, several blocks", big, big},
+      {"identical, several blocks in one piece", big, big, kLongText},
       {"old one longer", "a\r\nbcd\r\n", "a\r\nb"},
       {"old one a part of the new one", "a\r", "a\r\nb"},
       {"differs in the middle", "abXde", "abcde"},
@@ -113,6 +115,7 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
       {"empty before", "", "a\r\nb"},
       {"empty now", "abc", ""},
       {"differs late in a long page", changedLate, big},
+      {"differs late in a long page written in one piece", changedLate, big, kLongText},
       {"old one longer by several blocks", big + big, big},
       {"old one a part of a long page", big.substr(0, 1100000), big},
   };
@@ -126,8 +129,8 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
     TextFile file(path, nullptr);
     ASSERT_TRUE(file.good());
     // In pieces, as pages are written.
-    for (std::size_t at = 0; at < c.text.size(); at += 1000)
-      file.write(c.text.data() + at, std::min<std::size_t>(1000, c.text.size() - at));
+    for (std::size_t at = 0; at < c.text.size(); at += c.piece)
+      file.write(c.text.data() + at, std::min(c.piece, c.text.size() - at));
     EXPECT_TRUE(file.close());
 
     EXPECT_TRUE(readFile(path) == c.text);
@@ -135,28 +138,49 @@ TEST(TextFileTest, RewritesAnExistingFileInPlace) {
   }
 }
 
-TEST(PageListingTest, FindsEachEntryAddedInAnyOrder) {
+TEST(PageListingTest, FindsEachPageEntryAddedInAnyOrder) {
   using page_file::Entry;
   page_file::Listing listing;
   const std::pair<std::string, Entry> entries[] = {
       {"b.html", Entry::File},        {".", Entry::Other},     {"a.html", Entry::Link},
-      {"..", Entry::Other},           {"a", Entry::Other},     {"a.htm", Entry::Unknown},
-      {"\xC3\xA9.html", Entry::File}, {"Z.html", Entry::File},
+      {"..", Entry::Other},           {"a", Entry::Other},     {"a.htm", Entry::File},
+      {"\xC3\xA9.html", Entry::File}, {"Z.html", Entry::File}, {".html", Entry::Other},
+      {"x.html.bak", Entry::File},
   };
   for (const auto& entry : entries) listing.add(entry.first, entry.second);
   listing.sort();
   for (const auto& entry : entries) {
     SCOPED_TRACE(entry.first);
-    const bool dots = entry.first == "." || entry.first == "..";
-    EXPECT_EQ(listing.find(entry.first), dots ? Entry::Unknown : entry.second);
+    const std::string& name = entry.first;
+    const bool page = name.size() >= 5 && name.compare(name.size() - 5, 5, ".html") == 0;
+    EXPECT_EQ(listing.find(name), page ? entry.second : Entry::Unknown);
   }
-  for (const std::string missing : {"", "b", "a.html2", "c.html", "\xC3.html", "z.html"}) {
+  for (const std::string missing : {"", "b", "a.html2", "c.html", "\xC3.html", "z.html", "html"}) {
     SCOPED_TRACE(missing);
     EXPECT_EQ(listing.find(missing), Entry::Unknown);
   }
   listing.clear();
   EXPECT_TRUE(listing.empty());
   EXPECT_EQ(listing.find("b.html"), Entry::Unknown);
+}
+
+// A run's folder holds tens of thousands of pages, whose names fill many
+// of the listing's blocks; names of every length up to the longest a file
+// system takes.
+TEST(PageListingTest, FindsEveryEntryOfALargeFolder) {
+  using page_file::Entry;
+  constexpr Entry kKinds[] = {Entry::File, Entry::Link, Entry::Other, Entry::Unknown};
+  constexpr std::size_t kCount = 30000;
+  const auto nameOf = [](std::size_t i) {
+    return std::string(i % 251, 'n') + std::to_string(i * 7919 % kCount) + ".html";
+  };
+  page_file::Listing listing;
+  for (std::size_t i = 0; i < kCount; ++i) listing.add(nameOf(i), kKinds[i % 4]);
+  listing.sort();
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < kCount; ++i) wrong += listing.find(nameOf(i)) != kKinds[i % 4];
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(listing.find(std::to_string(kCount) + ".html"), Entry::Unknown);
 }
 
 TEST(TextFileTest, UncreatableFileFailsWithoutCreatingAnything) {

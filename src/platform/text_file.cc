@@ -1,6 +1,6 @@
 // Page files, the same on every platform above a few raw file operations
 // (page_file.h). A page goes to its file in blocks. An existing regular file
-// is not emptied first: each block is compared with the bytes already at its
+// is not emptied first: the page is compared with the bytes already at its
 // place, and only from the first difference on is the rest of the page
 // written over the old bytes; at the end the file is cut to the page's
 // length. An unchanged page of a re-run so costs a read rather than the file
@@ -25,13 +25,18 @@ namespace platform {
 namespace {
 
 // Pages are written in many short pieces: they gather in a block, which
-// goes to the file, or is compared with the old file's bytes, in one call.
-// A block of a megabyte takes the largest page, the index, in a few calls;
-// a small page touches no more of the scratch buffer than its own size.
+// goes to the file in one call, and the old file's bytes they are compared
+// with are read a block at a time, in one call each. A block of a megabyte
+// takes the largest page, the index, in a few calls; a small page touches
+// no more of the scratch buffer than its own size and its old file's.
 constexpr std::size_t kPageBlockSize = 1 << 20;
-// The scratch buffer: the block, then as many bytes of the old file to
-// compare it with.
-constexpr std::size_t kOldBytesAt = kPageBlockSize;
+// While a page matches its old file, its pieces gather in a window at the
+// start of the scratch buffer, compared with the old bytes, which stand
+// after it, each time it fills; the bytes compared are not kept. From the
+// first difference on the old bytes are not needed, and the scratch buffer
+// is a block. So the two take little more room than a block, not two.
+constexpr std::size_t kCompareWindow = 1 << 16;
+constexpr std::size_t kOldBytesAt = kCompareWindow;
 constexpr std::size_t kScratchSize = kOldBytesAt + kPageBlockSize;
 
 }  // namespace
@@ -45,37 +50,75 @@ bool isAscii(const std::string& text) {
   return bits < 0x80;
 }
 
-// A folder of a run's pages holds tens of thousands of short names: in one
-// string with a word for each, they take a fraction of what a hash table of
-// strings would.
+namespace {
+
+constexpr std::string_view kPageSuffix = ".html";
+
+bool endsWithPageSuffix(std::string_view name) {
+  return name.size() >= kPageSuffix.size() &&
+         name.compare(name.size() - kPageSuffix.size(), kPageSuffix.size(), kPageSuffix) == 0;
+}
+
+}  // namespace
+
+// A folder of a run's pages holds tens of thousands of short names: packed
+// in blocks, a few bytes each besides, they take a fraction of what a hash
+// table of strings would, and blocks of their own grow without moving what
+// they hold. The places to sort are made once their number is known.
 void Listing::add(std::string_view name, Entry kind) {
-  if (name == "." || name == "..") return;
-  if (name.size() > UINT16_MAX || names_.size() + name.size() > UINT32_MAX) throw std::bad_alloc();
-  // Grown by a quarter rather than doubled, the two hold little more than
-  // they need for the rest of the run.
-  if (items_.size() == items_.capacity()) items_.reserve(items_.size() + items_.size() / 4 + 64);
-  if (names_.size() + name.size() > names_.capacity())
-    names_.reserve(names_.size() + names_.size() / 4 + name.size() + 1024);
-  items_.push_back(
-      {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(name.size()), kind});
-  names_.append(name);
+  if (!endsWithPageSuffix(name)) return;
+  name.remove_suffix(kPageSuffix.size());
+  const std::size_t size = kHeadSize + name.size();
+  if (size > kBlockSize) throw std::bad_alloc();
+  if (blocks_.empty() || blocks_.back().used + size > kBlockSize) {
+    if (blocks_.size() >= UINT32_MAX / kBlockSize) throw std::bad_alloc();
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back({std::unique_ptr<char[]>(new char[kBlockSize]), 0});
+  }
+  Block& block = blocks_.back();
+  char* const head = block.bytes.get() + block.used;
+  head[0] = static_cast<char>(name.size() & 0xFF);
+  head[1] = static_cast<char>(name.size() >> 8);
+  head[2] = static_cast<char>(kind);
+  std::memcpy(head + kHeadSize, name.data(), name.size());
+  block.used += size;
+  ++count_;
+}
+
+std::string_view Listing::nameAt(Place place) const {
+  const auto* head = reinterpret_cast<const unsigned char*>(at(place));
+  return std::string_view(reinterpret_cast<const char*>(head) + kHeadSize,
+                          static_cast<std::size_t>(head[0] | head[1] << 8));
 }
 
 void Listing::sort() {
-  std::sort(items_.begin(), items_.end(),
-            [this](const Item& a, const Item& b) { return nameOf(a) < nameOf(b); });
+  sorted_.clear();
+  sorted_.reserve(count_);
+  for (std::size_t block = 0; block < blocks_.size(); ++block) {
+    for (std::size_t offset = 0; offset < blocks_[block].used;) {
+      const Place place = static_cast<Place>(block * kBlockSize + offset);
+      sorted_.push_back(place);
+      offset += kHeadSize + nameAt(place).size();
+    }
+  }
+  std::sort(sorted_.begin(), sorted_.end(),
+            [this](Place a, Place b) { return nameAt(a) < nameAt(b); });
 }
 
 Entry Listing::find(std::string_view name) const {
-  const auto found = std::lower_bound(
-      items_.begin(), items_.end(), name,
-      [this](const Item& item, std::string_view key) { return nameOf(item) < key; });
-  return found != items_.end() && nameOf(*found) == name ? found->kind : Entry::Unknown;
+  if (!endsWithPageSuffix(name)) return Entry::Unknown;
+  name.remove_suffix(kPageSuffix.size());
+  const auto found =
+      std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                       [this](Place place, std::string_view key) { return nameAt(place) < key; });
+  if (found == sorted_.end() || nameAt(*found) != name) return Entry::Unknown;
+  return static_cast<Entry>(at(*found)[2]);
 }
 
 void Listing::clear() {
-  names_.clear();
-  items_.clear();
+  blocks_.clear();
+  count_ = 0;
+  sorted_.clear();
 }
 
 }  // namespace page_file
@@ -99,6 +142,8 @@ class PageWriter {
 
   char* scratch() const { return scratch_; }
   bool failed() const { return failed_; }
+  // Whether the page is still compared with the old file's bytes.
+  bool matching() const { return matching_; }
 
   // Opens |path|, of which the folder's listing told |entry|.
   bool open(const std::string& path, page_file::Entry entry) {
@@ -106,22 +151,31 @@ class PageWriter {
     if (!page_file::open(path, entry, &opened)) return false;
     handle_ = opened.handle;
     inPlace_ = matching_ = opened.inPlace;
+    heldFrom_ = held_ = 0;
     toClaim_ = opened.toClaim;
     oldSize_ = opened.oldSize;
     if (toClaim_) path_ = path;
     return true;
   }
 
+  // While matching: takes as many of the next |size| bytes of the page as
+  // equal the old file's, and returns how many. When that is fewer, the
+  // page differs from there on: the writer is no longer matching, and is
+  // ready to write from the first difference on, or failed.
+  std::size_t compare(const char* data, std::size_t size);
+  // Once no longer matching: writes the next |size| bytes of the page.
   void take(const char* data, std::size_t size);
   bool close();
 
  private:
-  std::size_t sameAsOld(const char* data, std::size_t size);
+  bool readOldBlock();
+  void stopMatching();
   void cutToLength();
   bool claimFile();
 
   std::unique_ptr<char[]> ownScratch_;  // when no folder lends one
-  char* scratch_ = nullptr;             // the block, then the old bytes to compare it with
+  // The block; or while matching, the window, then the old bytes.
+  char* scratch_ = nullptr;
   page_file::Handle handle_ = page_file::kNoHandle;
   bool failed_ = false;
   bool inPlace_ = false;       // rewriting an existing regular file
@@ -129,13 +183,16 @@ class PageWriter {
   std::string path_;           // to claim: the page's path
   bool matching_ = false;      // in place, and every byte so far equals the old one
   std::uint64_t oldSize_ = 0;  // an existing file's size when it was opened
-  std::uint64_t offset_ = 0;   // bytes of the page already in the file
+  std::uint64_t offset_ = 0;   // bytes of the page already in the file, matched or written
+  // While matching: the old bytes held, from the file's byte |heldFrom_| on.
+  std::uint64_t heldFrom_ = 0;
+  std::size_t held_ = 0;
 };
 
 struct PageFolder::State {
   std::string prefix;  // the directory and a separator
   bool listed = false;
-  bool wasEmpty = false;  // listed, with no entry
+  bool wasEmpty = false;  // listed, with no entry a page could stand in
   bool notePages = true;
   page_file::Listing entries;  // what the folder held, by stored name
   // The pages written by this run under names the listing does not give
@@ -219,16 +276,30 @@ TextFile::TextFile(const std::string& path, PageFolder* folder) {
   }
   if (shared != nullptr && entry != page_file::Entry::File) shared->noteWritten(std::move(name));
   next_ = writer_->scratch();
-  end_ = next_ + kPageBlockSize;
+  end_ = next_ + (writer_->matching() ? kCompareWindow : kPageBlockSize);
 }
 
 TextFile::~TextFile() { close(); }
 
 bool TextFile::good() const { return writer_ != nullptr && !writer_->failed(); }
 
-// Takes what the block has no space for, and every write to a file that is
-// failed or closed, which is dropped.
+// Takes what the block or the window has no space for, and every write to a
+// file that is failed or closed, which is dropped.
 void TextFile::append(const char* data, std::size_t size) {
+  if (end_ != nullptr && writer_->matching()) {
+    compareWindow();
+    if (writer_->matching()) {
+      if (size <= kCompareWindow) {
+        std::memcpy(next_, data, size);
+        next_ += size;
+        return;
+      }
+      const std::size_t same = writer_->compare(data, size);
+      data += same;
+      size -= same;
+      blockFromWindow(0);
+    }
+  }
   while (end_ != nullptr && size > 0) {
     if (next_ == end_) flush();
     if (end_ == nullptr) return;
@@ -238,6 +309,32 @@ void TextFile::append(const char* data, std::size_t size) {
     data += chunk;
     size -= chunk;
   }
+}
+
+// Compares the window with the old bytes and empties it; where the page
+// differs, the rest of the window stays, as the start of a block.
+void TextFile::compareWindow() {
+  char* const window = writer_->scratch();
+  const std::size_t size = static_cast<std::size_t>(next_ - window);
+  const std::size_t same = writer_->compare(window, size);
+  if (same == size) {
+    next_ = window;
+    return;
+  }
+  std::memmove(window, window + same, size - same);
+  blockFromWindow(size - same);
+}
+
+// Once the page differs from the old file: the scratch buffer is a block,
+// whose first |kept| bytes are the page's already.
+void TextFile::blockFromWindow(std::size_t kept) {
+  if (writer_->matching()) return;
+  if (writer_->failed()) {
+    next_ = end_ = nullptr;
+    return;
+  }
+  next_ = writer_->scratch() + kept;
+  end_ = writer_->scratch() + kPageBlockSize;
 }
 
 void TextFile::flush() {
@@ -251,7 +348,8 @@ void TextFile::flush() {
 
 bool TextFile::close() {
   if (writer_ == nullptr) return !failed_;
-  if (!writer_->failed()) flush();
+  if (writer_->matching()) compareWindow();
+  if (!writer_->failed() && !writer_->matching()) flush();
   failed_ = !writer_->close();
   writer_ = nullptr;
   ownWriter_.reset();
@@ -259,38 +357,56 @@ bool TextFile::close() {
   return !failed_;
 }
 
-// Takes the next |size| bytes of the file's text to the file, from the
-// first byte that differs from the old file's.
-void PageWriter::take(const char* data, std::size_t size) {
-  if (matching_) {
-    const std::size_t same = sameAsOld(data, size);
-    offset_ += same;
-    if (same == size) return;
-    matching_ = false;
-    data += same;
-    size -= same;
-    if (!claimFile() || (inPlace_ && !page_file::seek(handle_, offset_))) {
-      failed_ = true;
-      return;
+std::size_t PageWriter::compare(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    std::size_t at = static_cast<std::size_t>(offset_ - heldFrom_);
+    if (at == held_) {
+      if (!readOldBlock()) break;
+      at = 0;
     }
-  } else if (toClaim_ && !claimFile()) {
+    const char* const old = scratch_ + kOldBytesAt + at;
+    const char* const piece = data + done;
+    const std::size_t length = std::min(size - done, held_ - at);
+    const std::size_t same =
+        std::memcmp(piece, old, length) == 0
+            ? length
+            : static_cast<std::size_t>(std::mismatch(piece, piece + length, old).first - piece);
+    offset_ += same;
+    done += same;
+    if (same < length) break;
+  }
+  if (done < size) stopMatching();
+  return done;
+}
+
+// Reads the next block of old bytes, from |offset_| on, over those held;
+// false when there is none left. A part that cannot be read counts as
+// different.
+bool PageWriter::readOldBlock() {
+  const std::uint64_t left = offset_ < oldSize_ ? oldSize_ - offset_ : 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPageBlockSize, left));
+  heldFrom_ = offset_;
+  held_ = want == 0 ? 0 : page_file::readAt(handle_, scratch_ + kOldBytesAt, want, offset_);
+  return held_ > 0;
+}
+
+// The page differs from the old file at |offset_|: it is written from there.
+void PageWriter::stopMatching() {
+  matching_ = false;
+  if (!claimFile() || (inPlace_ && !page_file::seek(handle_, offset_))) failed_ = true;
+}
+
+// Takes the next |size| bytes of the page to the file, after the first
+// difference from the old file's.
+void PageWriter::take(const char* data, std::size_t size) {
+  if (toClaim_ && !claimFile()) {
     failed_ = true;
     return;
   }
   const std::size_t written = page_file::write(handle_, data, size);
   offset_ += written;
   if (written < size) failed_ = true;
-}
-
-// How many of the first |size| bytes of |data| equal the old file's bytes
-// at |offset_|. A part that cannot be read counts as different.
-std::size_t PageWriter::sameAsOld(const char* data, std::size_t size) {
-  const std::uint64_t left = offset_ < oldSize_ ? oldSize_ - offset_ : 0;
-  char* const old = scratch_ + kOldBytesAt;
-  const std::size_t got = page_file::readAt(
-      handle_, old, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)), offset_);
-  if (std::memcmp(data, old, got) == 0) return got;
-  return static_cast<std::size_t>(std::mismatch(data, data + got, old).first - data);
 }
 
 // Cuts a rewritten file to the page's length, or after a failure to the

@@ -82,6 +82,8 @@ class TextFile {
 
  private:
   void append(const char* data, std::size_t size);
+  void compareWindow();
+  void blockFromWindow(std::size_t kept);
   void flush();
 
   // The free part of the buffer, which write() fills inline: a run that

@@ -214,25 +214,6 @@ void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* ou
   store_.reset();
 }
 
-void ClassLinks::push_back(ClassDoc* doc) {
-  if (size_ == capacity_) {
-    if (capacity_ > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
-    // The smallest block a 64-bit allocator hands out holds three links as
-    // well as one: classes of two or three links need no second block.
-    const std::uint32_t capacity = capacity_ == 0 ? 3 : 2 * capacity_;
-    std::unique_ptr<ClassDoc*[]> grown(new ClassDoc*[capacity]);
-    std::copy(begin(), end(), grown.get());
-    links_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  links_[size_++] = doc;
-}
-
-void ClassLinks::clear() {
-  links_.reset();
-  size_ = capacity_ = 0;
-}
-
 void ClassDoc::dropDetails() {
   comment = std::string_view();
   MemberList().swap(members);

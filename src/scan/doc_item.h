@@ -3,7 +3,8 @@
 //
 // Ownership: a ClassDoc owns its |members|, the nested classes among them
 // included; |parents| and |children| are plain links to top-level classes,
-// which the DocSet owns. Records are never copied.
+// which the DocSet owns, kept in an array the DocSet holds for every class
+// (see hierarchy/link_hierarchy.h). Records are never copied.
 //
 // The details of a class, its comment and everything in its members (their
 // comments, their declarations), are views into the text of the header
@@ -160,9 +161,10 @@ class MemberList {
   std::unique_ptr<Store> store_;  // made by the first entry
 };
 
-/// A class's links to other classes, in order: plain pointers, in an array
-/// of their own, in two words rather than a vector's three, since every
-/// class has two of them.
+/// A class's links to other classes, in order: plain pointers, a part of an
+/// array that holds the links of every class of a set, in two words rather
+/// than an array of the class's own, since every class has two of them and
+/// most have one link or none.
 class ClassLinks {
  public:
   ClassLinks() = default;
@@ -171,23 +173,26 @@ class ClassLinks {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  ClassDoc* const* data() const { return links_.get(); }
-  ClassDoc* const* begin() const { return links_.get(); }
-  ClassDoc* const* end() const { return links_.get() + size_; }
-  ClassDoc** begin() { return links_.get(); }
-  ClassDoc** end() { return links_.get() + size_; }
+  ClassDoc* const* data() const { return links_; }
+  ClassDoc* const* begin() const { return links_; }
+  ClassDoc* const* end() const { return links_ + size_; }
+  ClassDoc** begin() { return links_; }
+  ClassDoc** end() { return links_ + size_; }
   ClassDoc* operator[](std::size_t i) const { return links_[i]; }
   ClassDoc* front() const { return links_[0]; }
 
-  /// Appends |doc|; throws std::bad_alloc when there is no room for it.
-  void push_back(ClassDoc* doc);
-  /// Drops every link and the room they took.
-  void clear();
+  /// Makes the links the |size| ones from |first| on, which must stay in
+  /// place while the links are used.
+  void assign(ClassDoc** first, std::uint32_t size) {
+    links_ = first;
+    size_ = size;
+  }
+  /// Drops every link.
+  void clear() { assign(nullptr, 0); }
 
  private:
-  std::unique_ptr<ClassDoc*[]> links_;
+  ClassDoc** links_ = nullptr;
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
 };
 
 /// A documented class, top-level or nested.

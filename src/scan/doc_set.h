@@ -20,6 +20,9 @@ struct DocSet {
   /// freed after the classes.
   std::vector<std::unique_ptr<std::string>> texts;
   std::vector<std::unique_ptr<ClassDoc>> classes;
+  /// The links between the classes, which their |parents| and |children|
+  /// are parts of: made by linkHierarchy (hierarchy/link_hierarchy.h).
+  std::vector<ClassDoc*> links;
 };
 
 }  // namespace kalipto
