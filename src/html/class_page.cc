@@ -114,13 +114,52 @@ void writeCharacter(HtmlPage& page, std::uint32_t codePoint) {
   page.text(";");
 }
 
+// The whitespace that trimming a comment line takes from its start: all of
+// it but the line feed that ends the line.
+bool isLeadingBlank(char c) { return c != '\n' && isLineSpace(c); }
+
+// The lines of |comment|, a DocItem's, each trimmed as forEachCommentLine
+// hands it out and ended with CR LF. Each line costs one search for its line
+// feed and one copy, composed in the page's room rather than written piece by
+// piece: comment lines are most of a page.
+void writeCommentLines(HtmlPage& page, std::string_view comment) {
+  char* out = page.room();
+  if (out == nullptr) return;  // every write is dropped
+  const char* limit = out + HtmlPage::kRoom;
+  const char* at = comment.data();
+  const char* const end = at + comment.size();
+  while (at < end) {
+    at = skipFourSpaces(at, end);  // never past a line feed
+    while (at < end && isLeadingBlank(*at)) ++at;
+    const auto* lineFeed = static_cast<const char*>(
+        at < end ? std::memchr(at, '\n', static_cast<std::size_t>(end - at)) : nullptr);
+    if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached
+    const char* last = lineFeed;
+    while (last > at && isLineSpace(last[-1])) --last;
+    const std::size_t size = static_cast<std::size_t>(last - at);
+    if (size + 2 <= static_cast<std::size_t>(limit - out)) {
+      std::memcpy(out, at, size);
+      out[size] = '\r';
+      out[size + 1] = '\n';
+      out += size + 2;
+    } else {  // the room is full: the line goes the usual way, of any length
+      page.wrote(out);
+      page.text(std::string_view(at, size));
+      page.endLine();
+      out = page.room();
+      if (out == nullptr) return;
+      limit = out + HtmlPage::kRoom;
+    }
+    if (lineFeed == end) break;
+    at = lineFeed + 1;
+  }
+  page.wrote(out);
+}
+
 // A paragraph of the lines of |comment|, a DocItem's.
 void writeComment(HtmlPage& page, std::string_view comment) {
   page.openPara();
-  forEachCommentLine(comment, [&page](std::string_view line) {
-    page.text(line);
-    page.endLine();
-  });
+  writeCommentLines(page, comment);
   page.closePara();
 }
 
@@ -156,16 +195,15 @@ void writeSeeAlso(HtmlPage& page, const ClassDoc& doc, const Ancestry& ancestry)
   page.closePara();
 }
 
-// The write operation of a member, its entry: the declaration in bold, the
-// comment below it.
+// The write operation of a member, its entry: the declaration in a bold
+// paragraph, the comment in a paragraph of a list below it.
 void write(HtmlPage& page, const MemberDoc& member) {
   page.openBoldPara();
   member.forEachDeclarationPiece([&page](std::string_view code) { writeCode(page, code); },
                                  [&page](std::uint32_t c) { writeCharacter(page, c); });
-  page.closeBoldPara();
-  page.openList();
-  writeComment(page, member.comment);
-  page.closeList();
+  page.markup("</P></B><DIR><P CLASS=\"t\">");  // closeBoldPara, openList, openPara
+  writeCommentLines(page, member.comment);
+  page.markup("</P></DIR>");  // closePara, closeList
 }
 
 // Writes class descriptions, following nested classes on its own stack.
@@ -191,7 +229,8 @@ class DescriptionWriter {
     stack_.push_back({&doc, 0, doc.members.begin(), false});
   }
 
-  // Writes the next piece of the innermost class being written.
+  // Writes the innermost class being written up to its next nested class,
+  // or the rest of the section being written.
   void step() {
     Frame& frame = stack_.back();
     if (frame.section == kSectionCount) {
@@ -201,29 +240,29 @@ class DescriptionWriter {
     }
     const Access level = kSectionOrder[frame.section];
     const MemberList& members = frame.doc->members;
-    frame.next = members.nextOfAccess(frame.next, level);
-    if (frame.next == members.end()) {
-      if (frame.sectionOpen) page_.closeList();
-      ++frame.section;
-      frame.next = members.begin();
-      frame.sectionOpen = false;
+    ClassDoc* nested = nullptr;
+    auto visit = [this, &frame, level, &nested](const MemberList::Entry& entry) {
+      if (!frame.sectionOpen) {
+        page_.openPara();
+        page_.text("Membros ");
+        page_.text(accessLabel(level));
+        page_.markup(":</P><DIR>");  // closePara, openList
+        frame.sectionOpen = true;
+      }
+      nested = entry.nestedClass();
+      if (nested != nullptr) return false;
+      write(page_, entry.member());
+      return true;
+    };
+    frame.next = members.visitOfAccess(frame.next, level, visit);
+    if (nested != nullptr) {
+      startClass(*nested);  // |frame| is not used after this
       return;
     }
-    if (!frame.sectionOpen) {
-      page_.openPara();
-      page_.text("Membros ");
-      page_.text(accessLabel(level));
-      page_.text(":");
-      page_.closePara();
-      page_.openList();
-      frame.sectionOpen = true;
-    }
-    const MemberList::Entry entry = *frame.next;
-    ++frame.next;
-    if (ClassDoc* nested = entry.nestedClass())
-      startClass(*nested);  // |frame| is not used after this
-    else
-      write(page_, entry.member());
+    if (frame.sectionOpen) page_.closeList();
+    ++frame.section;
+    frame.next = members.begin();
+    frame.sectionOpen = false;
   }
 
   HtmlPage& page_;

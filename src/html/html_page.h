@@ -55,13 +55,22 @@ class HtmlPage {
   void heading(std::string_view content);
   void link(std::string_view label, std::string_view target);
 
- private:
-  /// Writes a fixed piece of markup, whose size is known when compiling.
+  /// Composing in place, for writers of many short pieces: up to kRoom
+  /// bytes may be composed from room() on, then handed over with wrote(),
+  /// as platform::TextFile::room() and wrote() tell; room() is null where
+  /// every write is dropped.
+  static constexpr std::size_t kRoom = platform::TextFile::kRoom;
+  char* room() { return file_.room(); }
+  void wrote(char* end) { file_.wrote(end); }
+
+  /// Writes a fixed piece of markup, whose size is known when compiling: a
+  /// run of the operations above written as one.
   template <std::size_t N>
   void markup(const char (&fixed)[N]) {
     file_.write(fixed, N - 1);
   }
 
+ private:
   platform::TextFile file_;
   bool closed_ = false;
   bool written_ = false;

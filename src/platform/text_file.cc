@@ -29,9 +29,10 @@ namespace {
 // A block of a megabyte takes the largest page, the index, in a few calls;
 // a small page touches no more of the scratch buffer than its own size.
 constexpr std::size_t kPageBlockSize = 1 << 20;
-// The scratch buffer: the block, then as many bytes of the old file to
-// compare it with.
-constexpr std::size_t kOldBytesAt = kPageBlockSize;
+// The scratch buffer: the block and the room past it that a writer may
+// compose in (TextFile::room), then as many bytes of the old file to compare
+// the block with.
+constexpr std::size_t kOldBytesAt = kPageBlockSize + TextFile::kRoom;
 constexpr std::size_t kScratchSize = kOldBytesAt + kPageBlockSize;
 
 }  // namespace
@@ -247,6 +248,17 @@ void TextFile::flush() {
   next_ = block;
   writer_->take(block, size);
   if (writer_->failed()) next_ = end_ = nullptr;
+}
+
+// Takes the full block of a piece composed past its end, and starts the
+// next block with the rest of the piece.
+void TextFile::spill() {
+  const std::size_t over = static_cast<std::size_t>(next_ - end_);
+  next_ = end_;
+  flush();
+  if (next_ == nullptr) return;
+  std::memcpy(next_, end_, over);
+  next_ += over;
 }
 
 bool TextFile::close() {

@@ -156,10 +156,32 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept {
 
 std::size_t MemberList::size() const { return store_ ? store_->size : 0; }
 
-MemberList::Iterator MemberList::nextOfAccess(Iterator from, Access level) const {
+// Block by block, each a plain array.
+MemberList::Iterator MemberList::visitOfAccess(Iterator from, Access level, Visitor visit,
+                                               void* context) const {
   const std::size_t count = size();
-  while (from.index_ != count && Store::accessOf(store_->block(from.block_)[from.slot_]) != level)
-    ++from;
+  while (from.index_ != count) {
+    const Store::Item* const items = store_->block(from.block_);
+    const std::size_t capacity = Store::blockCapacity(from.block_);
+    const std::size_t last = std::min(capacity, from.slot_ + (count - from.index_));
+    std::size_t slot = from.slot_;
+    bool goOn = true;
+    for (; slot != last; ++slot) {
+      if (Store::accessOf(items[slot]) != level) continue;
+      if (!visit(context, store_->entryAt(from.block_, slot))) {
+        goOn = false;
+        ++slot;
+        break;
+      }
+    }
+    from.index_ += slot - from.slot_;
+    from.slot_ = slot;
+    if (slot == capacity) {
+      ++from.block_;
+      from.slot_ = 0;
+    }
+    if (!goOn) break;
+  }
   return from;
 }
 

@@ -136,8 +136,16 @@ class MemberList {
   bool empty() const { return size() == 0; }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size()); }
-  /// The first entry from |from| on whose access is |level|, or end().
-  Iterator nextOfAccess(Iterator from, Access level) const;
+  /// Hands each entry from |from| on whose access is |level| to |visit|, a
+  /// callable that takes a const Entry& and returns whether to go on, in
+  /// order. Returns the place after the entry |visit| stopped at, or end().
+  template <typename Visit>
+  Iterator visitOfAccess(Iterator from, Access level, Visit& visit) const {
+    return visitOfAccess(
+        from, level,
+        [](void* context, const Entry& entry) { return (*static_cast<Visit*>(context))(entry); },
+        &visit);
+  }
 
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
@@ -158,6 +166,11 @@ class MemberList {
  private:
   struct Store;                   // the entries, packed; none while the list is empty
   std::unique_ptr<Store> store_;  // made by the first entry
+
+  // One call for a whole walk rather than calls for every entry: the page
+  // writer walks every list once for each access level.
+  using Visitor = bool (*)(void* context, const Entry& entry);
+  Iterator visitOfAccess(Iterator from, Access level, Visitor visit, void* context) const;
 };
 
 /// A class's links to other classes, in order: plain pointers, in an array
