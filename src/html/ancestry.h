@@ -65,9 +65,13 @@ class Ancestry {
   Index indexOf(const ClassDoc* doc) const;
   std::string_view nameOf(Index at) const;
   std::size_t lineLength(Index first) const;
-  // As writeClassName (html/page_name.h) does.
+  // As writeClassName (html/page_name.h) does: writes, or composes at
+  // |out| nameSize(at) bytes (HtmlPage::room) and returns their end.
   void writeName(HtmlPage& page, Index at) const;
+  std::size_t nameSize(Index at) const;
+  char* putName(char* out, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
+  void writeLineByName(HtmlPage& page, Index first, std::size_t left) const;
 
   std::vector<Index> slots_;     // kNone where free; at most half taken
   unsigned shift_ = 0;           // 64 less the bits of a slot's number
@@ -75,6 +79,7 @@ class Ancestry {
   std::vector<Entry> entries_;   // in load order
   std::vector<bool> ownPage_;    // hasOwnPage of each entry's name
   std::string names_;
+  std::size_t longestName_ = 0;  // the most bytes a name takes on a page
 };
 
 }  // namespace kalipto

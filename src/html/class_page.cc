@@ -118,6 +118,39 @@ void writeCharacter(HtmlPage& page, std::uint32_t codePoint) {
 // it but the line feed that ends the line.
 bool isLeadingBlank(char c) { return c != '\n' && isLineSpace(c); }
 
+// The eight bytes at |bytes| as a word, the first in its lowest bits on any
+// machine (compilers make one load of it where that is the machine's order).
+std::uint64_t lowFirstWordAt(const char* bytes) {
+  unsigned char b[8];
+  std::memcpy(b, bytes, 8);
+  return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+         std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 |
+         std::uint64_t{b[6]} << 48 | std::uint64_t{b[7]} << 56;
+}
+
+// How many spaces open the eight bytes of |word| (lowFirstWordAt), without
+// a test for each.
+std::size_t leadingSpaces(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x0101010101010101ull;
+  const std::uint64_t others = word ^ (kLow * ' ');  // zero bytes for the spaces
+  // Every bit below the lowest one of the first other byte; all of them
+  // where there is none. Their bytes are the spaces: count the whole ones.
+  const std::uint64_t below = (others & (0 - others)) - 1;
+  return static_cast<std::size_t>(((below >> 7) & kLow) * kLow >> 56);
+}
+
+// |at| past the blanks that open a comment line (trimLine), never past its
+// line feed nor |end|: mostly spaces, eight at a time.
+const char* skipLeadingBlanks(const char* at, const char* end) {
+  while (end - at >= 8) {
+    const std::size_t spaces = leadingSpaces(lowFirstWordAt(at));
+    at += spaces;
+    if (spaces < 8) break;
+  }
+  while (at < end && isLeadingBlank(*at)) ++at;
+  return at;
+}
+
 // The lines of |comment|, a DocItem's, each trimmed as forEachCommentLine
 // hands it out and ended with CR LF. Each line costs one search for its line
 // feed and one copy, composed in the page's room rather than written piece by
@@ -129,8 +162,7 @@ void writeCommentLines(HtmlPage& page, std::string_view comment) {
   const char* at = comment.data();
   const char* const end = at + comment.size();
   while (at < end) {
-    at = skipFourSpaces(at, end);  // never past a line feed
-    while (at < end && isLeadingBlank(*at)) ++at;
+    at = skipLeadingBlanks(at, end);
     const auto* lineFeed = static_cast<const char*>(
         at < end ? std::memchr(at, '\n', static_cast<std::size_t>(end - at)) : nullptr);
     if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached

@@ -71,11 +71,16 @@ void HtmlPage::heading(std::string_view content) {
 }
 
 void HtmlPage::link(std::string_view label, std::string_view target) {
-  markup("<A class=\"normal\" href=\"");
+  char* out = room();
+  if (out != nullptr && linkSize(label, target) <= kRoom) {
+    wrote(putLink(out, label, target));
+    return;
+  }
+  markup(kLinkOpening);
   text(target);
-  markup(".html\">");
+  markup(kLinkMiddle);
   text(label);
-  markup("</A>");
+  markup(kLinkClosing);
 }
 
 }  // namespace kalipto

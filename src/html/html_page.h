@@ -9,6 +9,8 @@
 #ifndef KALIPTO_HTML_HTML_PAGE_H_
 #define KALIPTO_HTML_HTML_PAGE_H_
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,10 +60,31 @@ class HtmlPage {
   /// Composing in place, for writers of many short pieces: up to kRoom
   /// bytes may be composed from room() on, then handed over with wrote(),
   /// as platform::TextFile::room() and wrote() tell; room() is null where
-  /// every write is dropped.
+  /// every write is dropped. The put operations compose at |out| and return
+  /// where their bytes end.
   static constexpr std::size_t kRoom = platform::TextFile::kRoom;
   char* room() { return file_.room(); }
   void wrote(char* end) { file_.wrote(end); }
+
+  /// Composes |bytes|; short ones without a call.
+  static char* put(char* out, std::string_view bytes);
+  template <std::size_t N>
+  static char* put(char* out, const char (&fixed)[N]) {
+    std::memcpy(out, fixed, N - 1);
+    return out + N - 1;
+  }
+  /// Composes link(label, target), linkSize(label, target) bytes.
+  static char* putLink(char* out, std::string_view label, std::string_view target) {
+    out = put(out, kLinkOpening);
+    out = put(out, target);
+    out = put(out, kLinkMiddle);
+    out = put(out, label);
+    return put(out, kLinkClosing);
+  }
+  static std::size_t linkSize(std::string_view label, std::string_view target) {
+    return label.size() + target.size() + sizeof kLinkOpening + sizeof kLinkMiddle +
+           sizeof kLinkClosing - 3;
+  }
 
   /// Writes a fixed piece of markup, whose size is known when compiling: a
   /// run of the operations above written as one.
@@ -71,10 +94,35 @@ class HtmlPage {
   }
 
  private:
+  static constexpr char kLinkOpening[] = "<A class=\"normal\" href=\"";
+  static constexpr char kLinkMiddle[] = ".html\">";
+  static constexpr char kLinkClosing[] = "</A>";
+
   platform::TextFile file_;
   bool closed_ = false;
   bool written_ = false;
 };
+
+// Pieces of up to 16 bytes as two copies of a fixed size that overlap, as
+// memcpy does them, but without the call: names are mostly that short.
+inline char* HtmlPage::put(char* out, std::string_view bytes) {
+  const char* from = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size > 16) {
+    std::memcpy(out, from, size);
+  } else if (size > 0) {  // the first, the middle and the last byte
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+  return out + size;
+}
 
 }  // namespace kalipto
 
