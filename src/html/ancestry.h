@@ -40,6 +40,14 @@ class Ancestry {
   /// REQUIRES: |doc| is a class of the set.
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
+  /// The most bytes writeName writes for a class of the set.
+  std::size_t longestName() const { return longestName_; }
+
+  /// Composes what writeName(page, doc) writes at |out|, which has room for
+  /// longestName() bytes (HtmlPage::room), and returns where it ends.
+  /// REQUIRES: |doc| is a class of the set.
+  char* putName(char* out, const ClassDoc& doc) const { return putName(out, indexOf(&doc)); }
+
   /// The classes of the set in the order they were loaded in, the order
   /// of the set when the table was made.
   const std::vector<ClassDoc*>& loadOrder() const { return docs_; }

@@ -83,4 +83,15 @@ void HtmlPage::link(std::string_view label, std::string_view target) {
   markup(kLinkClosing);
 }
 
+char* PageComposer::reserveAnew(std::size_t size) {
+  pause();
+  if (size > HtmlPage::kRoom) return nullptr;
+  out_ = page_.room();
+  if (out_ == nullptr) return nullptr;  // every write is dropped
+  limit_ = out_ + HtmlPage::kRoom;
+  return out_;
+}
+
+void PageComposer::writeLong(std::string_view bytes) { pause().text(bytes); }
+
 }  // namespace kalipto

@@ -103,6 +103,59 @@ class HtmlPage {
   bool written_ = false;
 };
 
+/// Composes a run of pieces of a page in place (HtmlPage::room), taking
+/// room anew as it fills: a piece costs a check against the room left rather
+/// than a write through the page's buffer. Nothing else may write to the
+/// page while the composer holds room: pause() hands over what it composed,
+/// and the page may be written otherwise until the composer's next piece.
+class PageComposer {
+ public:
+  explicit PageComposer(HtmlPage& page) : page_(page) {}
+  ~PageComposer() { pause(); }
+  PageComposer(const PageComposer&) = delete;
+  PageComposer& operator=(const PageComposer&) = delete;
+
+  /// Where up to |size| bytes may be composed, to be handed back to
+  /// advance(); null where they may not: the page drops every write, or
+  /// |size| is more than HtmlPage::kRoom (write() takes any size).
+  char* reserve(std::size_t size) {
+    if (size <= static_cast<std::size_t>(limit_ - out_)) return out_;
+    return reserveAnew(size);
+  }
+  /// REQUIRES: |end| lies within the bytes the last reserve() gave.
+  void advance(char* end) { out_ = end; }
+
+  /// Writes |bytes|, of any size.
+  void write(std::string_view bytes) {
+    if (char* out = reserve(bytes.size()))
+      advance(HtmlPage::put(out, bytes));
+    else
+      writeLong(bytes);
+  }
+  template <std::size_t N>
+  void write(const char (&fixed)[N]) {
+    if (char* out = reserve(N - 1))
+      advance(HtmlPage::put(out, fixed));
+    else
+      writeLong(std::string_view(fixed, N - 1));
+  }
+
+  /// Hands what is composed to the page, and returns the page.
+  HtmlPage& pause() {
+    if (out_ != nullptr) page_.wrote(out_);
+    out_ = limit_ = nullptr;
+    return page_;
+  }
+
+ private:
+  char* reserveAnew(std::size_t size);
+  void writeLong(std::string_view bytes);
+
+  HtmlPage& page_;
+  char* out_ = nullptr;  // both null while no room is held
+  char* limit_ = nullptr;
+};
+
 // Pieces of up to 16 bytes as two copies of a fixed size that overlap, as
 // memcpy does them, but without the call: names are mostly that short.
 inline char* HtmlPage::put(char* out, std::string_view bytes) {
