@@ -47,6 +47,10 @@ class Ancestry {
   /// longestName() bytes (HtmlPage::room), and returns where it ends.
   /// REQUIRES: |doc| is a class of the set.
   char* putName(char* out, const ClassDoc& doc) const { return putName(out, indexOf(&doc)); }
+  /// As putName, for the class at |place| in loadOrder().
+  char* putNameAt(char* out, std::size_t place) const {
+    return putName(out, static_cast<Index>(place));
+  }
 
   /// The classes of the set in the order they were loaded in, the order
   /// of the set when the table was made.

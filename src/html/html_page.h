@@ -140,6 +140,9 @@ class PageComposer {
       writeLong(std::string_view(fixed, N - 1));
   }
 
+  /// As HtmlPage::good() of the page.
+  bool good() const { return out_ != nullptr || page_.good(); }
+
   /// Hands what is composed to the page, and returns the page.
   HtmlPage& pause() {
     if (out_ != nullptr) page_.wrote(out_);
