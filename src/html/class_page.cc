@@ -103,8 +103,8 @@ char* putCode(char* out, std::string_view code) {
   }
   const std::size_t rest = size - at;
   if (rest > 0 && size >= 8) {
-    // The eight bytes before |out| are those of the overlapping word's
-    // first bytes as written, unless one of them was escaped.
+    // The bytes before |out| that the word overlaps are clean when it is,
+    // and so stand there as they are.
     const std::uint64_t word = wordAt(from + size - 8);
     if (!holdsEscaped(word)) {
       std::memcpy(out - (8 - rest), &word, 8);
@@ -114,16 +114,17 @@ char* putCode(char* out, std::string_view code) {
   return putEscaped(out, from + at, rest);
 }
 
-// Writes |code| escaped, a declaration of any length.
+// Writes |code| escaped, a declaration of any length: one too long to
+// compose at once in parts, as escaping never splits a byte.
 void writeCode(PageComposer& page, std::string_view code) {
-  // A declaration too long to compose at once, in parts: escaping never
-  // splits a byte.
   constexpr std::size_t kPart = HtmlPage::kRoom / 5;
-  for (; code.size() > kPart; code.remove_prefix(kPart)) writeCode(page, code.substr(0, kPart));
-  if (char* out = page.reserve(codeRoom(code.size())))
-    page.advance(putCode(out, code));
-  else if (!code.empty())
-    page.write(code);  // the page drops every write
+  for (; !code.empty(); code.remove_prefix(std::min(code.size(), kPart))) {
+    const std::string_view part = code.substr(0, kPart);
+    if (char* out = page.reserve(codeRoom(part.size())))
+      page.advance(putCode(out, part));
+    else
+      page.write(part);  // the page drops every write
+  }
 }
 
 // A character that the page's ISO-8859-1 has no byte for, as a numeric
@@ -233,11 +234,27 @@ void writeCommentLines(PageComposer& page, std::string_view comment) {
   }
 }
 
+// Sorts |children| by name, stably: a few by insertion, which needs no
+// buffer, as most classes have few children.
+void sortByName(ClassLinks& children) {
+  auto before = [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; };
+  constexpr std::size_t kFew = 16;
+  if (children.size() > kFew) {
+    std::stable_sort(children.begin(), children.end(), before);
+    return;
+  }
+  ClassDoc** const first = children.begin();
+  for (ClassDoc** next = first + 1; next < children.end(); ++next) {
+    ClassDoc* const moving = *next;
+    ClassDoc** to = next;
+    for (; to > first && before(moving, to[-1]); --to) *to = to[-1];
+    *to = moving;
+  }
+}
+
 // |topLevel|: the class's header is a file name, not its enclosing class's.
 void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
-  if (doc.children.size() > 1)
-    std::stable_sort(doc.children.begin(), doc.children.end(),
-                     [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
+  sortByName(doc.children);
   page.write("<H1 CLASS=\"h1\">");  // heading
   page.write(doc.name);
   page.write("</H1><DIR>");  // heading, openList
@@ -274,8 +291,17 @@ void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ances
 // paragraph, the comment in a paragraph of a list below it.
 void write(PageComposer& page, const MemberDoc& member) {
   page.write("<B><P CLASS=\"t\">");  // openBoldPara
-  member.forEachDeclarationPiece([&page](std::string_view code) { writeCode(page, code); },
-                                 [&page](std::uint32_t c) { writeCharacter(page, c); });
+  member.forEachDeclarationPiece(
+      [&page](std::string_view code) {
+        // Nearly every declaration is composed at once.
+        char* out =
+            code.size() <= HtmlPage::kRoom / 5 ? page.reserve(codeRoom(code.size())) : nullptr;
+        if (out != nullptr)
+          page.advance(putCode(out, code));
+        else
+          writeCode(page, code);
+      },
+      [&page](std::uint32_t c) { writeCharacter(page, c); });
   page.write("</P></B><DIR><P CLASS=\"t\">");  // closeBoldPara, openList, openPara
   writeCommentLines(page, member.comment);
   page.write("</P></DIR>");  // closePara, closeList
