@@ -323,11 +323,12 @@ class DescriptionWriter {
     std::size_t section;        // index into kSectionOrder being written
     MemberList::Iterator next;  // next member to look at in this section
     bool sectionOpen;           // caption and list already written
+    unsigned others;            // the levels passed over in the first section (visitOfAccess)
   };
 
   void startClass(ClassDoc& doc) {
     writeIntroduction(page_, doc, ancestry_, stack_.empty());
-    stack_.push_back({&doc, 0, doc.members.begin(), false});
+    stack_.push_back({&doc, 0, doc.members.begin(), false, 0});
   }
 
   // Writes the innermost class being written up to its next nested class,
@@ -354,15 +355,20 @@ class DescriptionWriter {
       write(page_, entry.member());
       return true;
     };
-    frame.next = members.visitOfAccess(frame.next, level, visit);
+    const unsigned passed = members.visitOfAccess(&frame.next, level, visit);
+    if (frame.section == 0) frame.others |= passed;
     if (nested != nullptr) {
       startClass(*nested);  // |frame| is not used after this
       return;
     }
     if (frame.sectionOpen) page_.write("</DIR>");  // closeList
-    ++frame.section;
     frame.next = members.begin();
     frame.sectionOpen = false;
+    // The first section's walk went over the whole list: the levels it did
+    // not pass over have no section.
+    do ++frame.section;
+    while (frame.section < kSectionCount &&
+           (frame.others & 1u << static_cast<unsigned>(kSectionOrder[frame.section])) == 0);
   }
 
   PageComposer page_;

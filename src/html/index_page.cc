@@ -24,7 +24,7 @@ constexpr char kIndexTitle[] = "\xCDndice";
 class TreeWriter {
  public:
   // |onPath|: a mark for each class of |names|, all clear.
-  TreeWriter(PageComposer& page, const Ancestry& names, std::vector<bool>& onPath)
+  TreeWriter(PageComposer& page, const Ancestry& names, std::vector<unsigned char>& onPath)
       : page_(page), names_(names), onPath_(onPath) {}
 
   // Writes |root|'s link and the tree of the classes derived from it.
@@ -36,7 +36,7 @@ class TreeWriter {
       names_.writeName(page_.pause(), root);
     enter(root, place);
     while (!path_.empty() && page_.good()) step();
-    for (const Frame& frame : path_) onPath_[frame.place] = false;
+    for (const Frame& frame : path_) onPath_[frame.place] = 0;
     path_.clear();
   }
 
@@ -50,12 +50,12 @@ class TreeWriter {
   };
 
   void enter(const ClassDoc& doc, std::size_t place) {
-    onPath_[place] = true;
+    onPath_[place] = 1;
     path_.push_back({&doc, place, 0});
   }
 
   void leave() {
-    onPath_[path_.back().place] = false;
+    onPath_[path_.back().place] = 0;
     path_.pop_back();
   }
 
@@ -69,7 +69,7 @@ class TreeWriter {
     }
     const ClassDoc& child = *frame.doc->children[frame.nextChild++];
     const std::size_t place = names_.placeOf(child);
-    const bool again = onPath_[place];
+    const bool again = onPath_[place] != 0;
     constexpr std::size_t kLists = 11;  // openList, and closeList for a child on the path
     if (char* out = page_.reserve(names_.longestName() + kLists)) {
       out = names_.putNameAt(HtmlPage::put(out, "<DIR>"), place);
@@ -84,7 +84,7 @@ class TreeWriter {
 
   PageComposer& page_;
   const Ancestry& names_;
-  std::vector<bool>& onPath_;
+  std::vector<unsigned char>& onPath_;
   std::vector<Frame> path_;  // from the root down
 };
 
@@ -101,7 +101,7 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
                    [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
                      return compareByName(a.get(), b.get()) < 0;
                    });
-  std::vector<bool> onPath(names.loadOrder().size());
+  std::vector<unsigned char> onPath(names.loadOrder().size());
   HtmlPage page(kIndexTitle, path, folder);
   page.heading(kIndexTitle);
   page.para("Hierarquia:", false);

@@ -157,32 +157,38 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept {
 std::size_t MemberList::size() const { return store_ ? store_->size : 0; }
 
 // Block by block, each a plain array.
-MemberList::Iterator MemberList::visitOfAccess(Iterator from, Access level, Visitor visit,
-                                               void* context) const {
+unsigned MemberList::visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const {
   const std::size_t count = size();
-  while (from.index_ != count) {
-    const Store::Item* const items = store_->block(from.block_);
-    const std::size_t capacity = Store::blockCapacity(from.block_);
-    const std::size_t last = std::min(capacity, from.slot_ + (count - from.index_));
-    std::size_t slot = from.slot_;
-    bool goOn = true;
+  std::size_t index = at->index_, block = at->block_, slot = at->slot_;
+  unsigned passed = 0;
+  bool goOn = true;
+  while (goOn && index != count) {
+    const Store::Item* const items = store_->block(block);
+    const std::size_t capacity = Store::blockCapacity(block);
+    const std::size_t last = std::min(capacity, slot + (count - index));
+    const std::size_t first = slot;
     for (; slot != last; ++slot) {
-      if (Store::accessOf(items[slot]) != level) continue;
-      if (!visit(context, store_->entryAt(from.block_, slot))) {
+      const Access access = Store::accessOf(items[slot]);
+      if (access != level) {
+        passed |= 1u << static_cast<unsigned>(access);
+        continue;
+      }
+      if (!visit(context, store_->entryAt(block, slot))) {
         goOn = false;
         ++slot;
         break;
       }
     }
-    from.index_ += slot - from.slot_;
-    from.slot_ = slot;
+    index += slot - first;
     if (slot == capacity) {
-      ++from.block_;
-      from.slot_ = 0;
+      ++block;
+      slot = 0;
     }
-    if (!goOn) break;
   }
-  return from;
+  at->index_ = index;
+  at->block_ = block;
+  at->slot_ = slot;
+  return passed;
 }
 
 // Only headers that decoding gave references are searched for the mark.

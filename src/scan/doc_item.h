@@ -136,13 +136,15 @@ class MemberList {
   bool empty() const { return size() == 0; }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size()); }
-  /// Hands each entry from |from| on whose access is |level| to |visit|, a
+  /// Hands each entry from |*at| on whose access is |level| to |visit|, a
   /// callable that takes a const Entry& and returns whether to go on, in
-  /// order. Returns the place after the entry |visit| stopped at, or end().
+  /// order, and leaves |*at| after the entry |visit| stopped at, or at end().
+  /// Returns the access levels of the entries passed over, as the bits
+  /// 1 << level: a walk of the whole list tells which levels it holds.
   template <typename Visit>
-  Iterator visitOfAccess(Iterator from, Access level, Visit& visit) const {
+  unsigned visitOfAccess(Iterator* at, Access level, Visit& visit) const {
     return visitOfAccess(
-        from, level,
+        at, level,
         [](void* context, const Entry& entry) { return (*static_cast<Visit*>(context))(entry); },
         &visit);
   }
@@ -170,7 +172,7 @@ class MemberList {
   // One call for a whole walk rather than calls for every entry: the page
   // writer walks every list once for each access level.
   using Visitor = bool (*)(void* context, const Entry& entry);
-  Iterator visitOfAccess(Iterator from, Access level, Visitor visit, void* context) const;
+  unsigned visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const;
 };
 
 /// A class's links to other classes, in order: plain pointers, in an array
