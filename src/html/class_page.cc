@@ -234,6 +234,26 @@ void writeCommentLines(PageComposer& page, std::string_view comment) {
   }
 }
 
+// The lines of |comment|, a DocItem's, between |opening| and |closing|
+// markup: nearly always composed at once.
+template <std::size_t N, std::size_t M>
+void writeComment(PageComposer& page, const char (&opening)[N], std::string_view comment,
+                  const char (&closing)[M]) {
+  constexpr std::size_t kMarkup = N - 1 + M - 1;
+  char* out = comment.size() <= (HtmlPage::kRoom - kMarkup - 2) / 2
+                  ? page.reserve(kMarkup + commentRoom(comment.size()))
+                  : nullptr;
+  if (out != nullptr) {
+    out = putCommentLines(HtmlPage::put(out, opening), comment.data(),
+                          comment.data() + comment.size());
+    page.advance(HtmlPage::put(out, closing));
+    return;
+  }
+  page.write(opening);
+  writeCommentLines(page, comment);
+  page.write(closing);
+}
+
 // Sorts |children| by name, stably: a few by insertion, which needs no
 // buffer, as most classes have few children.
 void sortByName(ClassLinks& children) {
@@ -265,9 +285,8 @@ void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancest
     page.pause().lines(decodeFileName(doc.header));
   else
     page.write(doc.header);
-  page.write("\"</P></B><P CLASS=\"t\">");  // closeBoldPara, openPara
-  writeCommentLines(page, doc.comment);
-  page.write("</P>");  // closePara
+  // closeBoldPara, openPara; closePara
+  writeComment(page, "\"</P></B><P CLASS=\"t\">", doc.comment, "</P>");
 }
 
 void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ancestry) {
@@ -302,9 +321,8 @@ void write(PageComposer& page, const MemberDoc& member) {
           writeCode(page, code);
       },
       [&page](std::uint32_t c) { writeCharacter(page, c); });
-  page.write("</P></B><DIR><P CLASS=\"t\">");  // closeBoldPara, openList, openPara
-  writeCommentLines(page, member.comment);
-  page.write("</P></DIR>");  // closePara, closeList
+  // closeBoldPara, openList, openPara; closePara, closeList
+  writeComment(page, "</P></B><DIR><P CLASS=\"t\">", member.comment, "</P></DIR>");
 }
 
 // Writes class descriptions, following nested classes on its own stack.
