@@ -333,6 +333,7 @@ class DescriptionWriter {
   void writeClass(ClassDoc& doc) {
     startClass(doc);
     while (!stack_.empty()) step();
+    page_.pause();
   }
 
  private:

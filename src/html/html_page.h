@@ -108,10 +108,13 @@ class HtmlPage {
 /// than a write through the page's buffer. Nothing else may write to the
 /// page while the composer holds room: pause() hands over what it composed,
 /// and the page may be written otherwise until the composer's next piece.
+/// A composer that is done calls pause(); what one still holds when it is
+/// destroyed, as an exception leaves it, is dropped, as handing it over may
+/// throw.
 class PageComposer {
  public:
   explicit PageComposer(HtmlPage& page) : page_(page) {}
-  ~PageComposer() { pause(); }
+  ~PageComposer() = default;
   PageComposer(const PageComposer&) = delete;
   PageComposer& operator=(const PageComposer&) = delete;
 

@@ -114,6 +114,7 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
       composer.write("<DIR></DIR>");  // emptyList
       tree.write(*doc);
     }
+    composer.pause();
   }
   page.closeList();
   page.para("Lista em ordem alfab\xE9tica:", false);
@@ -129,6 +130,7 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
         composer.write("<DIR></DIR>");
       }
     }
+    composer.pause();
   }
   page.closeList();
   return page.close();

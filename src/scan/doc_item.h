@@ -170,7 +170,7 @@ class MemberList {
   std::unique_ptr<Store> store_;  // made by the first entry
 
   // One call for a whole walk rather than calls for every entry: the page
-  // writer walks every list once for each access level.
+  // writer walks every list once for each access level it holds.
   using Visitor = bool (*)(void* context, const Entry& entry);
   unsigned visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const;
 };
