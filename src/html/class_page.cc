@@ -272,6 +272,13 @@ void sortByName(ClassLinks& children) {
   }
 }
 
+// Whether |text| is ASCII without a line feed.
+bool isPlainText(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return false;
+  return true;
+}
+
 // |topLevel|: the class's header is a file name, not its enclosing class's.
 void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   sortByName(doc.children);
@@ -280,8 +287,9 @@ void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancest
   page.write("</H1><DIR>");  // heading, openList
   ancestry.write(page.pause(), doc);
   page.write("</DIR><B><P CLASS=\"t\">#include \"");  // closeList, openBoldPara
-  // A file name may hold a line feed.
-  if (topLevel)
+  // A file name may hold a line feed, and bytes to decode (decodeFileName);
+  // one of ASCII alone without a line feed, as most are, stands as it is.
+  if (topLevel && !isPlainText(doc.header))
     page.pause().lines(decodeFileName(doc.header));
   else
     page.write(doc.header);
@@ -309,16 +317,24 @@ void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ances
 // The write operation of a member, its entry: the declaration in a bold
 // paragraph, the comment in a paragraph of a list below it.
 void write(PageComposer& page, const MemberDoc& member) {
-  page.write("<B><P CLASS=\"t\">");  // openBoldPara
+  static constexpr char kOpening[] = "<B><P CLASS=\"t\">";  // openBoldPara
+  bool opened = false;
   member.forEachDeclarationPiece(
-      [&page](std::string_view code) {
-        // Nearly every declaration is composed at once.
-        char* out =
-            code.size() <= HtmlPage::kRoom / 5 ? page.reserve(codeRoom(code.size())) : nullptr;
-        if (out != nullptr)
+      [&page, &opened](std::string_view code) {
+        // Nearly every declaration is composed at once, with the markup
+        // before it: it comes first.
+        const std::size_t markup = opened ? 0 : sizeof kOpening - 1;
+        char* out = code.size() <= HtmlPage::kRoom / 5 - 4
+                        ? page.reserve(markup + codeRoom(code.size()))
+                        : nullptr;
+        if (out != nullptr) {
+          if (!opened) out = HtmlPage::put(out, kOpening);
           page.advance(putCode(out, code));
-        else
+        } else {
+          if (!opened) page.write(kOpening);
           writeCode(page, code);
+        }
+        opened = true;
       },
       [&page](std::uint32_t c) { writeCharacter(page, c); });
   // closeBoldPara, openList, openPara; closePara, closeList

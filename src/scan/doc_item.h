@@ -58,7 +58,8 @@ class MemberDoc : public DocItem {
 
   /// Hands the declaration over in order: each run of it as written to
   /// |code|, and each character of a UTF-8 header that ISO-8859-1 has no
-  /// byte for to |character|, as its code point.
+  /// byte for to |character|, as its code point. The first piece is always
+  /// a run, empty where a character opens the declaration.
   template <typename Code, typename Character>
   void forEachDeclarationPiece(Code code, Character character) const;
 
