@@ -259,6 +259,7 @@ void writeComment(PageComposer& page, const char (&opening)[N], std::string_view
 void sortByName(ClassLinks& children) {
   auto before = [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; };
   constexpr std::size_t kFew = 16;
+  if (children.size() < 2) return;  // no links at all may be no array
   if (children.size() > kFew) {
     std::stable_sort(children.begin(), children.end(), before);
     return;
