@@ -89,22 +89,23 @@ constexpr std::size_t codeRoom(std::size_t size) { return 5 * size; }
 
 // Composes |code| escaped at |out|, where there is room for
 // codeRoom(code.size()) bytes: copied eight bytes at a time, each word
-// tested as it goes, and only the rare word that holds a byte to escape
-// done again byte by byte. The last eight bytes, when they overlap the
-// words before them, are one more word.
+// tested as it goes, and from the rare word that holds a byte to escape on
+// byte by byte. The last eight bytes, when they overlap the words before
+// them, are one more word.
 char* putCode(char* out, std::string_view code) {
   const char* const from = code.data();
   const std::size_t size = code.size();
   std::size_t at = 0;
   for (; size - at >= 8; at += 8) {
     const std::uint64_t word = wordAt(from + at);
+    if (holdsEscaped(word)) return putEscaped(out, from + at, size - at);
     std::memcpy(out, &word, 8);
-    out = holdsEscaped(word) ? putEscaped(out, from + at, 8) : out + 8;
+    out += 8;
   }
   const std::size_t rest = size - at;
   if (rest > 0 && size >= 8) {
-    // The bytes before |out| that the word overlaps are clean when it is,
-    // and so stand there as they are.
+    // The bytes before |out| that the word overlaps are clean, as every
+    // word before was, and so stand there as they are.
     const std::uint64_t word = wordAt(from + size - 8);
     if (!holdsEscaped(word)) {
       std::memcpy(out - (8 - rest), &word, 8);
