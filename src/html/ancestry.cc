@@ -1,5 +1,6 @@
 #include "html/ancestry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -41,6 +42,7 @@ Ancestry::Ancestry(const DocSet& docs) {
     ownPage_.push_back(hasOwnPage(doc->name));
     const Index firstParent = doc->parents.empty() ? kNone : indexOf(doc->parents.front());
     entries_.push_back({firstParent, static_cast<std::uint32_t>(names_.size())});
+    longestName_ = std::max(longestName_, nameSize(static_cast<Index>(entries_.size() - 1)));
   }
 }
 
@@ -60,7 +62,7 @@ Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
 
 std::string_view Ancestry::nameOf(Index at) const {
   const std::size_t begin = at == 0 ? 0 : entries_[at - 1].nameEnd;
-  return std::string_view(names_).substr(begin, entries_[at].nameEnd - begin);
+  return std::string_view(names_.data() + begin, entries_[at].nameEnd - begin);
 }
 
 // The number of classes on the line of first parents that starts at
@@ -105,7 +107,23 @@ std::size_t Ancestry::lineLength(Index first) const {
 
 // Whether a class has a page is asked once per class, not once per line
 // that names it: the deep lines name the same classes over and over.
+std::size_t Ancestry::nameSize(Index at) const {
+  const std::string_view name = nameOf(at);
+  return ownPage_[at] ? HtmlPage::linkSize(name, name) : name.size();
+}
+
+char* Ancestry::putName(char* out, Index at) const {
+  const std::string_view name = nameOf(at);
+  return ownPage_[at] ? HtmlPage::putLink(out, name, name) : HtmlPage::put(out, name);
+}
+
+// Composed in the page's room, where the longest name fits.
 void Ancestry::writeName(HtmlPage& page, Index at) const {
+  char* out = page.room();
+  if (out != nullptr && longestName_ <= HtmlPage::kRoom) {
+    page.wrote(putName(out, at));
+    return;
+  }
   const std::string_view name = nameOf(at);
   if (ownPage_[at])
     page.link(name, name);
@@ -117,14 +135,43 @@ void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
   writeName(page, indexOf(&doc));
 }
 
-// "é " and the class at |first| followed by its line of first parents.
+// "é " and the class at |first| followed by its line of first parents. The
+// names are composed in the page's room, taken anew whenever less is left
+// than the longest name and its comma take.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
-  page.text("\xE9 ");
+  page.markup("\xE9 ");
   writeName(page, first);
+  const std::size_t left = lineLength(first) - 1;
+  char* out = page.room();
+  if (out == nullptr) return;  // every write is dropped
+  constexpr std::size_t kComma = 2;
+  if (longestName_ + kComma > HtmlPage::kRoom) {
+    writeLineByName(page, first, left);
+    return;
+  }
+  const char* limit = out + (HtmlPage::kRoom - longestName_ - kComma);
   Index current = first;
-  for (std::size_t left = lineLength(first) - 1; left > 0 && page.good(); --left) {
+  for (std::size_t i = 0; i < left; ++i) {
+    if (out > limit) {
+      page.wrote(out);
+      out = page.room();
+      if (out == nullptr) return;
+      limit = out + (HtmlPage::kRoom - longestName_ - kComma);
+    }
     current = entries_[current].firstParent;
-    page.text(", ");
+    out = putName(HtmlPage::put(out, ", "), current);
+  }
+  page.wrote(out);
+  page.emptyList();
+}
+
+// The rest of a line after its first class, name by name, for a table with
+// a name too long to compose in place.
+void Ancestry::writeLineByName(HtmlPage& page, Index first, std::size_t left) const {
+  Index current = first;
+  for (; left > 0 && page.good(); --left) {
+    current = entries_[current].firstParent;
+    page.markup(", ");
     writeName(page, current);
   }
   page.emptyList();

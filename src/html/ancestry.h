@@ -40,6 +40,18 @@ class Ancestry {
   /// REQUIRES: |doc| is a class of the set.
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
+  /// The most bytes writeName writes for a class of the set.
+  std::size_t longestName() const { return longestName_; }
+
+  /// Composes what writeName(page, doc) writes at |out|, which has room for
+  /// longestName() bytes (HtmlPage::room), and returns where it ends.
+  /// REQUIRES: |doc| is a class of the set.
+  char* putName(char* out, const ClassDoc& doc) const { return putName(out, indexOf(&doc)); }
+  /// As putName, for the class at |place| in loadOrder().
+  char* putNameAt(char* out, std::size_t place) const {
+    return putName(out, static_cast<Index>(place));
+  }
+
   /// The classes of the set in the order they were loaded in, the order
   /// of the set when the table was made.
   const std::vector<ClassDoc*>& loadOrder() const { return docs_; }
@@ -65,9 +77,13 @@ class Ancestry {
   Index indexOf(const ClassDoc* doc) const;
   std::string_view nameOf(Index at) const;
   std::size_t lineLength(Index first) const;
-  // As writeClassName (html/page_name.h) does.
+  // As writeClassName (html/page_name.h) does: writes, or composes at
+  // |out| nameSize(at) bytes (HtmlPage::room) and returns their end.
   void writeName(HtmlPage& page, Index at) const;
+  std::size_t nameSize(Index at) const;
+  char* putName(char* out, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
+  void writeLineByName(HtmlPage& page, Index first, std::size_t left) const;
 
   std::vector<Index> slots_;     // kNone where free; at most half taken
   unsigned shift_ = 0;           // 64 less the bits of a slot's number
@@ -75,6 +91,7 @@ class Ancestry {
   std::vector<Entry> entries_;   // in load order
   std::vector<bool> ownPage_;    // hasOwnPage of each entry's name
   std::string names_;
+  std::size_t longestName_ = 0;  // the most bytes a name takes on a page
 };
 
 }  // namespace kalipto

@@ -223,6 +223,34 @@ TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
   }
 }
 
+// Declarations and comment lines of any length come out whole, however
+// the page composes them: longer ones than it composes at once included.
+TEST(ClassPageTest, LongDeclarationsAndCommentLinesAreWrittenWhole) {
+  std::string declaration;
+  std::string shownDeclaration;
+  for (std::size_t i = 0; i < 3 * 4096 + 5; ++i) {
+    const char c = i % 97 == 0 ? '<' : (i % 89 == 0 ? '&' : static_cast<char>('a' + i % 26));
+    declaration += c;
+    shownDeclaration += c == '<' ? "&lt;" : (c == '&' ? "&amp;" : std::string(1, c));
+  }
+  const std::string blanks = " \t\v\f\r";
+  std::string comment;
+  std::string shownComment;
+  for (std::size_t size :
+       std::vector<std::size_t>{0, 1, 7, 8, 9, 70, 2040, 2050, 4094, 4095, 4096, 9000, 3}) {
+    const std::string text = size == 0 ? "" : "*" + std::string(size - 1, 'x');
+    const std::string lead = blanks.substr(size % 5) + std::string(size % 11, ' ');
+    const std::string trail = blanks.substr(size % 3);
+    comment += lead + text + trail + "\n";
+    shownComment += text + "\r\n";
+  }
+  auto doc = makeClass("C", "h.h", comment);
+  addMember(*doc, Access::Public, declaration, comment);
+  EXPECT_EQ(render(*doc), "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include("h.h") +
+                              para(shownComment) +
+                              section(kPublic, entry(shownDeclaration, shownComment)));
+}
+
 TEST(ClassPageTest, MemberSectionsArePublicProtectedPrivate) {
   auto doc = makeClass("C", "c.h", "Classe.\n");
   addMember(*doc, Access::Private, "int p1;", "p1\n");

@@ -71,11 +71,27 @@ void HtmlPage::heading(std::string_view content) {
 }
 
 void HtmlPage::link(std::string_view label, std::string_view target) {
-  markup("<A class=\"normal\" href=\"");
+  char* out = room();
+  if (out != nullptr && linkSize(label, target) <= kRoom) {
+    wrote(putLink(out, label, target));
+    return;
+  }
+  markup(kLinkOpening);
   text(target);
-  markup(".html\">");
+  markup(kLinkMiddle);
   text(label);
-  markup("</A>");
+  markup(kLinkClosing);
 }
+
+char* PageComposer::reserveAnew(std::size_t size) {
+  pause();
+  if (size > HtmlPage::kRoom) return nullptr;
+  out_ = page_.room();
+  if (out_ == nullptr) return nullptr;  // every write is dropped
+  limit_ = out_ + HtmlPage::kRoom;
+  return out_;
+}
+
+void PageComposer::writeLong(std::string_view bytes) { pause().text(bytes); }
 
 }  // namespace kalipto

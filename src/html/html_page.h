@@ -9,6 +9,8 @@
 #ifndef KALIPTO_HTML_HTML_PAGE_H_
 #define KALIPTO_HTML_HTML_PAGE_H_
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -55,17 +57,131 @@ class HtmlPage {
   void heading(std::string_view content);
   void link(std::string_view label, std::string_view target);
 
- private:
-  /// Writes a fixed piece of markup, whose size is known when compiling.
+  /// Composing in place, for writers of many short pieces: up to kRoom
+  /// bytes may be composed from room() on, then handed over with wrote(),
+  /// as platform::TextFile::room() and wrote() tell; room() is null where
+  /// every write is dropped. The put operations compose at |out| and return
+  /// where their bytes end.
+  static constexpr std::size_t kRoom = platform::TextFile::kRoom;
+  char* room() { return file_.room(); }
+  void wrote(char* end) { file_.wrote(end); }
+
+  /// Composes |bytes|; short ones without a call.
+  static char* put(char* out, std::string_view bytes);
+  template <std::size_t N>
+  static char* put(char* out, const char (&fixed)[N]) {
+    std::memcpy(out, fixed, N - 1);
+    return out + N - 1;
+  }
+  /// Composes link(label, target), linkSize(label, target) bytes.
+  static char* putLink(char* out, std::string_view label, std::string_view target) {
+    out = put(out, kLinkOpening);
+    out = put(out, target);
+    out = put(out, kLinkMiddle);
+    out = put(out, label);
+    return put(out, kLinkClosing);
+  }
+  static std::size_t linkSize(std::string_view label, std::string_view target) {
+    return label.size() + target.size() + sizeof kLinkOpening + sizeof kLinkMiddle +
+           sizeof kLinkClosing - 3;
+  }
+
+  /// Writes a fixed piece of markup, whose size is known when compiling: a
+  /// run of the operations above written as one.
   template <std::size_t N>
   void markup(const char (&fixed)[N]) {
     file_.write(fixed, N - 1);
   }
 
+ private:
+  static constexpr char kLinkOpening[] = "<A class=\"normal\" href=\"";
+  static constexpr char kLinkMiddle[] = ".html\">";
+  static constexpr char kLinkClosing[] = "</A>";
+
   platform::TextFile file_;
   bool closed_ = false;
   bool written_ = false;
 };
+
+/// Composes a run of pieces of a page in place (HtmlPage::room), taking
+/// room anew as it fills: a piece costs a check against the room left rather
+/// than a write through the page's buffer. Nothing else may write to the
+/// page while the composer holds room: pause() hands over what it composed,
+/// and the page may be written otherwise until the composer's next piece.
+/// A composer that is done calls pause(); what one still holds when it is
+/// destroyed, as an exception leaves it, is dropped, as handing it over may
+/// throw.
+class PageComposer {
+ public:
+  explicit PageComposer(HtmlPage& page) : page_(page) {}
+  ~PageComposer() = default;
+  PageComposer(const PageComposer&) = delete;
+  PageComposer& operator=(const PageComposer&) = delete;
+
+  /// Where up to |size| bytes may be composed, to be handed back to
+  /// advance(); null where they may not: the page drops every write, or
+  /// |size| is more than HtmlPage::kRoom (write() takes any size).
+  char* reserve(std::size_t size) {
+    if (size <= static_cast<std::size_t>(limit_ - out_)) return out_;
+    return reserveAnew(size);
+  }
+  /// REQUIRES: |end| lies within the bytes the last reserve() gave.
+  void advance(char* end) { out_ = end; }
+
+  /// Writes |bytes|, of any size.
+  void write(std::string_view bytes) {
+    if (char* out = reserve(bytes.size()))
+      advance(HtmlPage::put(out, bytes));
+    else
+      writeLong(bytes);
+  }
+  template <std::size_t N>
+  void write(const char (&fixed)[N]) {
+    if (char* out = reserve(N - 1))
+      advance(HtmlPage::put(out, fixed));
+    else
+      writeLong(std::string_view(fixed, N - 1));
+  }
+
+  /// As HtmlPage::good() of the page.
+  bool good() const { return out_ != nullptr || page_.good(); }
+
+  /// Hands what is composed to the page, and returns the page.
+  HtmlPage& pause() {
+    if (out_ != nullptr) page_.wrote(out_);
+    out_ = limit_ = nullptr;
+    return page_;
+  }
+
+ private:
+  char* reserveAnew(std::size_t size);
+  void writeLong(std::string_view bytes);
+
+  HtmlPage& page_;
+  char* out_ = nullptr;  // both null while no room is held
+  char* limit_ = nullptr;
+};
+
+// Pieces of up to 16 bytes as two copies of a fixed size that overlap, as
+// memcpy does them, but without the call: names are mostly that short.
+inline char* HtmlPage::put(char* out, std::string_view bytes) {
+  const char* from = bytes.data();
+  const std::size_t size = bytes.size();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size > 16) {
+    std::memcpy(out, from, size);
+  } else if (size > 0) {  // the first, the middle and the last byte
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+  return out + size;
+}
 
 }  // namespace kalipto
 

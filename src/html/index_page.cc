@@ -1,7 +1,6 @@
 #include "html/index_page.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "html/html_page.h"
@@ -19,48 +18,45 @@ constexpr char kIndexTitle[] = "\xCDndice";
 // class reached along several paths is written once per path, which a
 // lattice of diamonds makes huge; once the page can take no more (a full
 // disk), the walk stops, as every further write would be dropped. Names are
-// written from the run's table of them, rather than from records scattered
-// over the heap, each looked up anew.
+// composed from the run's table of them, rather than from records scattered
+// over the heap, and the classes on the path are marked at their places in
+// it.
 class TreeWriter {
  public:
-  TreeWriter(HtmlPage& page, const Ancestry& names) : page_(page), names_(names) {}
+  // |onPath|: a mark for each class of |names|, all clear.
+  TreeWriter(PageComposer& page, const Ancestry& names, std::vector<unsigned char>& onPath)
+      : page_(page), names_(names), onPath_(onPath) {}
 
   // Writes |root|'s link and the tree of the classes derived from it.
   void write(const ClassDoc& root) {
-    names_.writeName(page_, root);
-    enter(root);
+    const std::size_t place = names_.placeOf(root);
+    if (char* out = page_.reserve(names_.longestName()))
+      page_.advance(names_.putNameAt(out, place));
+    else
+      names_.writeName(page_.pause(), root);
+    enter(root, place);
     while (!path_.empty() && page_.good()) step();
+    for (const Frame& frame : path_) onPath_[frame.place] = 0;
     path_.clear();
-    deeper_.clear();
   }
 
  private:
-  // A class on the path and the next of its children to visit.
+  // A class on the path, its place in the table and the next of its
+  // children to visit.
   struct Frame {
     const ClassDoc* doc;
+    std::size_t place;
     std::size_t nextChild;
   };
 
-  // The first frames of the path, where nearly every path ends, are
-  // looked through; only those below them go into |deeper_|, which spares
-  // a hash node for every class written.
-  static constexpr std::size_t kLookedThrough = 16;
-
-  void enter(const ClassDoc& doc) {
-    if (path_.size() >= kLookedThrough) deeper_.insert(&doc);
-    path_.push_back({&doc, 0});
+  void enter(const ClassDoc& doc, std::size_t place) {
+    onPath_[place] = 1;
+    path_.push_back({&doc, place, 0});
   }
 
   void leave() {
-    if (path_.size() > kLookedThrough) deeper_.erase(path_.back().doc);
+    onPath_[path_.back().place] = 0;
     path_.pop_back();
-  }
-
-  bool onPath(const ClassDoc* doc) const {
-    const std::size_t shallow = std::min(path_.size(), kLookedThrough);
-    for (std::size_t i = 0; i < shallow; ++i)
-      if (path_[i].doc == doc) return true;
-    return deeper_.count(doc) != 0;
   }
 
   // Writes the next child of the innermost class, or leaves that class.
@@ -68,22 +64,28 @@ class TreeWriter {
     Frame& frame = path_.back();
     if (frame.nextChild == frame.doc->children.size()) {
       leave();
-      if (!path_.empty()) page_.closeList();
+      if (!path_.empty()) page_.write("</DIR>");  // closeList
       return;
     }
     const ClassDoc& child = *frame.doc->children[frame.nextChild++];
-    page_.openList();
-    names_.writeName(page_, child);
-    if (onPath(&child))
-      page_.closeList();
-    else
-      enter(child);  // |frame| is not used after this
+    const std::size_t place = names_.placeOf(child);
+    const bool again = onPath_[place] != 0;
+    constexpr std::size_t kLists = 11;  // openList, and closeList for a child on the path
+    if (char* out = page_.reserve(names_.longestName() + kLists)) {
+      out = names_.putNameAt(HtmlPage::put(out, "<DIR>"), place);
+      page_.advance(again ? HtmlPage::put(out, "</DIR>") : out);
+    } else {
+      page_.write("<DIR>");
+      names_.writeName(page_.pause(), child);
+      if (again) page_.write("</DIR>");
+    }
+    if (!again) enter(child, place);  // |frame| is not used after this
   }
 
-  HtmlPage& page_;
+  PageComposer& page_;
   const Ancestry& names_;
-  std::vector<Frame> path_;                     // from the root down
-  std::unordered_set<const ClassDoc*> deeper_;  // the classes of |path_| past the first frames
+  std::vector<unsigned char>& onPath_;
+  std::vector<Frame> path_;  // from the root down
 };
 
 }  // namespace
@@ -99,22 +101,36 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
                    [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
                      return compareByName(a.get(), b.get()) < 0;
                    });
+  std::vector<unsigned char> onPath(names.loadOrder().size());
   HtmlPage page(kIndexTitle, path, folder);
   page.heading(kIndexTitle);
   page.para("Hierarquia:", false);
   page.openList();
-  TreeWriter tree(page, names);
-  for (const auto& doc : docs.classes) {
-    if (!doc->parents.empty()) continue;
-    page.emptyList();
-    tree.write(*doc);
+  {
+    PageComposer composer(page);
+    TreeWriter tree(composer, names, onPath);
+    for (const auto& doc : docs.classes) {
+      if (!doc->parents.empty()) continue;
+      composer.write("<DIR></DIR>");  // emptyList
+      tree.write(*doc);
+    }
+    composer.pause();
   }
   page.closeList();
   page.para("Lista em ordem alfab\xE9tica:", false);
   page.openList();
-  for (const auto& doc : docs.classes) {
-    names.writeName(page, *doc);
-    page.emptyList();
+  {
+    PageComposer composer(page);
+    constexpr std::size_t kList = 11;  // emptyList
+    for (const auto& doc : docs.classes) {
+      if (char* out = composer.reserve(names.longestName() + kList)) {
+        composer.advance(HtmlPage::put(names.putName(out, *doc), "<DIR></DIR>"));
+      } else {
+        names.writeName(composer.pause(), *doc);
+        composer.write("<DIR></DIR>");
+      }
+    }
+    composer.pause();
   }
   page.closeList();
   return page.close();

@@ -34,10 +34,14 @@ constexpr std::size_t kPageBlockSize = 1 << 20;
 // start of the scratch buffer, compared with the old bytes, which stand
 // after it, each time it fills; the bytes compared are not kept. From the
 // first difference on the old bytes are not needed, and the scratch buffer
-// is a block. So the two take little more room than a block, not two.
+// is a block. So the two take little more room than a block, not two. Past
+// the window's end, and past the block's, lies the room a writer may compose
+// in (TextFile::room).
 constexpr std::size_t kCompareWindow = 1 << 16;
-constexpr std::size_t kOldBytesAt = kCompareWindow;
+constexpr std::size_t kOldBytesAt = kCompareWindow + TextFile::kRoom;
 constexpr std::size_t kScratchSize = kOldBytesAt + kPageBlockSize;
+static_assert(kScratchSize >= kPageBlockSize + TextFile::kRoom,
+              "a block and the room past it fit in the scratch buffer");
 
 }  // namespace
 
@@ -344,6 +348,17 @@ void TextFile::flush() {
   next_ = block;
   writer_->take(block, size);
   if (writer_->failed()) next_ = end_ = nullptr;
+}
+
+// Takes a piece composed past the end of the window or the block: the
+// window or block ends where it ended, and the bytes past it are written as
+// any piece is, compared or carried into the next block.
+void TextFile::spill() {
+  char over[kRoom];
+  const std::size_t size = static_cast<std::size_t>(next_ - end_);
+  std::memcpy(over, end_, size);
+  next_ = end_;
+  append(over, size);
 }
 
 bool TextFile::close() {

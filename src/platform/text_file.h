@@ -72,6 +72,23 @@ class TextFile {
     }
   }
 
+  /// How many bytes a writer may compose in place in room() at a time.
+  static constexpr std::size_t kRoom = 4096;
+
+  /// Where a writer may compose up to kRoom bytes in place, to hand them over
+  /// with wrote(): many short pieces then cost one check of the buffer
+  /// rather than one each. Null while the file is failed or closed, where
+  /// the bytes would be dropped (and wrote() is not to be called).
+  char* room() { return next_; }
+
+  /// Appends the bytes composed in room() up to |end|.
+  /// REQUIRES: room() is not null and |end| lies from it to kRoom bytes past
+  /// it.
+  void wrote(char* end) {
+    next_ = end;
+    if (next_ > end_) spill();
+  }
+
   /// Writes out what is buffered, cuts the file to the length written and
   /// closes it. Returns true when the file was opened and every byte reached
   /// it. Later calls return the same result and do nothing else.
@@ -85,10 +102,12 @@ class TextFile {
   void compareWindow();
   void blockFromWindow(std::size_t kept);
   void flush();
+  void spill();
 
   // The free part of the buffer, which write() fills inline: a run that
   // called out of line for every piece took a sixth more instructions. Both
-  // are null while the file is failed or closed.
+  // are null while the file is failed or closed. Past |end_| lie kRoom bytes
+  // more, which room() lends and spill() moves to the next block.
   char* next_ = nullptr;
   char* end_ = nullptr;
   PageWriter* writer_ = nullptr;           // while open: its own, or the one |folder| lends

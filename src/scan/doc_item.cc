@@ -156,11 +156,39 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept {
 
 std::size_t MemberList::size() const { return store_ ? store_->size : 0; }
 
-MemberList::Iterator MemberList::nextOfAccess(Iterator from, Access level) const {
+// Block by block, each a plain array.
+unsigned MemberList::visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const {
   const std::size_t count = size();
-  while (from.index_ != count && Store::accessOf(store_->block(from.block_)[from.slot_]) != level)
-    ++from;
-  return from;
+  std::size_t index = at->index_, block = at->block_, slot = at->slot_;
+  unsigned passed = 0;
+  bool goOn = true;
+  while (goOn && index != count) {
+    const Store::Item* const items = store_->block(block);
+    const std::size_t capacity = Store::blockCapacity(block);
+    const std::size_t last = std::min(capacity, slot + (count - index));
+    const std::size_t first = slot;
+    for (; slot != last; ++slot) {
+      const Access access = Store::accessOf(items[slot]);
+      if (access != level) {
+        passed |= 1u << static_cast<unsigned>(access);
+        continue;
+      }
+      if (!visit(context, store_->entryAt(block, slot))) {
+        goOn = false;
+        ++slot;
+        break;
+      }
+    }
+    index += slot - first;
+    if (slot == capacity) {
+      ++block;
+      slot = 0;
+    }
+  }
+  at->index_ = index;
+  at->block_ = block;
+  at->slot_ = slot;
+  return passed;
 }
 
 // Only headers that decoding gave references are searched for the mark.

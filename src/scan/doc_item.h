@@ -59,7 +59,8 @@ class MemberDoc : public DocItem {
 
   /// Hands the declaration over in order: each run of it as written to
   /// |code|, and each character of a UTF-8 header that ISO-8859-1 has no
-  /// byte for to |character|, as its code point.
+  /// byte for to |character|, as its code point. The first piece is always
+  /// a run, empty where a character opens the declaration.
   template <typename Code, typename Character>
   void forEachDeclarationPiece(Code code, Character character) const;
 
@@ -137,8 +138,18 @@ class MemberList {
   bool empty() const { return size() == 0; }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size()); }
-  /// The first entry from |from| on whose access is |level|, or end().
-  Iterator nextOfAccess(Iterator from, Access level) const;
+  /// Hands each entry from |*at| on whose access is |level| to |visit|, a
+  /// callable that takes a const Entry& and returns whether to go on, in
+  /// order, and leaves |*at| after the entry |visit| stopped at, or at end().
+  /// Returns the access levels of the entries passed over, as the bits
+  /// 1 << level: a walk of the whole list tells which levels it holds.
+  template <typename Visit>
+  unsigned visitOfAccess(Iterator* at, Access level, Visit& visit) const {
+    return visitOfAccess(
+        at, level,
+        [](void* context, const Entry& entry) { return (*static_cast<Visit*>(context))(entry); },
+        &visit);
+  }
 
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
@@ -159,6 +170,11 @@ class MemberList {
  private:
   struct Store;                   // the entries, packed; none while the list is empty
   std::unique_ptr<Store> store_;  // made by the first entry
+
+  // One call for a whole walk rather than calls for every entry: the page
+  // writer walks every list once for each access level it holds.
+  using Visitor = bool (*)(void* context, const Entry& entry);
+  unsigned visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const;
 };
 
 /// A class's links to other classes, in order: plain pointers, a part of an
