@@ -24,7 +24,40 @@ std::size_t countLineFeedsInWord(const char* data, std::size_t size) {
   return static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
 }
 
+// |at| moved back over the runs of four spaces before it, down to |begin|
+// at most: closing lines are mostly indented with spaces.
+inline const char* skipFourSpacesBack(const char* begin, const char* at) {
+  for (std::uint32_t four; at - begin >= 4; at -= 4) {
+    std::memcpy(&four, at - 4, 4);
+    if (four != kFourSpaces) break;
+  }
+  return at;
+}
+
 }  // namespace
+
+// Looks for the "/" of each "*/": comment lines often start with "*", seldom
+// hold "/", so most are never looked at one by one. A "/" at |begin| has no
+// "*" of the comment before it.
+bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
+                     const char** lineEnd) {
+  for (const char* slash = begin + 1; slash < end; ++slash) {
+    slash =
+        static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
+    if (slash == nullptr) return false;
+    if (slash[-1] != '*') continue;
+    const char* after = slash + 1;
+    while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
+    if (after < end && *after != '\n') continue;
+    const char* before = skipFourSpacesBack(begin, slash - 1);
+    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
+    if (before > begin && before[-1] != '\n') continue;
+    *lineBegin = before;
+    *lineEnd = after;
+    return true;
+  }
+  return false;
+}
 
 // Counted sixteen bytes at a time in blocks of up to 255 in one byte each, a
 // loop the compiler turns into vector instructions; the last bytes, a word
@@ -155,25 +188,14 @@ void LineReader::skipCommentBlock() {
   if (lineByLine_ || pushedBack_ || atEnd_ || !passClosingLine()) readPastCommentBlock();
 }
 
-// Looks for the "/" of each "*/": comment lines often start with "*", seldom
-// hold "/", so most are never looked at one by one.
 bool LineReader::passClosingLine() {
-  for (std::size_t slash = position_ + 1; slash < size_; ++slash) {
-    const void* found = std::memchr(text_ + slash, '/', size_ - slash);
-    if (found == nullptr) return false;
-    slash = static_cast<std::size_t>(static_cast<const char*>(found) - text_);
-    if (text_[slash - 1] != '*') continue;
-    std::size_t lineBegin, lineEnd;
-    if (!isPlainTokenLine(slash - 1, &lineBegin, &lineEnd) &&
-        !isTokenLine(slash - 1, &lineBegin, &lineEnd))
-      continue;
-    lineStart_ = lineBegin;
-    lastLine_ = std::string_view(text_ + slash - 1, 2);
-    position_ = lineEnd < size_ ? lineEnd + 1 : size_;
-    atEnd_ = lineEnd == size_;
-    return true;
-  }
-  return false;
+  const char *lineBegin, *lineEnd;
+  if (!findClosingLine(text_ + position_, text_ + size_, &lineBegin, &lineEnd)) return false;
+  lineStart_ = static_cast<std::size_t>(lineBegin - text_);
+  lastLine_ = std::string_view(skipIndentation(lineBegin, lineEnd), 2);  // the token alone
+  atEnd_ = lineEnd == text_ + size_;
+  position_ = atEnd_ ? size_ : static_cast<std::size_t>(lineEnd - text_) + 1;
+  return true;
 }
 
 bool LineReader::readPastCommentBlock() {
@@ -190,41 +212,6 @@ bool LineReader::readPastCommentBlock() {
     if (closing) return true;
   }
   return false;
-}
-
-// Closing lines are mostly indented with spaces: four at a time cost one test.
-std::size_t LineReader::skipFourSpacesBack(std::size_t at) const {
-  for (std::uint32_t four; at - position_ >= 4; at -= 4) {
-    std::memcpy(&four, text_ + at - 4, 4);
-    if (four != kFourSpaces) break;
-  }
-  return at;
-}
-
-// Most closing lines are indented with spaces alone and end right after the
-// token: those are told at little cost.
-bool LineReader::isPlainTokenLine(std::size_t token, std::size_t* lineBegin,
-                                  std::size_t* lineEnd) const {
-  if (token + 2 >= size_ || text_[token + 2] != '\n') return false;
-  std::size_t before = skipFourSpacesBack(token);
-  while (before > position_ && text_[before - 1] == ' ') --before;
-  if (before != position_ && text_[before - 1] != '\n') return false;
-  *lineBegin = before;
-  *lineEnd = token + 2;
-  return true;
-}
-
-bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
-                             std::size_t* lineEnd) const {
-  std::size_t before = skipFourSpacesBack(token);
-  for (; before > position_ && text_[before - 1] != '\n'; --before)
-    if (!isLineSpace(text_[before - 1])) return false;
-  std::size_t after = token + 2;
-  for (; after < size_ && text_[after] != '\n'; ++after)
-    if (!isLineSpace(text_[after])) return false;
-  *lineBegin = before;
-  *lineEnd = after;
-  return true;
 }
 
 // Each line passed over costs a look at its first bytes and a search for its

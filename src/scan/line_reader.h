@@ -63,6 +63,36 @@ inline std::size_t skipSpace(std::string_view text, std::size_t from) {
   return from;
 }
 
+/// |line| past its leading whitespace up to its line feed: the first byte
+/// that is none, which is its line feed when the line is blank, or |end|.
+inline const char* skipIndentation(const char* line, const char* end) {
+  line = skipFourSpaces(line, end);
+  while (line < end && *line != '\n' && isLineSpace(*line)) ++line;
+  return line;
+}
+
+/// Whether the line whose first byte after leading whitespace is at |first|
+/// is |token| alone, followed by whitespace and a line feed before |end|;
+/// if so, where that line feed is.
+inline bool isTokenLine(const char* first, const char* end, std::string_view token,
+                        const char** lineFeed) {
+  if (static_cast<std::size_t>(end - first) <= token.size() ||
+      std::memcmp(first, token.data(), token.size()) != 0)
+    return false;
+  const char* at = first + token.size();
+  while (at < end && *at != '\n' && isLineSpace(*at)) ++at;
+  if (at == end || *at != '\n') return false;
+  *lineFeed = at;
+  return true;
+}
+
+/// The closing line "*/" of a documentation comment whose lines start at
+/// |begin|, found without reading the lines before it: true, with where it
+/// starts and where its line feed (or |end|) is, when the text before |end|
+/// holds one.
+bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
+                     const char** lineEnd);
+
 /// How many line feeds |text| holds.
 std::size_t countLineFeeds(std::string_view text);
 
@@ -129,6 +159,19 @@ class LineReader {
   /// REQUIRES: the last line read, not put back, is the opening line.
   std::string_view readCommentBlock();
 
+  /// For a caller that passes over plain lines by itself: where the next
+  /// line starts, or null where lines are read one by one (zero bytes, an
+  /// observer), a line is put back or the end was met. Lines taken from
+  /// there are read as readLine reads them, with the end of the text at
+  /// textEnd(); resumeAt tells the reader how far they went.
+  const char* nextLineStart() const {
+    return lineByLine_ || pushedBack_ || atEnd_ ? nullptr : text_ + position_;
+  }
+  const char* textEnd() const { return text_ + size_; }
+  /// Goes on from |line|, the start of a line at or after nextLineStart(),
+  /// or textEnd(), as if every line before it had been read.
+  void resumeAt(const char* line) { position_ = static_cast<std::size_t>(line - text_); }
+
   /// Reads past a documentation comment as readCommentBlock does, leaving
   /// the text as it is.
   /// REQUIRES: the last line read, not put back, is the opening line.
@@ -180,17 +223,6 @@ class LineReader {
   // reading the lines before it, as if it had been read; false, moving
   // nowhere, when the text holds none.
   bool passClosingLine();
-
-  // Whether the line around the two bytes at |token|, which is not before
-  // the line at |position_|, is blank but for them; if so, where it begins
-  // and where its line feed (or the end of the text) is.
-  bool isTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
-  // |at|, not before |position_|, moved back over the runs of four spaces
-  // before it, down to |position_| at most.
-  std::size_t skipFourSpacesBack(std::size_t at) const;
-  // isTokenLine for a line of spaces, the token and its line feed; false,
-  // saying nothing, for any other line.
-  bool isPlainTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
 
   char* text_;
   std::size_t size_;
