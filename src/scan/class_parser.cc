@@ -38,6 +38,7 @@ void tellIf(LineReader& reader, std::string_view line, LineRole role) {
 template <bool kObserved>
 std::string readHeadText(LineReader& reader, std::string_view first) {
   std::string head;
+  head.reserve(first.size() + 16);  // most heads end on the next line: one allocation
   for (std::string_view line = first;;) {
     std::size_t brace = line.find('{');
     if (brace != std::string_view::npos) {

@@ -24,40 +24,7 @@ std::size_t countLineFeedsInWord(const char* data, std::size_t size) {
   return static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
 }
 
-// |at| moved back over the runs of four spaces before it, down to |begin|
-// at most: closing lines are mostly indented with spaces.
-inline const char* skipFourSpacesBack(const char* begin, const char* at) {
-  for (std::uint32_t four; at - begin >= 4; at -= 4) {
-    std::memcpy(&four, at - 4, 4);
-    if (four != kFourSpaces) break;
-  }
-  return at;
-}
-
 }  // namespace
-
-// Looks for the "/" of each "*/": comment lines often start with "*", seldom
-// hold "/", so most are never looked at one by one. A "/" at |begin| has no
-// "*" of the comment before it.
-bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
-                     const char** lineEnd) {
-  for (const char* slash = begin + 1; slash < end; ++slash) {
-    slash =
-        static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
-    if (slash == nullptr) return false;
-    if (slash[-1] != '*') continue;
-    const char* after = slash + 1;
-    while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
-    if (after < end && *after != '\n') continue;
-    const char* before = skipFourSpacesBack(begin, slash - 1);
-    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
-    if (before > begin && before[-1] != '\n') continue;
-    *lineBegin = before;
-    *lineEnd = after;
-    return true;
-  }
-  return false;
-}
 
 // Counted sixteen bytes at a time in blocks of up to 255 in one byte each, a
 // loop the compiler turns into vector instructions; the last bytes, a word
