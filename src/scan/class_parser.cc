@@ -60,6 +60,22 @@ void skipHead(LineReader& reader) {
   }
 }
 
+// Whether the line after a head's first line, which holds no "{", starts
+// with "{", as in most heads of two lines; if so it is read, and the head's
+// text is its first line: the blank that joins the lines is nothing to the
+// words of a head. Without an observer alone, which is told the text
+// joined.
+template <bool kObserved>
+bool isHeadEndingNext(LineReader& reader) {
+  if (kObserved) return false;
+  const char* line = reader.nextLineStart();
+  if (line == nullptr) return false;
+  const char* first = skipIndentation(line, reader.textEnd());
+  if (first == reader.textEnd() || *first != '{') return false;
+  reader.readLine();
+  return true;
+}
+
 // Reads a class head, as ClassDoc::parseHeader describes, and hands its
 // name to |onName| and each public base name, in order, to |onBase|; then
 // tells the observer the head read, if |kObserved|.
@@ -71,7 +87,7 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
   const std::size_t firstLine = reader.linesTold();
   std::string head;
   std::string_view text = first.substr(0, first.find('{'));
-  if (text.size() == first.size()) {
+  if (text.size() == first.size() && !isHeadEndingNext<kObserved>(reader)) {
     head = readHeadText<kObserved>(reader, first);
     text = head;
   }
