@@ -21,8 +21,11 @@ class ReadObserver;
 enum class LineRole;
 
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
-/// 128-255 never are.
-inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+/// 128-255 never are. Every byte above the space is none: most bytes looked
+/// at are told apart at one test.
+inline bool isLineSpace(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
+}
 
 /// |begin| past the runs of four spaces there, before |end|: indentation is
 /// mostly spaces, and four at a time cost one test.
