@@ -193,7 +193,7 @@ struct PlainItem {
 
 // Reads the documented item whose comment lines start at |lines| as
 // readCommentBlock and readLine would; false if it is not plain.
-bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
+inline bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
   const char *closingBegin, *closingEnd;
   if (!findClosingLine(lines, end, &closingBegin, &closingEnd) || closingEnd == end) return false;
   const char* first = skipIndentation(closingEnd + 1, end);
