@@ -10,7 +10,6 @@ namespace kalipto {
 
 namespace {
 
-constexpr std::uint32_t kFourSpaces = 0x20202020;
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 
 // The line feeds among the first |size| bytes at |data|, at most eight,

@@ -27,15 +27,27 @@ inline bool isLineSpace(char c) {
   return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
 }
 
+/// Four spaces, as one word in any byte order.
+constexpr std::uint32_t kFourSpaces = 0x20202020;
+
 /// |begin| past the runs of four spaces there, before |end|: indentation is
 /// mostly spaces, and four at a time cost one test.
 inline const char* skipFourSpaces(const char* begin, const char* end) {
-  constexpr std::uint32_t kFourSpaces = 0x20202020;
   for (std::uint32_t four; end - begin >= 4; begin += 4) {
     std::memcpy(&four, begin, 4);
     if (four != kFourSpaces) break;
   }
   return begin;
+}
+
+/// |at| moved back over the runs of four spaces before it, down to |begin|
+/// at most.
+inline const char* skipFourSpacesBack(const char* begin, const char* at) {
+  for (std::uint32_t four; at - begin >= 4; at -= 4) {
+    std::memcpy(&four, at - 4, 4);
+    if (four != kFourSpaces) break;
+  }
+  return at;
 }
 
 /// |line| without leading and trailing whitespace. Inline: every comment
@@ -92,10 +104,31 @@ inline bool isTokenLine(const char* first, const char* end, std::string_view tok
 /// The closing line "*/" of a documentation comment whose lines start at
 /// |begin|, found without reading the lines before it: true, with where it
 /// starts and where its line feed (or |end|) is, when the text before |end|
-/// holds one.
-/// Inline: the comments of a class body are passed over in its loop.
+/// holds one. Inline, as the body loops pass over every comment with it.
+///
+/// It looks for the "/" of each "*/": comment lines often start with "*",
+/// seldom hold "/", so most are never looked at one by one; and closing
+/// lines are mostly indented with spaces. A "/" at |begin| has no "*" of
+/// the comment before it.
 inline bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
-                            const char** lineEnd);
+                            const char** lineEnd) {
+  for (const char* slash = begin + 1; slash < end; ++slash) {
+    slash =
+        static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
+    if (slash == nullptr) return false;
+    if (slash[-1] != '*') continue;
+    const char* after = slash + 1;
+    while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
+    if (after < end && *after != '\n') continue;
+    const char* before = skipFourSpacesBack(begin, slash - 1);
+    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
+    if (before > begin && before[-1] != '\n') continue;
+    *lineBegin = before;
+    *lineEnd = after;
+    return true;
+  }
+  return false;
+}
 
 /// How many line feeds |text| holds.
 std::size_t countLineFeeds(std::string_view text);
@@ -243,39 +276,6 @@ class LineReader {
   bool pushedBack_ = false;
   bool atEnd_ = false;
 };
-
-// |at| moved back over the runs of four spaces before it, down to |begin|
-// at most: closing lines are mostly indented with spaces.
-inline const char* skipFourSpacesBack(const char* begin, const char* at) {
-  for (std::uint32_t four; at - begin >= 4; at -= 4) {
-    std::memcpy(&four, at - 4, 4);
-    if (four != 0x20202020) break;
-  }
-  return at;
-}
-
-// Looks for the "/" of each "*/": comment lines often start with "*", seldom
-// hold "/", so most are never looked at one by one. A "/" at |begin| has no
-// "*" of the comment before it.
-inline bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
-                            const char** lineEnd) {
-  for (const char* slash = begin + 1; slash < end; ++slash) {
-    slash =
-        static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
-    if (slash == nullptr) return false;
-    if (slash[-1] != '*') continue;
-    const char* after = slash + 1;
-    while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
-    if (after < end && *after != '\n') continue;
-    const char* before = skipFourSpacesBack(begin, slash - 1);
-    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
-    if (before > begin && before[-1] != '\n') continue;
-    *lineBegin = before;
-    *lineEnd = after;
-    return true;
-  }
-  return false;
-}
 
 }  // namespace kalipto
 
