@@ -58,6 +58,10 @@ struct MemberList::Store {
     return static_cast<std::size_t>(item.first | static_cast<std::uint64_t>(item.second) << 32);
   }
 
+  // A store whose items are left unset until they are appended, rather
+  // than zeroed first, as a store made by value would be.
+  static std::unique_ptr<Store> make() { return std::unique_ptr<Store>(new Store); }
+
   bool placeOf(std::string_view view, std::uint32_t* offset) const;
   Item& append();
   void appendIndexed(Kind kind, Access level, std::size_t index);
@@ -179,7 +183,7 @@ void MemberList::noteDecodedReferences() {
 
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
-  if (!store_) store_ = std::make_unique<Store>();
+  if (!store_) store_ = Store::make();
   Store& store = *store_;
   if (store.base == nullptr) {
     store.base = text.data();
@@ -201,7 +205,7 @@ void MemberList::addMember(Access level, std::string_view comment, std::string_v
 }
 
 ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  if (!store_) store_ = std::make_unique<Store>();
+  if (!store_) store_ = Store::make();
   ClassDoc* added = nested.get();
   store_->nested.push_back(std::move(nested));
   store_->appendIndexed(Store::kNested, added->access, store_->nested.size() - 1);
