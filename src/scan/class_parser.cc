@@ -16,6 +16,7 @@
 #include "scan/class_head.h"
 #include "scan/doc_item.h"
 #include "scan/line_reader.h"
+#include "scan/plain_body.h"
 #include "scan/read_observer.h"
 
 namespace kalipto {
@@ -117,15 +118,6 @@ void readHeadInto(ClassDoc& doc, LineReader& reader, bool nested) {
       [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
 }
 
-struct OpenClass {
-  ClassDoc* doc;
-  Access access;
-};
-
-inline bool startsNestedClass(std::string_view declaration) {
-  return declaration.size() >= 6 && std::memcmp(declaration.data(), "class ", 6) == 0;
-}
-
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
 // the item if it is a nested class, whose body is still to be read.
 template <bool kObserved>
@@ -167,100 +159,6 @@ bool skipDocumentedItem(LineReader& reader) {
     skipHead(reader);
   }
   return true;
-}
-
-// The quick paths below read the plain lines of a body from the text
-// itself, as the line by line loops after them would, and stop at the first
-// line that is not plain, leaving it to those loops: a line without a line
-// feed, a documented item whose comment has no closing line in the text or
-// is followed by a blank line or a class, and every line of a reader that
-// reads one by one. Each pass over a line costs a look at its first bytes
-// and, unless it is a token alone, a search for its line feed.
-
-// The line feed of the line whose first byte after its leading whitespace
-// is at |first|, a byte other than a line feed, or null when it has none.
-inline const char* lineFeedAfter(const char* first, const char* end) {
-  return static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
-}
-
-// A documented item read from the text: its comment, and the line after it,
-// trimmed, which is no class head.
-struct PlainItem {
-  std::string_view comment;
-  std::string_view declaration;
-  const char* next;  // where the line after the declaration starts
-};
-
-// Reads the documented item whose comment lines start at |lines| as
-// readCommentBlock and readLine would; false if it is not plain.
-inline bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
-  const char *closingBegin, *closingEnd;
-  if (!findClosingLine(lines, end, &closingBegin, &closingEnd) || closingEnd == end) return false;
-  const char* first = skipIndentation(closingEnd + 1, end);
-  if (first == end || *first == '\n' ||
-      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
-    return false;
-  const char* lineFeed = lineFeedAfter(first, end);
-  if (lineFeed == nullptr) return false;
-  const char* last = lineFeed;
-  while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
-  item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
-  item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
-  item->next = lineFeed + 1;
-  return true;
-}
-
-// The plain lines of the bodies open in |open|, read as readBody reads them.
-void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
-  const char* line = reader.nextLineStart();
-  if (line == nullptr) return;
-  const char* const end = reader.textEnd();
-  const std::string_view text = reader.text();
-  while (line < end) {
-    const char* first = skipIndentation(line, end);
-    if (first == end) break;
-    const char* lineFeed;
-    if (*first == '\n') {
-      line = first + 1;
-      continue;
-    }
-    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
-      open.pop_back();
-      line = lineFeed + 1;
-      if (open.empty()) break;
-      continue;
-    }
-    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
-      PlainItem item;
-      if (!readPlainItem(lineFeed + 1, end, &item)) break;
-      open.back().doc->members.addMember(open.back().access, item.comment,
-                                         item.declaration.substr(0, item.declaration.find('{')),
-                                         text);
-      line = item.next;
-      continue;
-    }
-    if (*first == 'p') {
-      Access level;
-      if (isTokenLine(first, end, "public:", &lineFeed)) {
-        level = Access::Public;
-      } else if (isTokenLine(first, end, "protected:", &lineFeed)) {
-        level = Access::Protected;
-      } else if (isTokenLine(first, end, "private:", &lineFeed)) {
-        level = Access::Private;
-      } else {
-        lineFeed = nullptr;
-      }
-      if (lineFeed != nullptr) {
-        open.back().access = level;
-        line = lineFeed + 1;
-        continue;
-      }
-    }
-    lineFeed = lineFeedAfter(first, end);
-    if (lineFeed == nullptr) break;
-    line = lineFeed + 1;
-  }
-  reader.resumeAt(line);
 }
 
 // The plain lines of the bodies being passed over, |*open| of them, read as
