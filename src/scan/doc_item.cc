@@ -63,7 +63,13 @@ struct MemberList::Store {
   static std::unique_ptr<Store> make() { return std::unique_ptr<Store>(new Store); }
 
   bool placeOf(std::string_view view, std::uint32_t* offset) const;
-  Item& append();
+  // The slot of a new item: most go in the block at hand.
+  Item& append() {
+    if (next == limit) addBlock();
+    ++size;
+    return *next++;
+  }
+  void addBlock();
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
@@ -95,15 +101,11 @@ bool MemberList::Store::placeOf(std::string_view view, std::uint32_t* offset) co
   return true;
 }
 
-MemberList::Store::Item& MemberList::Store::append() {
-  if (next == limit) {
-    const std::size_t capacity = blockCapacity(more.size() + 1);
-    more.emplace_back(new Item[capacity]);
-    next = more.back().get();
-    limit = next + capacity;
-  }
-  ++size;
-  return *next++;
+void MemberList::Store::addBlock() {
+  const std::size_t capacity = blockCapacity(more.size() + 1);
+  more.emplace_back(new Item[capacity]);
+  next = more.back().get();
+  limit = next + capacity;
 }
 
 void MemberList::Store::appendIndexed(Kind kind, Access level, std::size_t index) {
