@@ -16,6 +16,7 @@
 #include "scan/class_head.h"
 #include "scan/doc_item.h"
 #include "scan/line_reader.h"
+#include "scan/plain_body.h"
 #include "scan/read_observer.h"
 
 namespace kalipto {
@@ -38,6 +39,7 @@ void tellIf(LineReader& reader, std::string_view line, LineRole role) {
 template <bool kObserved>
 std::string readHeadText(LineReader& reader, std::string_view first) {
   std::string head;
+  head.reserve(first.size() + 16);  // most heads end on the next line: one allocation
   for (std::string_view line = first;;) {
     std::size_t brace = line.find('{');
     if (brace != std::string_view::npos) {
@@ -59,6 +61,22 @@ void skipHead(LineReader& reader) {
   }
 }
 
+// Whether the line after a head's first line, which holds no "{", starts
+// with "{", as in most heads of two lines; if so it is read, and the head's
+// text is its first line: the blank that joins the lines is nothing to the
+// words of a head. Without an observer alone, which is told the text
+// joined.
+template <bool kObserved>
+bool isHeadEndingNext(LineReader& reader) {
+  if (kObserved) return false;
+  const char* line = reader.nextLineStart();
+  if (line == nullptr) return false;
+  const char* first = skipIndentation(line, reader.textEnd());
+  if (first == reader.textEnd() || *first != '{') return false;
+  reader.readLine();
+  return true;
+}
+
 // Reads a class head, as ClassDoc::parseHeader describes, and hands its
 // name to |onName| and each public base name, in order, to |onBase|; then
 // tells the observer the head read, if |kObserved|.
@@ -70,7 +88,7 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
   const std::size_t firstLine = reader.linesTold();
   std::string head;
   std::string_view text = first.substr(0, first.find('{'));
-  if (text.size() == first.size()) {
+  if (text.size() == first.size() && !isHeadEndingNext<kObserved>(reader)) {
     head = readHeadText<kObserved>(reader, first);
     text = head;
   }
@@ -98,15 +116,6 @@ void readHeadInto(ClassDoc& doc, LineReader& reader, bool nested) {
   readHead<kObserved>(
       reader, nested, [&doc](std::string_view found) { doc.name.assign(found); },
       [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
-}
-
-struct OpenClass {
-  ClassDoc* doc;
-  Access access;
-};
-
-inline bool startsNestedClass(std::string_view declaration) {
-  return declaration.size() >= 6 && std::memcmp(declaration.data(), "class ", 6) == 0;
 }
 
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
@@ -152,11 +161,47 @@ bool skipDocumentedItem(LineReader& reader) {
   return true;
 }
 
+// The plain lines of the bodies being passed over, |*open| of them, read as
+// readOutlineBody reads them.
+void passPlainOutlineBody(LineReader& reader, std::size_t* open) {
+  const char* line = reader.nextLineStart();
+  if (line == nullptr) return;
+  const char* const end = reader.textEnd();
+  while (line < end) {
+    const char* first = skipIndentation(line, end);
+    if (first == end) break;
+    const char* lineFeed;
+    if (*first == '\n') {
+      line = first + 1;
+      continue;
+    }
+    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+      line = lineFeed + 1;
+      if (--*open == 0) break;
+      continue;
+    }
+    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
+      PlainItem item;
+      if (!readPlainItem(lineFeed + 1, end, &item)) break;
+      line = item.next;
+      continue;
+    }
+    lineFeed = lineFeedAfter(first, end);
+    if (lineFeed == nullptr) break;
+    line = lineFeed + 1;
+  }
+  reader.resumeAt(line);
+}
+
 // ClassDoc::parseBody.
 template <bool kObserved>
 void readBody(ClassDoc* doc, LineReader& reader) {
   std::vector<OpenClass> open{{doc, Access::Private}};
   while (!open.empty() && !reader.atEnd()) {
+    if constexpr (!kObserved) {
+      readPlainBody(reader, open);
+      if (open.empty()) break;
+    }
     OpenClass& current = open.back();
     const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
                                             : reader.readLineStartingWith("}/p");
@@ -187,6 +232,10 @@ template <bool kObserved>
 void readOutlineBody(LineReader& reader) {
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
+    if constexpr (!kObserved) {
+      passPlainOutlineBody(reader, &open);
+      if (open == 0) break;
+    }
     // With an observer, labels are looked for, to be told as such.
     const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
                                             : reader.readLineStartingWith("}/");

@@ -58,8 +58,18 @@ struct MemberList::Store {
     return static_cast<std::size_t>(item.first | static_cast<std::uint64_t>(item.second) << 32);
   }
 
+  // A store whose items are left unset until they are appended, rather
+  // than zeroed first, as a store made by value would be.
+  static std::unique_ptr<Store> make() { return std::unique_ptr<Store>(new Store); }
+
   bool placeOf(std::string_view view, std::uint32_t* offset) const;
-  Item& append();
+  // The slot of a new item: most go in the block at hand.
+  Item& append() {
+    if (next == limit) addBlock();
+    ++size;
+    return *next++;
+  }
+  void addBlock();
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
@@ -91,15 +101,11 @@ bool MemberList::Store::placeOf(std::string_view view, std::uint32_t* offset) co
   return true;
 }
 
-MemberList::Store::Item& MemberList::Store::append() {
-  if (next == limit) {
-    const std::size_t capacity = blockCapacity(more.size() + 1);
-    more.emplace_back(new Item[capacity]);
-    next = more.back().get();
-    limit = next + capacity;
-  }
-  ++size;
-  return *next++;
+void MemberList::Store::addBlock() {
+  const std::size_t capacity = blockCapacity(more.size() + 1);
+  more.emplace_back(new Item[capacity]);
+  next = more.back().get();
+  limit = next + capacity;
 }
 
 void MemberList::Store::appendIndexed(Kind kind, Access level, std::size_t index) {
@@ -207,7 +213,7 @@ void MemberList::noteDecodedReferences() {
 
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
-  if (!store_) store_ = std::make_unique<Store>();
+  if (!store_) store_ = Store::make();
   Store& store = *store_;
   if (store.base == nullptr) {
     store.base = text.data();
@@ -229,7 +235,7 @@ void MemberList::addMember(Access level, std::string_view comment, std::string_v
 }
 
 ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  if (!store_) store_ = std::make_unique<Store>();
+  if (!store_) store_ = Store::make();
   ClassDoc* added = nested.get();
   store_->nested.push_back(std::move(nested));
   store_->appendIndexed(Store::kNested, added->access, store_->nested.size() - 1);

@@ -1,0 +1,74 @@
+// The class parser's quick paths (scan/class_parser.cc): the plain lines of
+// a class body read straight from the text, as the line by line loops read
+// them, stopping at the first line that is not plain and leaving it to
+// those loops: a line without a line feed, a documented item whose comment
+// has no closing line in the text or is followed by a blank line or a
+// class, and every line of a reader that reads one by one. Each pass over a
+// line costs a look at its first bytes and, unless it is a token alone, a
+// search for its line feed.
+
+#ifndef KALIPTO_SCAN_PLAIN_BODY_H_
+#define KALIPTO_SCAN_PLAIN_BODY_H_
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "scan/doc_item.h"
+#include "scan/line_reader.h"
+
+namespace kalipto {
+
+/// A class whose body is being read, with the access its next items get.
+struct OpenClass {
+  ClassDoc* doc;
+  Access access;
+};
+
+/// Whether a documented item's declaration, trimmed, opens a nested class.
+inline bool startsNestedClass(std::string_view declaration) {
+  return declaration.size() >= 6 && std::memcmp(declaration.data(), "class ", 6) == 0;
+}
+
+/// The line feed of the line whose first byte after its leading whitespace
+/// is at |first|, a byte other than a line feed, or null when it has none.
+inline const char* lineFeedAfter(const char* first, const char* end) {
+  return static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
+}
+
+/// A documented item read from the text: its comment, and the line after it,
+/// trimmed, which is no class head.
+struct PlainItem {
+  std::string_view comment;
+  std::string_view declaration;
+  const char* next;  // where the line after the declaration starts
+};
+
+/// Reads the documented item whose comment lines start at |lines| as
+/// readCommentBlock and readLine would; false if it is not plain.
+inline bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
+  const char *closingBegin, *closingEnd;
+  if (!findClosingLine(lines, end, &closingBegin, &closingEnd) || closingEnd == end) return false;
+  const char* first = skipIndentation(closingEnd + 1, end);
+  if (first == end || *first == '\n' ||
+      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
+    return false;
+  const char* lineFeed = lineFeedAfter(first, end);
+  if (lineFeed == nullptr) return false;
+  const char* last = lineFeed;
+  while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+  item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
+  item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
+  item->next = lineFeed + 1;
+  return true;
+}
+
+/// The plain lines of the bodies open in |open|, innermost last, read as
+/// the class parser's line by line loop reads them: members are added to
+/// the innermost class, and the classes whose bodies end are taken off.
+void readPlainBody(LineReader& reader, std::vector<OpenClass>& open);
+
+}  // namespace kalipto
+
+#endif  // KALIPTO_SCAN_PLAIN_BODY_H_
