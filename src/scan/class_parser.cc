@@ -38,6 +38,7 @@ void tellIf(LineReader& reader, std::string_view line, LineRole role) {
 template <bool kObserved>
 std::string readHeadText(LineReader& reader, std::string_view first) {
   std::string head;
+  head.reserve(first.size() + 16);  // most heads end on the next line: one allocation
   for (std::string_view line = first;;) {
     std::size_t brace = line.find('{');
     if (brace != std::string_view::npos) {
@@ -59,6 +60,22 @@ void skipHead(LineReader& reader) {
   }
 }
 
+// Whether the line after a head's first line, which holds no "{", starts
+// with "{", as in most heads of two lines; if so it is read, and the head's
+// text is its first line: the blank that joins the lines is nothing to the
+// words of a head. Without an observer alone, which is told the text
+// joined.
+template <bool kObserved>
+bool isHeadEndingNext(LineReader& reader) {
+  if (kObserved) return false;
+  const char* line = reader.nextLineStart();
+  if (line == nullptr) return false;
+  const char* first = skipIndentation(line, reader.textEnd());
+  if (first == reader.textEnd() || *first != '{') return false;
+  reader.readLine();
+  return true;
+}
+
 // Reads a class head, as ClassDoc::parseHeader describes, and hands its
 // name to |onName| and each public base name, in order, to |onBase|; then
 // tells the observer the head read, if |kObserved|.
@@ -70,7 +87,7 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
   const std::size_t firstLine = reader.linesTold();
   std::string head;
   std::string_view text = first.substr(0, first.find('{'));
-  if (text.size() == first.size()) {
+  if (text.size() == first.size() && !isHeadEndingNext<kObserved>(reader)) {
     head = readHeadText<kObserved>(reader, first);
     text = head;
   }
@@ -152,11 +169,141 @@ bool skipDocumentedItem(LineReader& reader) {
   return true;
 }
 
+// The quick paths below read the plain lines of a body from the text
+// itself, as the line by line loops after them would, and stop at the first
+// line that is not plain, leaving it to those loops: a line without a line
+// feed, a documented item whose comment has no closing line in the text or
+// is followed by a blank line or a class, and every line of a reader that
+// reads one by one. Each pass over a line costs a look at its first bytes
+// and, unless it is a token alone, a search for its line feed.
+
+// The line feed of the line whose first byte after its leading whitespace
+// is at |first|, a byte other than a line feed, or null when it has none.
+inline const char* lineFeedAfter(const char* first, const char* end) {
+  return static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
+}
+
+// A documented item read from the text: its comment, and the line after it,
+// trimmed, which is no class head.
+struct PlainItem {
+  std::string_view comment;
+  std::string_view declaration;
+  const char* next;  // where the line after the declaration starts
+};
+
+// Reads the documented item whose comment lines start at |lines| as
+// readCommentBlock and readLine would; false if it is not plain.
+inline bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
+  const char *closingBegin, *closingEnd;
+  if (!findClosingLine(lines, end, &closingBegin, &closingEnd) || closingEnd == end) return false;
+  const char* first = skipIndentation(closingEnd + 1, end);
+  if (first == end || *first == '\n' ||
+      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
+    return false;
+  const char* lineFeed = lineFeedAfter(first, end);
+  if (lineFeed == nullptr) return false;
+  const char* last = lineFeed;
+  while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+  item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
+  item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
+  item->next = lineFeed + 1;
+  return true;
+}
+
+// The plain lines of the bodies open in |open|, read as readBody reads them.
+void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
+  const char* line = reader.nextLineStart();
+  if (line == nullptr) return;
+  const char* const end = reader.textEnd();
+  const std::string_view text = reader.text();
+  while (line < end) {
+    const char* first = skipIndentation(line, end);
+    if (first == end) break;
+    const char* lineFeed;
+    if (*first == '\n') {
+      line = first + 1;
+      continue;
+    }
+    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+      open.pop_back();
+      line = lineFeed + 1;
+      if (open.empty()) break;
+      continue;
+    }
+    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
+      PlainItem item;
+      if (!readPlainItem(lineFeed + 1, end, &item)) break;
+      open.back().doc->members.addMember(open.back().access, item.comment,
+                                         item.declaration.substr(0, item.declaration.find('{')),
+                                         text);
+      line = item.next;
+      continue;
+    }
+    if (*first == 'p') {
+      Access level;
+      if (isTokenLine(first, end, "public:", &lineFeed)) {
+        level = Access::Public;
+      } else if (isTokenLine(first, end, "protected:", &lineFeed)) {
+        level = Access::Protected;
+      } else if (isTokenLine(first, end, "private:", &lineFeed)) {
+        level = Access::Private;
+      } else {
+        lineFeed = nullptr;
+      }
+      if (lineFeed != nullptr) {
+        open.back().access = level;
+        line = lineFeed + 1;
+        continue;
+      }
+    }
+    lineFeed = lineFeedAfter(first, end);
+    if (lineFeed == nullptr) break;
+    line = lineFeed + 1;
+  }
+  reader.resumeAt(line);
+}
+
+// The plain lines of the bodies being passed over, |*open| of them, read as
+// readOutlineBody reads them.
+void passPlainOutlineBody(LineReader& reader, std::size_t* open) {
+  const char* line = reader.nextLineStart();
+  if (line == nullptr) return;
+  const char* const end = reader.textEnd();
+  while (line < end) {
+    const char* first = skipIndentation(line, end);
+    if (first == end) break;
+    const char* lineFeed;
+    if (*first == '\n') {
+      line = first + 1;
+      continue;
+    }
+    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+      line = lineFeed + 1;
+      if (--*open == 0) break;
+      continue;
+    }
+    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
+      PlainItem item;
+      if (!readPlainItem(lineFeed + 1, end, &item)) break;
+      line = item.next;
+      continue;
+    }
+    lineFeed = lineFeedAfter(first, end);
+    if (lineFeed == nullptr) break;
+    line = lineFeed + 1;
+  }
+  reader.resumeAt(line);
+}
+
 // ClassDoc::parseBody.
 template <bool kObserved>
 void readBody(ClassDoc* doc, LineReader& reader) {
   std::vector<OpenClass> open{{doc, Access::Private}};
   while (!open.empty() && !reader.atEnd()) {
+    if constexpr (!kObserved) {
+      readPlainBody(reader, open);
+      if (open.empty()) break;
+    }
     OpenClass& current = open.back();
     const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
                                             : reader.readLineStartingWith("}/p");
@@ -187,6 +334,10 @@ template <bool kObserved>
 void readOutlineBody(LineReader& reader) {
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
+    if constexpr (!kObserved) {
+      passPlainOutlineBody(reader, &open);
+      if (open == 0) break;
+    }
     // With an observer, labels are looked for, to be told as such.
     const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
                                             : reader.readLineStartingWith("}/");

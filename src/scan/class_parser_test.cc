@@ -6,6 +6,7 @@
 
 #include "scan/doc_item.h"
 #include "scan/line_reader.h"
+#include "scan/read_observer.h"
 
 namespace kalipto {
 namespace {
@@ -141,6 +142,14 @@ std::string describe(const ClassDoc& doc) {
   return text;
 }
 
+// An observer told nothing of use: with one, every line is read one by one.
+class QuietObserver : public ReadObserver {
+ public:
+  void onLine(std::size_t, std::string_view, LineRole) override {}
+  void onHead(const HeadReading&) override {}
+  void onEnd(std::size_t) override {}
+};
+
 TEST(ClassParseTest, ReadsBodies) {
   struct Case {
     const char* text;
@@ -178,6 +187,20 @@ TEST(ClassParseTest, ReadsBodies) {
       // the input ends inside the body or inside a member comment
       {"class A {\n/**\n*/\nint a;", "0'int a;';", ""},
       {"class A {\n/**\nopen", "0'';", ""},
+      // tokens and labels with whitespace around them, or glued to more
+      {"class C {\n \t public: \r\n/**\n*/\nint a;\n\f};\v\nafter", "2'int a;';", "after"},
+      {"class C {\nprivate:x\n/** x\n/**\n\t*/\t\nint a;\n}; x\n};", "0'int a;';", ""},
+      {"class C {\n/**\n*/ x\n */\nint a;\n};", "0'int a;';", ""},
+      // "class" and a blank other than a space is no nested class
+      {"class C {\n/**\n*/\nclass \v\n};", "0'class';", ""},
+      // a head that ends on the next line, or at the end of the input
+      {"class A\n{\n/**\n*/\nclass B\n  {  \n};\n};\nafter", "0class B@A[];", "after"},
+      {"class A\n{\n/**\n*/\nclass B\n", "0class B@A[];", ""},
+      {"class A\n{\n/**\n*/\nclass B\n\n{", "0class B@A[];", ""},
+      // the last line has no line feed
+      {"class C {\n/**\n*/\nint a;\n};", "0'int a;';", ""},
+      {"class C {\n/**\n*/\nint a;", "0'int a;';", ""},
+      {"class C {\n/**\n*/", "0'';", ""},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
@@ -186,6 +209,15 @@ TEST(ClassParseTest, ReadsBodies) {
     doc.parse(reader);
     EXPECT_EQ(describe(doc), c.members) << c.text;
     EXPECT_EQ(reader.readLine(), c.next) << c.text;
+
+    // Read line by line, as for an observer, the class is the same.
+    std::string watchedText = c.text;
+    QuietObserver observer;
+    LineReader watchedReader(&watchedText, &observer);
+    ClassDoc watched;
+    watched.parse(watchedReader);
+    EXPECT_EQ(describe(watched), c.members) << c.text;
+    EXPECT_EQ(watchedReader.readLine(), c.next) << c.text;
 
     // Read as an outline, the class ends at the same line, with no members.
     std::string again = c.text;

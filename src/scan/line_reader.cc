@@ -10,7 +10,6 @@ namespace kalipto {
 
 namespace {
 
-constexpr std::uint32_t kFourSpaces = 0x20202020;
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 
 // The line feeds among the first |size| bytes at |data|, at most eight,
@@ -155,25 +154,14 @@ void LineReader::skipCommentBlock() {
   if (lineByLine_ || pushedBack_ || atEnd_ || !passClosingLine()) readPastCommentBlock();
 }
 
-// Looks for the "/" of each "*/": comment lines often start with "*", seldom
-// hold "/", so most are never looked at one by one.
 bool LineReader::passClosingLine() {
-  for (std::size_t slash = position_ + 1; slash < size_; ++slash) {
-    const void* found = std::memchr(text_ + slash, '/', size_ - slash);
-    if (found == nullptr) return false;
-    slash = static_cast<std::size_t>(static_cast<const char*>(found) - text_);
-    if (text_[slash - 1] != '*') continue;
-    std::size_t lineBegin, lineEnd;
-    if (!isPlainTokenLine(slash - 1, &lineBegin, &lineEnd) &&
-        !isTokenLine(slash - 1, &lineBegin, &lineEnd))
-      continue;
-    lineStart_ = lineBegin;
-    lastLine_ = std::string_view(text_ + slash - 1, 2);
-    position_ = lineEnd < size_ ? lineEnd + 1 : size_;
-    atEnd_ = lineEnd == size_;
-    return true;
-  }
-  return false;
+  const char *lineBegin, *lineEnd;
+  if (!findClosingLine(text_ + position_, text_ + size_, &lineBegin, &lineEnd)) return false;
+  lineStart_ = static_cast<std::size_t>(lineBegin - text_);
+  lastLine_ = std::string_view(skipIndentation(lineBegin, lineEnd), 2);  // the token alone
+  atEnd_ = lineEnd == text_ + size_;
+  position_ = atEnd_ ? size_ : static_cast<std::size_t>(lineEnd - text_) + 1;
+  return true;
 }
 
 bool LineReader::readPastCommentBlock() {
@@ -190,41 +178,6 @@ bool LineReader::readPastCommentBlock() {
     if (closing) return true;
   }
   return false;
-}
-
-// Closing lines are mostly indented with spaces: four at a time cost one test.
-std::size_t LineReader::skipFourSpacesBack(std::size_t at) const {
-  for (std::uint32_t four; at - position_ >= 4; at -= 4) {
-    std::memcpy(&four, text_ + at - 4, 4);
-    if (four != kFourSpaces) break;
-  }
-  return at;
-}
-
-// Most closing lines are indented with spaces alone and end right after the
-// token: those are told at little cost.
-bool LineReader::isPlainTokenLine(std::size_t token, std::size_t* lineBegin,
-                                  std::size_t* lineEnd) const {
-  if (token + 2 >= size_ || text_[token + 2] != '\n') return false;
-  std::size_t before = skipFourSpacesBack(token);
-  while (before > position_ && text_[before - 1] == ' ') --before;
-  if (before != position_ && text_[before - 1] != '\n') return false;
-  *lineBegin = before;
-  *lineEnd = token + 2;
-  return true;
-}
-
-bool LineReader::isTokenLine(std::size_t token, std::size_t* lineBegin,
-                             std::size_t* lineEnd) const {
-  std::size_t before = skipFourSpacesBack(token);
-  for (; before > position_ && text_[before - 1] != '\n'; --before)
-    if (!isLineSpace(text_[before - 1])) return false;
-  std::size_t after = token + 2;
-  for (; after < size_ && text_[after] != '\n'; ++after)
-    if (!isLineSpace(text_[after])) return false;
-  *lineBegin = before;
-  *lineEnd = after;
-  return true;
 }
 
 // Each line passed over costs a look at its first bytes and a search for its

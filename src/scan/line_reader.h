@@ -21,18 +21,33 @@ class ReadObserver;
 enum class LineRole;
 
 /// Whitespace for every line test: space, tab, LF, VT, FF and CR. Bytes
-/// 128-255 never are.
-inline bool isLineSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+/// 128-255 never are. Every byte above the space is none: most bytes looked
+/// at are told apart at one test.
+inline bool isLineSpace(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
+}
+
+/// Four spaces, as one word in any byte order.
+constexpr std::uint32_t kFourSpaces = 0x20202020;
 
 /// |begin| past the runs of four spaces there, before |end|: indentation is
 /// mostly spaces, and four at a time cost one test.
 inline const char* skipFourSpaces(const char* begin, const char* end) {
-  constexpr std::uint32_t kFourSpaces = 0x20202020;
   for (std::uint32_t four; end - begin >= 4; begin += 4) {
     std::memcpy(&four, begin, 4);
     if (four != kFourSpaces) break;
   }
   return begin;
+}
+
+/// |at| moved back over the runs of four spaces before it, down to |begin|
+/// at most.
+inline const char* skipFourSpacesBack(const char* begin, const char* at) {
+  for (std::uint32_t four; at - begin >= 4; at -= 4) {
+    std::memcpy(&four, at - 4, 4);
+    if (four != kFourSpaces) break;
+  }
+  return at;
 }
 
 /// |line| without leading and trailing whitespace. Inline: every comment
@@ -61,6 +76,58 @@ inline std::size_t wordEnd(std::string_view text, std::size_t from) {
 inline std::size_t skipSpace(std::string_view text, std::size_t from) {
   while (from < text.size() && isLineSpace(text[from])) ++from;
   return from;
+}
+
+/// |line| past its leading whitespace up to its line feed: the first byte
+/// that is none, which is its line feed when the line is blank, or |end|.
+inline const char* skipIndentation(const char* line, const char* end) {
+  line = skipFourSpaces(line, end);
+  while (line < end && *line != '\n' && isLineSpace(*line)) ++line;
+  return line;
+}
+
+/// Whether the line whose first byte after leading whitespace is at |first|
+/// is |token| alone, followed by whitespace and a line feed before |end|;
+/// if so, where that line feed is.
+inline bool isTokenLine(const char* first, const char* end, std::string_view token,
+                        const char** lineFeed) {
+  if (static_cast<std::size_t>(end - first) <= token.size() ||
+      std::memcmp(first, token.data(), token.size()) != 0)
+    return false;
+  const char* at = first + token.size();
+  while (at < end && *at != '\n' && isLineSpace(*at)) ++at;
+  if (at == end || *at != '\n') return false;
+  *lineFeed = at;
+  return true;
+}
+
+/// The closing line "*/" of a documentation comment whose lines start at
+/// |begin|, found without reading the lines before it: true, with where it
+/// starts and where its line feed (or |end|) is, when the text before |end|
+/// holds one. Inline, as the body loops pass over every comment with it.
+///
+/// It looks for the "/" of each "*/": comment lines often start with "*",
+/// seldom hold "/", so most are never looked at one by one; and closing
+/// lines are mostly indented with spaces. A "/" at |begin| has no "*" of
+/// the comment before it.
+inline bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
+                            const char** lineEnd) {
+  for (const char* slash = begin + 1; slash < end; ++slash) {
+    slash =
+        static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
+    if (slash == nullptr) return false;
+    if (slash[-1] != '*') continue;
+    const char* after = slash + 1;
+    while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
+    if (after < end && *after != '\n') continue;
+    const char* before = skipFourSpacesBack(begin, slash - 1);
+    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
+    if (before > begin && before[-1] != '\n') continue;
+    *lineBegin = before;
+    *lineEnd = after;
+    return true;
+  }
+  return false;
 }
 
 /// How many line feeds |text| holds.
@@ -129,6 +196,19 @@ class LineReader {
   /// REQUIRES: the last line read, not put back, is the opening line.
   std::string_view readCommentBlock();
 
+  /// For a caller that passes over plain lines by itself: where the next
+  /// line starts, or null where lines are read one by one (zero bytes, an
+  /// observer), a line is put back or the end was met. Lines taken from
+  /// there are read as readLine reads them, with the end of the text at
+  /// textEnd(); resumeAt tells the reader how far they went.
+  const char* nextLineStart() const {
+    return lineByLine_ || pushedBack_ || atEnd_ ? nullptr : text_ + position_;
+  }
+  const char* textEnd() const { return text_ + size_; }
+  /// Goes on from |line|, the start of a line at or after nextLineStart(),
+  /// or textEnd(), as if every line before it had been read.
+  void resumeAt(const char* line) { position_ = static_cast<std::size_t>(line - text_); }
+
   /// Reads past a documentation comment as readCommentBlock does, leaving
   /// the text as it is.
   /// REQUIRES: the last line read, not put back, is the opening line.
@@ -180,17 +260,6 @@ class LineReader {
   // reading the lines before it, as if it had been read; false, moving
   // nowhere, when the text holds none.
   bool passClosingLine();
-
-  // Whether the line around the two bytes at |token|, which is not before
-  // the line at |position_|, is blank but for them; if so, where it begins
-  // and where its line feed (or the end of the text) is.
-  bool isTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
-  // |at|, not before |position_|, moved back over the runs of four spaces
-  // before it, down to |position_| at most.
-  std::size_t skipFourSpacesBack(std::size_t at) const;
-  // isTokenLine for a line of spaces, the token and its line feed; false,
-  // saying nothing, for any other line.
-  bool isPlainTokenLine(std::size_t token, std::size_t* lineBegin, std::size_t* lineEnd) const;
 
   char* text_;
   std::size_t size_;
