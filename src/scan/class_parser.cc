@@ -329,15 +329,83 @@ void readBody(ClassDoc* doc, LineReader& reader) {
   }
 }
 
+// readPlainItem for a body whose lines are told: |*holdsClose| tells
+// whether the comment's lines hold a "*/", which closes the comment to a
+// compiler.
+inline bool readWatchedItem(const char* lines, const char* end, PlainItem* item, bool* holdsClose) {
+  const char *closingBegin, *closingEnd;
+  *holdsClose = false;
+  if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
+    return false;
+  const char* first = skipIndentation(closingEnd + 1, end);
+  if (first == end || *first == '\n' ||
+      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
+    return false;
+  const char* lineFeed = lineFeedAfter(first, end);
+  if (lineFeed == nullptr) return false;
+  const char* last = lineFeed;
+  while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+  item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
+  item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
+  item->next = lineFeed + 1;
+  return true;
+}
+
+// The plain lines of the bodies being passed over, |*open| of them, read as
+// readOutlineBody<true> reads them, each told to the reader's observer as
+// that loop tells it: a documented member at once.
+void watchPlainOutlineBody(LineReader& reader, std::size_t* open) {
+  const char* line = reader.nextWatchedLineStart();
+  if (line == nullptr) return;
+  const char* const end = reader.textEnd();
+  while (line < end) {
+    const char* first = skipIndentation(line, end);
+    if (first == end) break;
+    const char* lineFeed;
+    if (*first == '\n') {
+      reader.tell(std::string_view(first, 0), LineRole::Body);
+      line = first + 1;
+      continue;
+    }
+    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+      reader.tell(std::string_view(first, 2), LineRole::Close);
+      line = lineFeed + 1;
+      if (--*open == 0) break;
+      continue;
+    }
+    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
+      PlainItem item;
+      bool holdsClose;
+      if (!readWatchedItem(lineFeed + 1, end, &item, &holdsClose)) break;
+      const char* closing = skipIndentation(item.comment.data() + item.comment.size(), end);
+      reader.tellMember(std::string_view(first, 3), item.comment, holdsClose,
+                        std::string_view(closing, 2), item.declaration);
+      line = item.next;
+      continue;
+    }
+    lineFeed = lineFeedAfter(first, end);
+    if (lineFeed == nullptr) break;
+    const char* last = lineFeed;
+    while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+    const std::string_view trimmed(first, static_cast<std::size_t>(last - first));
+    reader.tell(trimmed,
+                *first == 'p' && isAccessLabel(trimmed) ? LineRole::Label : LineRole::Body);
+    line = lineFeed + 1;
+  }
+  reader.resumeAt(line);
+}
+
 // The body that ClassDoc::parseOutline reads past.
 template <bool kObserved>
 void readOutlineBody(LineReader& reader) {
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
-    if constexpr (!kObserved) {
+    if constexpr (kObserved) {
+      watchPlainOutlineBody(reader, &open);
+    } else {
       passPlainOutlineBody(reader, &open);
-      if (open == 0) break;
     }
+    if (open == 0) break;
     // With an observer, labels are looked for, to be told as such.
     const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
                                             : reader.readLineStartingWith("}/");

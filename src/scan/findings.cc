@@ -339,6 +339,24 @@ void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string
   }
 }
 
+void FindingsObserver::onMember(const MemberReading& member) {
+  onLine(member.line, member.opening, LineRole::CommentOpen);
+  const std::size_t closing = member.line + 1 + member.commentLines;
+  if (member.commentLines > 0) {
+    // Lines without a "*/" that no nested struct's head waits on give no
+    // more than the star, as in onLines.
+    if (member.commentHoldsClose || nestedStruct_.line != 0 ||
+        (counting_ && !braces_.inBlockComment())) {
+      onLines(member.line + 1, member.commentLines, member.comment, LineRole::CommentText);
+    } else if (!starReported_) {
+      const std::size_t star = firstStarLine(member.line + 1, member.comment);
+      if (star != 0) noteStarLine(star);
+    }
+  }
+  onLine(closing, member.closing, LineRole::CommentClose);
+  onLine(closing + 1, member.declaration, LineRole::Member);
+}
+
 // The length of the whole lines at the start of |lines|, the first
 // numbered |first|, that need no look of their own, once what they give
 // has been noted: 0 when the first line needs one.

@@ -112,6 +112,8 @@ class FindingsObserver final : public ReadObserver {
   /// those that need no look of their own at little cost.
   void onLines(std::size_t first, std::size_t count, std::string_view lines,
                LineRole role) override;
+  /// Judges a member's lines as onLine and onLines would.
+  void onMember(const MemberReading& member) override;
   void onHead(const HeadReading& head) override;
   void onEnd(std::size_t lastLine) override;
 

@@ -59,6 +59,15 @@ void ReadObserver::onLines(std::size_t first, std::size_t count, std::string_vie
   }
 }
 
+void ReadObserver::onMember(const MemberReading& member) {
+  onLine(member.line, member.opening, LineRole::CommentOpen);
+  const std::size_t closing = member.line + 1 + member.commentLines;
+  if (member.commentLines > 0)
+    onLines(member.line + 1, member.commentLines, member.comment, LineRole::CommentText);
+  onLine(closing, member.closing, LineRole::CommentClose);
+  onLine(closing + 1, member.declaration, LineRole::Member);
+}
+
 LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
 
 LineReader::LineReader(std::string* text, ReadObserver* observer)
@@ -81,6 +90,15 @@ void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
   const std::size_t count = countLineFeeds(lines);
   observer_->onLines(linesTold_ + 1, count, lines, role);
   linesTold_ += count;
+}
+
+void LineReader::tellMember(std::string_view opening, std::string_view comment,
+                            bool commentHoldsClose, std::string_view closing,
+                            std::string_view declaration) {
+  const std::size_t count = countLineFeeds(comment);
+  observer_->onMember(
+      {linesTold_ + 1, opening, comment, count, commentHoldsClose, closing, declaration});
+  linesTold_ += count + 3;
 }
 
 // Inline, for the comment block reads most lines of a header's details

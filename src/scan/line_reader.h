@@ -109,9 +109,10 @@ inline bool isTokenLine(const char* first, const char* end, std::string_view tok
 /// It looks for the "/" of each "*/": comment lines often start with "*",
 /// seldom hold "/", so most are never looked at one by one; and closing
 /// lines are mostly indented with spaces. A "/" at |begin| has no "*" of
-/// the comment before it.
+/// the comment before it. Where |passedClose| is given, it is set when a
+/// "*/" that is no line of its own stands before the closing line.
 inline bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
-                            const char** lineEnd) {
+                            const char** lineEnd, bool* passedClose = nullptr) {
   for (const char* slash = begin + 1; slash < end; ++slash) {
     slash =
         static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
@@ -119,10 +120,17 @@ inline bool findClosingLine(const char* begin, const char* end, const char** lin
     if (slash[-1] != '*') continue;
     const char* after = slash + 1;
     while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
-    if (after < end && *after != '\n') continue;
-    const char* before = skipFourSpacesBack(begin, slash - 1);
-    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
-    if (before > begin && before[-1] != '\n') continue;
+    bool alone = after == end || *after == '\n';
+    const char* before = slash - 1;
+    if (alone) {
+      before = skipFourSpacesBack(begin, before);
+      while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
+      alone = before == begin || before[-1] == '\n';
+    }
+    if (!alone) {
+      if (passedClose != nullptr) *passedClose = true;
+      continue;
+    }
     *lineBegin = before;
     *lineEnd = after;
     return true;
@@ -208,6 +216,22 @@ class LineReader {
   /// Goes on from |line|, the start of a line at or after nextLineStart(),
   /// or textEnd(), as if every line before it had been read.
   void resumeAt(const char* line) { position_ = static_cast<std::size_t>(line - text_); }
+
+  /// As nextLineStart, for a caller that tells the reader's observer each
+  /// line it takes (tell, tellMember): null only where zero bytes cut
+  /// lines, a line is put back or the end was met.
+  const char* nextWatchedLineStart() const {
+    return holdsZero_ || pushedBack_ || atEnd_ ? nullptr : text_ + position_;
+  }
+
+  /// Tells the observer, as the next lines, a documented member taken from
+  /// the text (ReadObserver::onMember): its opening line |opening|, the
+  /// lines |comment| after it, each with its line feed, whether they hold a
+  /// "*/" (|commentHoldsClose|), the closing line |closing| and the
+  /// declaration line |declaration|, each trimmed.
+  /// REQUIRES: an observer; the lines are whole and hold no zero byte.
+  void tellMember(std::string_view opening, std::string_view comment, bool commentHoldsClose,
+                  std::string_view closing, std::string_view declaration);
 
   /// Reads past a documentation comment as readCommentBlock does, leaving
   /// the text as it is.

@@ -40,6 +40,19 @@ struct HeadReading {
   std::vector<std::string_view> baseNames;  ///< the public base names taken, in order
 };
 
+/// A documented member of a class body, read from the text at once: its
+/// opening line, its comment's lines, their closing line and its
+/// declaration line, numbered from |line| on.
+struct MemberReading {
+  std::size_t line;              ///< the number of its "/**" line
+  std::string_view opening;      ///< that line, trimmed
+  std::string_view comment;      ///< the lines after it, as a run's lines (ReadObserver::onLines)
+  std::size_t commentLines;      ///< how many, possibly none
+  bool commentHoldsClose;        ///< whether they hold a "*/" (not at their first byte)
+  std::string_view closing;      ///< the closing line "*/" after them, trimmed
+  std::string_view declaration;  ///< the line after that, trimmed
+};
+
 /// Told what a read does, in the order it does it. Line numbers count from 1;
 /// reads past the end of the input go on counting, as empty lines the text
 /// does not hold.
@@ -62,6 +75,13 @@ class ReadObserver {
   /// feed, and |count| is at least 1. By default each line goes to onLine in
   /// turn.
   virtual void onLines(std::size_t first, std::size_t count, std::string_view lines, LineRole role);
+
+  /// A documented member whose lines a reader passed over at once: its
+  /// lines are those onLine would be told, the opening line CommentOpen,
+  /// the comment's lines CommentText (a run), the closing line
+  /// CommentClose and the declaration line Member. By default each goes to
+  /// onLine, the comment's lines to onLines.
+  virtual void onMember(const MemberReading& member);
 
   /// A class head, told after its lines. Its body follows, up to the Close
   /// line that ends it or the end of the input.
