@@ -162,6 +162,14 @@ bool isAccessWord(std::string_view word) {
   }
 }
 
+// Whether a member's declaration line may be one that checkDeclaration
+// flags or follows: most start with a lower-case word that none of those
+// starts with.
+inline bool mayLoseDeclaration(std::string_view line) {
+  return line.empty() || line[0] < 'a' || line[0] > 'z' || line[0] == 's' || line[0] == 'u' ||
+         line[0] == 't' || line[0] == 'p';
+}
+
 // "}" and ";" with blanks between them or text after them.
 bool closesWithSomethingElse(std::string_view line) {
   if (line.empty() || line[0] != '}' || line == "};") return false;
@@ -339,22 +347,36 @@ void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string
   }
 }
 
+// While nothing waits for the braces, what onLine does with each of the
+// member's lines, at once.
 void FindingsObserver::onMember(const MemberReading& member) {
-  onLine(member.line, member.opening, LineRole::CommentOpen);
   const std::size_t closing = member.line + 1 + member.commentLines;
+  if (nestedStruct_.line != 0 || !ended_.empty() || open_.empty()) {
+    onLine(member.line, member.opening, LineRole::CommentOpen);
+    if (member.commentLines > 0)
+      onLines(member.line + 1, member.commentLines, member.comment, LineRole::CommentText);
+    onLine(closing, member.closing, LineRole::CommentClose);
+    onLine(closing + 1, member.declaration, LineRole::Member);
+    return;
+  }
+  openComment(member.line, member.opening);
   if (member.commentLines > 0) {
-    // Lines without a "*/" that no nested struct's head waits on give no
-    // more than the star, as in onLines.
-    if (member.commentHoldsClose || nestedStruct_.line != 0 ||
-        (counting_ && !braces_.inBlockComment())) {
+    // Lines without a "*/" give no more than the star, as in onLines.
+    if (member.commentHoldsClose || (counting_ && !braces_.inBlockComment())) {
       onLines(member.line + 1, member.commentLines, member.comment, LineRole::CommentText);
     } else if (!starReported_) {
-      const std::size_t star = firstStarLine(member.line + 1, member.comment);
+      // Mostly the first line, after the opening line.
+      const char* first =
+          skipIndentation(member.comment.data(), member.comment.data() + member.comment.size());
+      const std::size_t star =
+          *first == '*' ? member.line + 1 : firstStarLine(member.line + 1, member.comment);
       if (star != 0) noteStarLine(star);
     }
   }
-  onLine(closing, member.closing, LineRole::CommentClose);
-  onLine(closing + 1, member.declaration, LineRole::Member);
+  if (counting_) braces_.countLine(member.closing);
+  depthBeforeLine_ = braces_.depth();
+  if (counting_) braces_.countLine(member.declaration);
+  if (mayLoseDeclaration(member.declaration)) checkDeclaration(closing + 1, member.declaration);
 }
 
 // The length of the whole lines at the start of |lines|, the first
@@ -671,11 +693,7 @@ void FindingsObserver::checkNestedLabel(std::size_t number) {
 
 // The line after a member's comment, which the run takes as its declaration.
 void FindingsObserver::checkDeclaration(std::size_t number, std::string_view line) {
-  // Most declarations start with a lower-case word that none of the
-  // shapes below starts with.
-  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' &&
-      (line[0] != 's' && line[0] != 'u' && line[0] != 't' && line[0] != 'p'))
-    return;
+  if (!mayLoseDeclaration(line)) return;
   if (open_.empty() || !open_.back().watched) return;
   if (startsWith(line, "struct ") || startsWith(line, "union ")) {
     const bool isStruct = line[0] == 's';

@@ -92,10 +92,27 @@ void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
   linesTold_ += count;
 }
 
+namespace {
+
+// How many lines |lines| holds, each ending with its line feed. A comment
+// has few: up to a few, a search for each line feed costs less than the
+// count over all its bytes.
+std::size_t countWholeLines(std::string_view lines) {
+  const char* at = lines.data();
+  const char* const end = at + lines.size();
+  for (std::size_t count = 0; count < 8; ++count) {
+    if (at == end) return count;
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))) + 1;
+  }
+  return 8 + countLineFeeds(std::string_view(at, static_cast<std::size_t>(end - at)));
+}
+
+}  // namespace
+
 void LineReader::tellMember(std::string_view opening, std::string_view comment,
                             bool commentHoldsClose, std::string_view closing,
                             std::string_view declaration) {
-  const std::size_t count = countLineFeeds(comment);
+  const std::size_t count = countWholeLines(comment);
   observer_->onMember(
       {linesTold_ + 1, opening, comment, count, commentHoldsClose, closing, declaration});
   linesTold_ += count + 3;
