@@ -298,6 +298,16 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
         checkDeclaration(number, line);
         if (open_.empty()) counting_ = false;
         return;
+      case LineRole::Body:
+        // Only a body line that starts so can be flagged (judgeLine), but
+        // for a byte-order mark on the first.
+        if (!line.empty() && (line[0] == '/' || line[0] == '}' || line[0] == 'p' ||
+                              line[0] == 's' || line[0] == 'Q' || number == 1))
+          break;
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        if (open_.empty()) counting_ = false;
+        return;
       case LineRole::Label:
         // One of the three labels, which is no documentation in another form.
         depthBeforeLine_ = braces_.depth();
