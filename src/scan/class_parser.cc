@@ -61,18 +61,16 @@ void skipHead(LineReader& reader) {
 }
 
 // Whether the line after a head's first line, which holds no "{", starts
-// with "{", as in most heads of two lines; if so it is read, and the head's
-// text is its first line: the blank that joins the lines is nothing to the
-// words of a head. Without an observer alone, which is told the text
-// joined.
+// with "{", as in most heads of two lines; if so it is read (and told, if
+// |kObserved|), and the head's text is its first line: the blank that joins
+// the lines is nothing to the words of a head.
 template <bool kObserved>
 bool isHeadEndingNext(LineReader& reader) {
-  if (kObserved) return false;
-  const char* line = reader.nextLineStart();
+  const char* line = kObserved ? reader.nextWatchedLineStart() : reader.nextLineStart();
   if (line == nullptr) return false;
   const char* first = skipIndentation(line, reader.textEnd());
   if (first == reader.textEnd() || *first != '{') return false;
-  reader.readLine();
+  tellIf<kObserved>(reader, reader.readLine(), LineRole::Head);
   return true;
 }
 

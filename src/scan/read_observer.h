@@ -32,11 +32,13 @@ enum class LineRole {
 
 /// A class head as read, after its lines.
 struct HeadReading {
-  std::size_t line;       ///< the number of its first line
-  bool nested;            ///< a documented class inside a body, rather than at file level
-  std::string_view text;  ///< its lines joined, each followed by a blank, cut before "{"
-  HeadWords words;        ///< where its name lies in |text|
-  std::string_view name;  ///< the name taken
+  std::size_t line;  ///< the number of its first line
+  bool nested;       ///< a documented class inside a body, rather than at file level
+  /// Its lines joined, each followed by a blank, cut before "{"; or its
+  /// first line alone, where the next line starts with "{".
+  std::string_view text;
+  HeadWords words;                          ///< where its name lies in |text|
+  std::string_view name;                    ///< the name taken
   std::vector<std::string_view> baseNames;  ///< the public base names taken, in order
 };
 
