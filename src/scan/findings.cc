@@ -357,36 +357,51 @@ void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string
   }
 }
 
-// While nothing waits for the braces, what onLine does with each of the
-// member's lines, at once.
-void FindingsObserver::onMember(const MemberReading& member) {
-  const std::size_t closing = member.line + 1 + member.commentLines;
-  if (nestedStruct_.line != 0 || !ended_.empty() || open_.empty()) {
-    onLine(member.line, member.opening, LineRole::CommentOpen);
-    if (member.commentLines > 0)
-      onLines(member.line + 1, member.commentLines, member.comment, LineRole::CommentText);
-    onLine(closing, member.closing, LineRole::CommentClose);
-    onLine(closing + 1, member.declaration, LineRole::Member);
-    return;
-  }
-  openComment(member.line, member.opening);
-  if (member.commentLines > 0) {
-    // Lines without a "*/" give no more than the star, as in onLines.
-    if (member.commentHoldsClose || (counting_ && !braces_.inBlockComment())) {
-      onLines(member.line + 1, member.commentLines, member.comment, LineRole::CommentText);
+// Comment lines without a "*/" need no more than the look for a star, as
+// in onLines, while no nested struct's head waits on a "/" and the braces
+// count no comment.
+void FindingsObserver::onComment(const CommentReading& comment) {
+  if (comment.count > 0) {
+    if (comment.holdsClose || nestedStruct_.line != 0 || (counting_ && !braces_.inBlockComment())) {
+      onLines(comment.line, comment.count, comment.lines, LineRole::CommentText);
     } else if (!starReported_) {
-      // Mostly the first line, after the opening line.
-      const char* first =
-          skipIndentation(member.comment.data(), member.comment.data() + member.comment.size());
-      const std::size_t star =
-          *first == '*' ? member.line + 1 : firstStarLine(member.line + 1, member.comment);
-      if (star != 0) noteStarLine(star);
+      noteFirstStar(comment);
     }
   }
-  if (counting_) braces_.countLine(member.closing);
+  onLine(comment.closingLine(), comment.closing, LineRole::CommentClose);
+}
+
+// The first of a quiet comment's lines that starts with "*", if any: mostly
+// its first line.
+void FindingsObserver::noteFirstStar(const CommentReading& comment) {
+  const char* first =
+      skipIndentation(comment.lines.data(), comment.lines.data() + comment.lines.size());
+  const std::size_t star =
+      *first == '*' ? comment.line : firstStarLine(comment.line, comment.lines);
+  if (star != 0) noteStarLine(star);
+}
+
+// While nothing waits for the braces, what onLine and onComment do with
+// each of the member's lines, at once.
+void FindingsObserver::onMember(const MemberReading& member) {
+  if (nestedStruct_.line != 0 || !ended_.empty() || open_.empty()) {
+    ReadObserver::onMember(member);
+    return;
+  }
+  const CommentReading& comment = member.comment;
+  openComment(member.line, member.opening);
+  if (comment.count > 0) {
+    if (comment.holdsClose || (counting_ && !braces_.inBlockComment())) {
+      onLines(comment.line, comment.count, comment.lines, LineRole::CommentText);
+    } else if (!starReported_) {
+      noteFirstStar(comment);
+    }
+  }
+  if (counting_) braces_.countLine(comment.closing);
   depthBeforeLine_ = braces_.depth();
   if (counting_) braces_.countLine(member.declaration);
-  if (mayLoseDeclaration(member.declaration)) checkDeclaration(closing + 1, member.declaration);
+  if (mayLoseDeclaration(member.declaration))
+    checkDeclaration(comment.closingLine() + 1, member.declaration);
 }
 
 // The length of the whole lines at the start of |lines|, the first

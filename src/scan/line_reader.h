@@ -276,14 +276,18 @@ class LineReader {
   std::string_view gatherCommentBlock();
 
   // skipCommentBlock by reading each line, telling the observer if there is
-  // one; with one, the lines before a closing line found at once are told
-  // as a run. Returns whether the closing line was read.
+  // one; with one, a closing line found at once is told with the lines
+  // before it (tellComment). Returns whether the closing line was read.
   bool readPastCommentBlock();
 
   // Moves past the closing line of the comment being read, found without
   // reading the lines before it, as if it had been read; false, moving
-  // nowhere, when the text holds none.
-  bool passClosingLine();
+  // nowhere, when the text holds none. |passedClose| as for findClosingLine.
+  bool passClosingLine(bool* passedClose = nullptr);
+
+  // Tells the observer the comment lines in [begin, end) of the text and the
+  // closing line read after them at once (ReadObserver::onComment).
+  void tellComment(std::size_t begin, std::size_t end, bool holdsClose);
 
   char* text_;
   std::size_t size_;

@@ -42,16 +42,25 @@ struct HeadReading {
   std::vector<std::string_view> baseNames;  ///< the public base names taken, in order
 };
 
+/// The lines of a documentation comment after its opening line, read from
+/// the text at once: its text lines and its closing line.
+struct CommentReading {
+  std::size_t line;          ///< the number of the line after the opening line
+  std::string_view lines;    ///< the text lines, as a run's lines (ReadObserver::onLines)
+  std::size_t count;         ///< how many, possibly none
+  bool holdsClose;           ///< whether they hold a "*/" (not at their first byte)
+  std::string_view closing;  ///< the closing line "*/" after them, trimmed
+
+  /// The number of the closing line.
+  std::size_t closingLine() const { return line + count; }
+};
+
 /// A documented member of a class body, read from the text at once: its
-/// opening line, its comment's lines, their closing line and its
-/// declaration line, numbered from |line| on.
+/// opening line, its comment and its declaration line.
 struct MemberReading {
   std::size_t line;              ///< the number of its "/**" line
   std::string_view opening;      ///< that line, trimmed
-  std::string_view comment;      ///< the lines after it, as a run's lines (ReadObserver::onLines)
-  std::size_t commentLines;      ///< how many, possibly none
-  bool commentHoldsClose;        ///< whether they hold a "*/" (not at their first byte)
-  std::string_view closing;      ///< the closing line "*/" after them, trimmed
+  CommentReading comment;        ///< the lines after it, up to the closing line
   std::string_view declaration;  ///< the line after that, trimmed
 };
 
@@ -78,11 +87,15 @@ class ReadObserver {
   /// turn.
   virtual void onLines(std::size_t first, std::size_t count, std::string_view lines, LineRole role);
 
+  /// The lines of a comment after its opening line, which a reader passed
+  /// over at once: its text lines, CommentText, and its closing line,
+  /// CommentClose. By default the text lines go to onLines as a run (if
+  /// there are any) and the closing line to onLine.
+  virtual void onComment(const CommentReading& comment);
+
   /// A documented member whose lines a reader passed over at once: its
-  /// lines are those onLine would be told, the opening line CommentOpen,
-  /// the comment's lines CommentText (a run), the closing line
-  /// CommentClose and the declaration line Member. By default each goes to
-  /// onLine, the comment's lines to onLines.
+  /// opening line CommentOpen, its comment (as onComment) and its
+  /// declaration line Member. By default they go to onLine and onComment.
   virtual void onMember(const MemberReading& member);
 
   /// A class head, told after its lines. Its body follows, up to the Close
