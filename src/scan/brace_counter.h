@@ -53,6 +53,14 @@ class BraceCounter {
     countOther(part, lineStart);
   }
 
+  /// Counts a whole trimmed line that holds none of the bytes that count or
+  /// start something ("{", "}", "/", quotes), does not start with "#" and
+  /// does not end with "\\", as an access label: it changes nothing but
+  /// ends a preprocessor line it continues.
+  void countPlainLine() {
+    if (state_ == State::Directive) state_ = State::Code;
+  }
+
   /// Opens a brace where a class head was cut, whatever the text around it:
   /// the count goes on after it as in plain code.
   void openBrace();

@@ -1,6 +1,7 @@
 #include "scan/findings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -26,16 +27,26 @@ bool looksLikeMacro(std::string_view word) {
 
 // isName (scan/class_head.h), told at once for most names: an ASCII
 // identifier with a capital letter in it is no keyword.
+// What each byte is to isNameAtOnce: 0 none of the below, 1 a lower-case
+// letter, a digit or "_", 3 a capital letter.
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 'a'; c <= 'z'; ++c) bytes[static_cast<std::size_t>(c)] = 1;
+  for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = 1;
+  bytes['_'] = 1;
+  for (int c = 'A'; c <= 'Z'; ++c) bytes[static_cast<std::size_t>(c)] = 3;
+  return bytes;
+}();
+
 bool isNameAtOnce(std::string_view word) {
   if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return isName(word);
-  bool capital = false;
+  unsigned seen = 0;  // the or of the kinds of its bytes
   for (char c : word) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '_')
-      return isName(word);
-    capital = capital || upper;
+    const unsigned kind = kNameBytes[static_cast<unsigned char>(c)];
+    if (kind == 0) return isName(word);
+    seen |= kind;
   }
-  return capital || isName(word);
+  return seen == 3 || isName(word);
 }
 
 inline bool startsWith(std::string_view text, std::string_view prefix) {
@@ -311,7 +322,7 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
       case LineRole::Label:
         // One of the three labels, which is no documentation in another form.
         depthBeforeLine_ = braces_.depth();
-        if (counting_) braces_.countLine(line);
+        if (counting_) braces_.countPlainLine();
         if (open_.empty()) {
           counting_ = false;
         } else {
