@@ -58,6 +58,18 @@ TEST(BraceCounterTest, CountsOnlyTheBracesOfCode) {
   }
 }
 
+TEST(BraceCounterTest, ALineThatCountsNothingEndsAContinuedDirectiveAlone) {
+  BraceCounter counter;
+  counter.countLine("#define OPEN \\");
+  counter.countPlainLine();
+  counter.countLine("{");
+  EXPECT_EQ(counter.depth(), 1);
+  counter.countLine("/* {");
+  counter.countPlainLine();
+  counter.countLine("} */ {");
+  EXPECT_EQ(counter.depth(), 2);
+}
+
 TEST(BraceCounterTest, OpensTheBraceWhereAHeadIsCut) {
   BraceCounter counter;
   counter.count("class A /* x", true);
