@@ -120,14 +120,13 @@ inline bool findClosingLine(const char* begin, const char* end, const char** lin
     if (slash[-1] != '*') continue;
     const char* after = slash + 1;
     while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
-    bool alone = after == end || *after == '\n';
-    const char* before = slash - 1;
-    if (alone) {
-      before = skipFourSpacesBack(begin, before);
-      while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
-      alone = before == begin || before[-1] == '\n';
+    if (after < end && *after != '\n') {
+      if (passedClose != nullptr) *passedClose = true;
+      continue;
     }
-    if (!alone) {
+    const char* before = skipFourSpacesBack(begin, slash - 1);
+    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
+    if (before > begin && before[-1] != '\n') {
       if (passedClose != nullptr) *passedClose = true;
       continue;
     }
