@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,31 @@ bool isHeadEndingNext(LineReader& reader) {
   return true;
 }
 
+// The public base names of a head, held while the observer is told it:
+// most heads name a few, which need no room of their own.
+class HeadBases {
+ public:
+  void add(std::string_view base) {
+    if (count_ == kFew) more_.assign(few_, few_ + kFew);
+    if (count_ < kFew) {
+      few_[count_] = base;
+    } else {
+      more_.push_back(base);
+    }
+    ++count_;
+  }
+  BaseNames names() const { return BaseNames(count_ <= kFew ? few_ : more_.data(), count_); }
+
+ private:
+  static constexpr std::size_t kFew = 8;
+  std::string_view few_[kFew];
+  std::vector<std::string_view> more_;
+  std::size_t count_ = 0;
+};
+
+// What a head read without an observer holds of its bases.
+struct NoBases {};
+
 // Reads a class head, as ClassDoc::parseHeader describes, and hands its
 // name to |onName| and each public base name, in order, to |onBase|; then
 // tells the observer the head read, if |kObserved|.
@@ -93,7 +119,7 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
   const HeadWords words = findHeadWords(text);
   const std::string_view name = text.substr(words.nameBegin, words.nameEnd - words.nameBegin);
   onName(name);
-  std::vector<std::string_view> bases;  // for the observer alone
+  std::conditional_t<kObserved, HeadBases, NoBases> bases;  // for the observer alone
   for (std::size_t position = words.nameEnd; position < text.size();) {
     std::size_t keyword = text.find("public", position);
     if (keyword == std::string_view::npos) break;
@@ -102,10 +128,10 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
     std::string_view base = text.substr(baseBegin, position - baseBegin);
     if (!base.empty() && base.back() == ',') base.remove_suffix(1);
     onBase(base);
-    if constexpr (kObserved) bases.push_back(base);
+    if constexpr (kObserved) bases.add(base);
   }
   if constexpr (kObserved)
-    reader.observer()->onHead({firstLine, nested, text, words, name, std::move(bases)});
+    reader.observer()->onHead({firstLine, nested, text, words, name, bases.names()});
 }
 
 template <bool kObserved>

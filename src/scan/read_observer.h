@@ -30,6 +30,20 @@ enum class LineRole {
   Body,          ///< any other line of a body: passed over
 };
 
+/// The public base names of a head as read, in order: a view of names the
+/// reader holds while it tells the head.
+class BaseNames {
+ public:
+  BaseNames(const std::string_view* names, std::size_t count) : names_(names), count_(count) {}
+  const std::string_view* begin() const { return names_; }
+  const std::string_view* end() const { return names_ + count_; }
+  std::size_t size() const { return count_; }
+
+ private:
+  const std::string_view* names_;
+  std::size_t count_;
+};
+
 /// A class head as read, after its lines.
 struct HeadReading {
   std::size_t line;  ///< the number of its first line
@@ -37,9 +51,9 @@ struct HeadReading {
   /// Its lines joined, each followed by a blank, cut before "{"; or its
   /// first line alone, where the next line starts with "{".
   std::string_view text;
-  HeadWords words;                          ///< where its name lies in |text|
-  std::string_view name;                    ///< the name taken
-  std::vector<std::string_view> baseNames;  ///< the public base names taken, in order
+  HeadWords words;        ///< where its name lies in |text|
+  std::string_view name;  ///< the name taken
+  BaseNames baseNames;    ///< the public base names taken
 };
 
 /// The lines of a documentation comment after its opening line, read from
