@@ -58,7 +58,9 @@ class BraceCounter {
   /// does not end with "\\", as an access label: it changes nothing but
   /// ends a preprocessor line it continues.
   void countPlainLine() {
-    if (state_ == State::Directive) state_ = State::Code;
+    if (state_ != State::Directive) return;
+    state_ = State::Code;
+    continued_ = false;
   }
 
   /// Opens a brace where a class head was cut, whatever the text around it:
