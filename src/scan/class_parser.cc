@@ -355,8 +355,9 @@ void readBody(ClassDoc* doc, LineReader& reader) {
 
 // readPlainItem for a body whose lines are told: |*holdsClose| tells
 // whether the comment's lines hold a "*/", which closes the comment to a
-// compiler.
-inline bool readWatchedItem(const char* lines, const char* end, PlainItem* item, bool* holdsClose) {
+// compiler, and |*closing| is where the closing line's "*/" stands.
+inline bool readWatchedItem(const char* lines, const char* end, PlainItem* item, bool* holdsClose,
+                            const char** closing) {
   const char *closingBegin, *closingEnd;
   *holdsClose = false;
   if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
@@ -372,6 +373,9 @@ inline bool readWatchedItem(const char* lines, const char* end, PlainItem* item,
   item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
   item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
   item->next = lineFeed + 1;
+  // The closing line's "*/", seldom followed by a blank, mostly indented.
+  while (isLineSpace(closingEnd[-1])) --closingEnd;
+  *closing = closingEnd - 2;
   return true;
 }
 
@@ -400,8 +404,8 @@ void watchPlainOutlineBody(LineReader& reader, std::size_t* open) {
     if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
       PlainItem item;
       bool holdsClose;
-      if (!readWatchedItem(lineFeed + 1, end, &item, &holdsClose)) break;
-      const char* closing = skipIndentation(item.comment.data() + item.comment.size(), end);
+      const char* closing;
+      if (!readWatchedItem(lineFeed + 1, end, &item, &holdsClose, &closing)) break;
       reader.tellMember(std::string_view(first, 3), item.comment, holdsClose,
                         std::string_view(closing, 2), item.declaration);
       line = item.next;
