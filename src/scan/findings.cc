@@ -319,6 +319,14 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
         if (counting_) braces_.countLine(line);
         if (open_.empty()) counting_ = false;
         return;
+      case LineRole::Close:
+        // "};" alone, which is no documentation in another form.
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        if (!open_.empty()) closeBody(number);
+        if (!ended_.empty()) endEndedClasses(number);
+        if (open_.empty() && ended_.empty()) counting_ = false;
+        return;
       case LineRole::Label:
         // One of the three labels, which is no documentation in another form.
         depthBeforeLine_ = braces_.depth();
