@@ -1,5 +1,6 @@
 #include "scan/brace_counter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -38,6 +39,53 @@ inline std::size_t nextNoticed(std::string_view part, std::size_t at) {
     at += 4;
   while (at < size && !isNoticed(data[at])) ++at;
   return at;
+}
+
+// How many bytes of a part are "{", how many "}", and how many may end or
+// start something else: "/", '"' and "'".
+struct NoticedCounts {
+  std::size_t opens = 0;
+  std::size_t closes = 0;
+  std::size_t others = 0;
+};
+
+// Adds the bytes of |block| whose |mask| byte is not zero to |counts|: at
+// most 255 of them, in a loop the compiler turns into vector instructions.
+template <std::size_t kSize>
+inline void addNoticed(const char* block, const unsigned char* mask, std::size_t size,
+                       NoticedCounts* counts) {
+  unsigned char opens = 0, closes = 0, others = 0;
+  for (std::size_t i = 0; i < (kSize == 0 ? size : kSize); ++i) {
+    const char c = static_cast<char>(block[i] & (mask == nullptr ? 0xFF : mask[i]));
+    opens = static_cast<unsigned char>(opens + (c == '{'));
+    closes = static_cast<unsigned char>(closes + (c == '}'));
+    others = static_cast<unsigned char>(others + ((c == '/') | (c == '"') | (c == '\'')));
+  }
+  counts->opens += opens;
+  counts->closes += closes;
+  counts->others += others;
+}
+
+// Sixteen zero bytes, then sixteen that keep a byte: from |16 - n| on, a
+// mask of sixteen that keeps the last |n|.
+constexpr unsigned char kLastBytes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The counts of the |size| bytes at |data|, sixteen or more: in blocks of
+// sixteen, the last bytes as the sixteen that end them, those counted
+// already masked.
+NoticedCounts countNoticed(const char* data, std::size_t size) {
+  constexpr std::size_t kBlock = 240;
+  NoticedCounts counts;
+  std::size_t at = 0;
+  while (size - at >= 16) {
+    const std::size_t block = std::min(size - at, kBlock) & ~std::size_t{15};
+    addNoticed<0>(data + at, nullptr, block, &counts);
+    at += block;
+  }
+  if (at < size) addNoticed<16>(data + size - 16, kLastBytes + (size - at), 16, &counts);
+  return counts;
 }
 
 // Whether the '"' at |quote| opens a raw string: "R", "u8R", "uR", "UR" or
@@ -121,6 +169,15 @@ void BraceCounter::countOther(std::string_view part, bool lineStart) {
 
 void BraceCounter::countCode(std::string_view part, std::size_t from) {
   const std::size_t size = part.size();
+  // Most lines of code hold no comment and no literal: their braces count
+  // wherever they stand, and a look at sixteen bytes at a time tells them.
+  if (size - from >= 16) {
+    const NoticedCounts counts = countNoticed(part.data() + from, size - from);
+    if (counts.others == 0) {
+      depth_ += static_cast<int>(counts.opens) - static_cast<int>(counts.closes);
+      return;
+    }
+  }
   for (std::size_t at = from; at < size; ++at) {
     at = nextNoticed(part, at);
     if (at == size) return;

@@ -34,16 +34,33 @@ class BraceCounter {
   /// the part counted last on the same line.
   void count(std::string_view part, bool lineStart) {
     // The lines that open and close a documentation comment, the most
-    // frequent lines of all, are told at once.
-    if (part.size() == 3 && state_ == State::Code && std::memcmp(part.data(), "/**", 3) == 0 &&
-        !skippingBranch()) {
-      state_ = State::BlockComment;
+    // frequent lines of all, are told at once, and plain code goes to the
+    // count straight.
+    if (state_ == State::Code && !skippingBranch()) {
+      if (part.size() == 3 && std::memcmp(part.data(), "/**", 3) == 0) {
+        state_ = State::BlockComment;
+        return;
+      }
+      if (!lineStart || part.empty() || part[0] != '#') {
+        countCode(part, 0);
+        return;
+      }
     } else if (part.size() == 2 && state_ == State::BlockComment &&
                std::memcmp(part.data(), "*/", 2) == 0) {
       state_ = State::Code;
-    } else {
-      countOther(part, lineStart);
+      return;
     }
+    countOther(part, lineStart);
+  }
+
+  /// Counts a whole trimmed line that holds none of the bytes that count or
+  /// start something ("{", "}", "/", quotes), does not start with "#" and
+  /// does not end with "\\", as an access label: it changes nothing but
+  /// ends a preprocessor line it continues.
+  void countPlainLine() {
+    if (state_ != State::Directive) return;
+    state_ = State::Code;
+    continued_ = false;
   }
 
   /// Opens a brace where a class head was cut, whatever the text around it:

@@ -44,6 +44,11 @@ TEST(BraceCounterTest, CountsOnlyTheBracesOfCode) {
       {{"#else", "{", "#endif", "{"}, {0, 0, 0, 1}},
       // Preprocessor lines count nothing, continued or not.
       {{"#define OPEN {", "#define BODY \\", "  { \\", "  }", "{"}, {0, 0, 0, 0, 1}},
+      // Lines of code of sixteen bytes or more, looked at a block at a time:
+      // a brace in the bytes that two blocks share counts once.
+      {{"void f() { g(); } void h() { {", "{234567890123456}", "int abcdefghijk{",
+        std::string(300, 'x') + "{" + std::string(17, 'y') + "}}", "int a = 1; int b = 2; // {"},
+       {2, 2, 3, 2, 2}},
       // A "#" that is not at the start of a line of code.
       {{"/*", "#if", "*/ {", "#endif {"}, {0, 0, 1, 1}},
   };
@@ -51,6 +56,18 @@ TEST(BraceCounterTest, CountsOnlyTheBracesOfCode) {
     SCOPED_TRACE(c.lines.front());
     EXPECT_EQ(depths(c.lines), c.expected);
   }
+}
+
+TEST(BraceCounterTest, ALineThatCountsNothingEndsAContinuedDirectiveAlone) {
+  BraceCounter counter;
+  counter.countLine("#define OPEN \\");
+  counter.countPlainLine();
+  counter.countLine("{");
+  EXPECT_EQ(counter.depth(), 1);
+  counter.countLine("/* {");
+  counter.countPlainLine();
+  counter.countLine("} */ {");
+  EXPECT_EQ(counter.depth(), 2);
 }
 
 TEST(BraceCounterTest, OpensTheBraceWhereAHeadIsCut) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -62,20 +63,43 @@ void skipHead(LineReader& reader) {
 }
 
 // Whether the line after a head's first line, which holds no "{", starts
-// with "{", as in most heads of two lines; if so it is read, and the head's
-// text is its first line: the blank that joins the lines is nothing to the
-// words of a head. Without an observer alone, which is told the text
-// joined.
+// with "{", as in most heads of two lines; if so it is read (and told, if
+// |kObserved|), and the head's text is its first line: the blank that joins
+// the lines is nothing to the words of a head.
 template <bool kObserved>
 bool isHeadEndingNext(LineReader& reader) {
-  if (kObserved) return false;
-  const char* line = reader.nextLineStart();
+  const char* line = kObserved ? reader.nextWatchedLineStart() : reader.nextLineStart();
   if (line == nullptr) return false;
   const char* first = skipIndentation(line, reader.textEnd());
   if (first == reader.textEnd() || *first != '{') return false;
-  reader.readLine();
+  tellIf<kObserved>(reader, reader.readLine(), LineRole::Head);
   return true;
 }
+
+// The public base names of a head, held while the observer is told it:
+// most heads name a few, which need no room of their own.
+class HeadBases {
+ public:
+  void add(std::string_view base) {
+    if (count_ == kFew) more_.assign(few_, few_ + kFew);
+    if (count_ < kFew) {
+      few_[count_] = base;
+    } else {
+      more_.push_back(base);
+    }
+    ++count_;
+  }
+  BaseNames names() const { return BaseNames(count_ <= kFew ? few_ : more_.data(), count_); }
+
+ private:
+  static constexpr std::size_t kFew = 8;
+  std::string_view few_[kFew];
+  std::vector<std::string_view> more_;
+  std::size_t count_ = 0;
+};
+
+// What a head read without an observer holds of its bases.
+struct NoBases {};
 
 // Reads a class head, as ClassDoc::parseHeader describes, and hands its
 // name to |onName| and each public base name, in order, to |onBase|; then
@@ -96,7 +120,7 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
   const HeadWords words = findHeadWords(text);
   const std::string_view name = text.substr(words.nameBegin, words.nameEnd - words.nameBegin);
   onName(name);
-  std::vector<std::string_view> bases;  // for the observer alone
+  std::conditional_t<kObserved, HeadBases, NoBases> bases;  // for the observer alone
   for (std::size_t position = words.nameEnd; position < text.size();) {
     std::size_t keyword = text.find("public", position);
     if (keyword == std::string_view::npos) break;
@@ -105,10 +129,10 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
     std::string_view base = text.substr(baseBegin, position - baseBegin);
     if (!base.empty() && base.back() == ',') base.remove_suffix(1);
     onBase(base);
-    if constexpr (kObserved) bases.push_back(base);
+    if constexpr (kObserved) bases.add(base);
   }
   if constexpr (kObserved)
-    reader.observer()->onHead({firstLine, nested, text, words, name, std::move(bases)});
+    reader.observer()->onHead({firstLine, nested, text, words, name, bases.names()});
 }
 
 template <bool kObserved>
@@ -227,15 +251,87 @@ void readBody(ClassDoc* doc, LineReader& reader) {
   }
 }
 
+// readPlainItem for a body whose lines are told: |*holdsClose| tells
+// whether the comment's lines hold a "*/", which closes the comment to a
+// compiler, and |*closing| is where the closing line's "*/" stands.
+inline bool readWatchedItem(const char* lines, const char* end, PlainItem* item, bool* holdsClose,
+                            const char** closing) {
+  const char *closingBegin, *closingEnd;
+  *holdsClose = false;
+  if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
+    return false;
+  const char* first = skipIndentation(closingEnd + 1, end);
+  if (first == end || *first == '\n' ||
+      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
+    return false;
+  const char* lineFeed = lineFeedAfter(first, end);
+  if (lineFeed == nullptr) return false;
+  const char* last = lineFeed;
+  while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+  item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
+  item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
+  item->next = lineFeed + 1;
+  // The closing line's "*/", seldom followed by a blank, mostly indented.
+  while (isLineSpace(closingEnd[-1])) --closingEnd;
+  *closing = closingEnd - 2;
+  return true;
+}
+
+// The plain lines of the bodies being passed over, |*open| of them, read as
+// readOutlineBody<true> reads them, each told to the reader's observer as
+// that loop tells it: a documented member at once.
+void watchPlainOutlineBody(LineReader& reader, std::size_t* open) {
+  const char* line = reader.nextWatchedLineStart();
+  if (line == nullptr) return;
+  const char* const end = reader.textEnd();
+  while (line < end) {
+    const char* first = skipIndentation(line, end);
+    if (first == end) break;
+    const char* lineFeed;
+    if (*first == '\n') {
+      reader.tell(std::string_view(first, 0), LineRole::Body);
+      line = first + 1;
+      continue;
+    }
+    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+      reader.tell(std::string_view(first, 2), LineRole::Close);
+      line = lineFeed + 1;
+      if (--*open == 0) break;
+      continue;
+    }
+    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
+      PlainItem item;
+      bool holdsClose;
+      const char* closing;
+      if (!readWatchedItem(lineFeed + 1, end, &item, &holdsClose, &closing)) break;
+      reader.tellMember(std::string_view(first, 3), item.comment, holdsClose,
+                        std::string_view(closing, 2), item.declaration);
+      line = item.next;
+      continue;
+    }
+    lineFeed = lineFeedAfter(first, end);
+    if (lineFeed == nullptr) break;
+    const char* last = lineFeed;
+    while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+    const std::string_view trimmed(first, static_cast<std::size_t>(last - first));
+    reader.tell(trimmed,
+                *first == 'p' && isAccessLabel(trimmed) ? LineRole::Label : LineRole::Body);
+    line = lineFeed + 1;
+  }
+  reader.resumeAt(line);
+}
+
 // The body that ClassDoc::parseOutline reads past.
 template <bool kObserved>
 void readOutlineBody(LineReader& reader) {
   std::size_t open = 1;  // this class and the nested ones being read
   while (open > 0 && !reader.atEnd()) {
-    if constexpr (!kObserved) {
+    if constexpr (kObserved) {
+      watchPlainOutlineBody(reader, &open);
+    } else {
       passPlainOutlineBody(reader, &open);
-      if (open == 0) break;
     }
+    if (open == 0) break;
     // With an observer, labels are looked for, to be told as such.
     const std::string_view line = kObserved ? reader.readLineStartingWith("}/p", LineRole::Body)
                                             : reader.readLineStartingWith("}/");

@@ -1,6 +1,7 @@
 #include "scan/findings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -26,16 +27,26 @@ bool looksLikeMacro(std::string_view word) {
 
 // isName (scan/class_head.h), told at once for most names: an ASCII
 // identifier with a capital letter in it is no keyword.
+// What each byte is to isNameAtOnce: 0 none of the below, 1 a lower-case
+// letter, a digit or "_", 3 a capital letter.
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 'a'; c <= 'z'; ++c) bytes[static_cast<std::size_t>(c)] = 1;
+  for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = 1;
+  bytes['_'] = 1;
+  for (int c = 'A'; c <= 'Z'; ++c) bytes[static_cast<std::size_t>(c)] = 3;
+  return bytes;
+}();
+
 bool isNameAtOnce(std::string_view word) {
   if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return isName(word);
-  bool capital = false;
+  unsigned seen = 0;  // the or of the kinds of its bytes
   for (char c : word) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (!upper && !(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != '_')
-      return isName(word);
-    capital = capital || upper;
+    const unsigned kind = kNameBytes[static_cast<unsigned char>(c)];
+    if (kind == 0) return isName(word);
+    seen |= kind;
   }
-  return capital || isName(word);
+  return seen == 3 || isName(word);
 }
 
 inline bool startsWith(std::string_view text, std::string_view prefix) {
@@ -160,6 +171,14 @@ bool isAccessWord(std::string_view word) {
     default:
       return false;
   }
+}
+
+// Whether a member's declaration line may be one that checkDeclaration
+// flags or follows: most start with a lower-case word that none of those
+// starts with.
+inline bool mayLoseDeclaration(std::string_view line) {
+  return line.empty() || line[0] < 'a' || line[0] > 'z' || line[0] == 's' || line[0] == 'u' ||
+         line[0] == 't' || line[0] == 'p';
 }
 
 // "}" and ";" with blanks between them or text after them.
@@ -290,10 +309,28 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
         checkDeclaration(number, line);
         if (open_.empty()) counting_ = false;
         return;
+      case LineRole::Body:
+        // Only a body line that starts so can be flagged (judgeLine), but
+        // for a byte-order mark on the first.
+        if (!line.empty() && (line[0] == '/' || line[0] == '}' || line[0] == 'p' ||
+                              line[0] == 's' || line[0] == 'Q' || number == 1))
+          break;
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        if (open_.empty()) counting_ = false;
+        return;
+      case LineRole::Close:
+        // "};" alone, which is no documentation in another form.
+        depthBeforeLine_ = braces_.depth();
+        if (counting_) braces_.countLine(line);
+        if (!open_.empty()) closeBody(number);
+        if (!ended_.empty()) endEndedClasses(number);
+        if (open_.empty() && ended_.empty()) counting_ = false;
+        return;
       case LineRole::Label:
         // One of the three labels, which is no documentation in another form.
         depthBeforeLine_ = braces_.depth();
-        if (counting_) braces_.countLine(line);
+        if (counting_) braces_.countPlainLine();
         if (open_.empty()) {
           counting_ = false;
         } else {
@@ -337,6 +374,53 @@ void FindingsObserver::onLines(std::size_t first, std::size_t count, std::string
     onLine(number++, trimLine(lines.substr(0, lineFeed)), role);
     lines.remove_prefix(lineFeed + 1);
   }
+}
+
+// Comment lines without a "*/" need no more than the look for a star, as
+// in onLines, while no nested struct's head waits on a "/" and the braces
+// count no comment.
+void FindingsObserver::onComment(const CommentReading& comment) {
+  if (comment.count > 0) {
+    if (comment.holdsClose || nestedStruct_.line != 0 || (counting_ && !braces_.inBlockComment())) {
+      onLines(comment.line, comment.count, comment.lines, LineRole::CommentText);
+    } else if (!starReported_) {
+      noteFirstStar(comment);
+    }
+  }
+  onLine(comment.closingLine(), comment.closing, LineRole::CommentClose);
+}
+
+// The first of a quiet comment's lines that starts with "*", if any: mostly
+// its first line.
+void FindingsObserver::noteFirstStar(const CommentReading& comment) {
+  const char* first =
+      skipIndentation(comment.lines.data(), comment.lines.data() + comment.lines.size());
+  const std::size_t star =
+      *first == '*' ? comment.line : firstStarLine(comment.line, comment.lines);
+  if (star != 0) noteStarLine(star);
+}
+
+// While nothing waits for the braces, what onLine and onComment do with
+// each of the member's lines, at once.
+void FindingsObserver::onMember(const MemberReading& member) {
+  if (nestedStruct_.line != 0 || !ended_.empty() || open_.empty()) {
+    ReadObserver::onMember(member);
+    return;
+  }
+  const CommentReading& comment = member.comment;
+  openComment(member.line, member.opening);
+  if (comment.count > 0) {
+    if (comment.holdsClose || (counting_ && !braces_.inBlockComment())) {
+      onLines(comment.line, comment.count, comment.lines, LineRole::CommentText);
+    } else if (!starReported_) {
+      noteFirstStar(comment);
+    }
+  }
+  if (counting_) braces_.countLine(comment.closing);
+  depthBeforeLine_ = braces_.depth();
+  if (counting_) braces_.countLine(member.declaration);
+  if (mayLoseDeclaration(member.declaration))
+    checkDeclaration(comment.closingLine() + 1, member.declaration);
 }
 
 // The length of the whole lines at the start of |lines|, the first
@@ -653,11 +737,7 @@ void FindingsObserver::checkNestedLabel(std::size_t number) {
 
 // The line after a member's comment, which the run takes as its declaration.
 void FindingsObserver::checkDeclaration(std::size_t number, std::string_view line) {
-  // Most declarations start with a lower-case word that none of the
-  // shapes below starts with.
-  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' &&
-      (line[0] != 's' && line[0] != 'u' && line[0] != 't' && line[0] != 'p'))
-    return;
+  if (!mayLoseDeclaration(line)) return;
   if (open_.empty() || !open_.back().watched) return;
   if (startsWith(line, "struct ") || startsWith(line, "union ")) {
     const bool isStruct = line[0] == 's';

@@ -112,6 +112,9 @@ class FindingsObserver final : public ReadObserver {
   /// those that need no look of their own at little cost.
   void onLines(std::size_t first, std::size_t count, std::string_view lines,
                LineRole role) override;
+  /// Judge a comment's or a member's lines as onLine and onLines would.
+  void onComment(const CommentReading& comment) override;
+  void onMember(const MemberReading& member) override;
   void onHead(const HeadReading& head) override;
   void onEnd(std::size_t lastLine) override;
 
@@ -158,6 +161,7 @@ class FindingsObserver final : public ReadObserver {
 
   void judgeLine(std::size_t number, std::string_view line, LineRole role);
   void openComment(std::size_t number, std::string_view line);
+  void noteFirstStar(const CommentReading& comment);
   std::size_t passQuietLines(std::size_t first, std::string_view lines, LineRole role);
   std::size_t quietInComment(std::string_view text) const;
   std::size_t quietCommentLines(std::size_t first, std::string_view lines);

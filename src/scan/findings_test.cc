@@ -371,8 +371,8 @@ TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
   EXPECT_EQ(observer.takeFindings().headLines, (std::vector<std::size_t>{3, 17, 23}));
 }
 
-// Hands every line to a FindingsObserver one by one, as the runs a reader
-// tells are split by default.
+// Hands every line to a FindingsObserver one by one, as the runs, comments
+// and members a reader tells at once are split by default.
 class OneByOne : public ReadObserver {
  public:
   explicit OneByOne(FindingsObserver* inner) : inner_(inner) {}
@@ -409,6 +409,11 @@ TEST(FindingsTest, RunsOfLinesAreJudgedAsTheirLinesOneByOne) {
       "/**\n*/\nclass A {\npublic:\n/**\n*/\nstruct S\n{ int a;\nint b; };\nsignals:\n"
       "Q_SIGNALS:\n} ;\nx;\n};\n",
       "/**\nopen\n * star\n",
+      // Members after a class ended early, and after a nested struct's head
+      // that waits for its "{".
+      "/**\n*/\nclass A {\n/**\n*/\nclass N {\nenum E {\n};\n/**\n * m */\n*/\nint m;\n/**\n"
+      "  * n\n*/\nint n;\n};\n};\n"
+      "/**\n*/\nclass B {\n/**\n*/\nstruct S\n/**\n * s/t\n*/\nint y;\n{ int a;\n};\n};\n",
   };
   for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"})
     texts.push_back(testing::readFile(testing::sourcePath(std::string("examples/") + name)));

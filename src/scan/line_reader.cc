@@ -59,6 +59,17 @@ void ReadObserver::onLines(std::size_t first, std::size_t count, std::string_vie
   }
 }
 
+void ReadObserver::onComment(const CommentReading& comment) {
+  if (comment.count > 0) onLines(comment.line, comment.count, comment.lines, LineRole::CommentText);
+  onLine(comment.closingLine(), comment.closing, LineRole::CommentClose);
+}
+
+void ReadObserver::onMember(const MemberReading& member) {
+  onLine(member.line, member.opening, LineRole::CommentOpen);
+  onComment(member.comment);
+  onLine(member.comment.closingLine() + 1, member.declaration, LineRole::Member);
+}
+
 LineReader::LineReader(std::string* text) : LineReader(text, nullptr) {}
 
 LineReader::LineReader(std::string* text, ReadObserver* observer)
@@ -81,6 +92,41 @@ void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
   const std::size_t count = countLineFeeds(lines);
   observer_->onLines(linesTold_ + 1, count, lines, role);
   linesTold_ += count;
+}
+
+namespace {
+
+// How many lines |lines| holds, each ending with its line feed. A comment
+// has few: up to a few, a search for each line feed costs less than the
+// count over all its bytes.
+std::size_t countWholeLines(std::string_view lines) {
+  const char* at = lines.data();
+  const char* const end = at + lines.size();
+  for (std::size_t count = 0; count < 8; ++count) {
+    if (at == end) return count;
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))) + 1;
+  }
+  return 8 + countLineFeeds(std::string_view(at, static_cast<std::size_t>(end - at)));
+}
+
+}  // namespace
+
+void LineReader::tellMember(std::string_view opening, std::string_view comment,
+                            bool commentHoldsClose, std::string_view closing,
+                            std::string_view declaration) {
+  const std::size_t count = countWholeLines(comment);
+  observer_->onMember({linesTold_ + 1,
+                       opening,
+                       {linesTold_ + 2, comment, count, commentHoldsClose, closing},
+                       declaration});
+  linesTold_ += count + 3;
+}
+
+void LineReader::tellComment(std::size_t begin, std::size_t end, bool holdsClose) {
+  const std::string_view lines(text_ + begin, end - begin);
+  const std::size_t count = countWholeLines(lines);
+  observer_->onComment({linesTold_ + 1, lines, count, holdsClose, lastLine_});
+  linesTold_ += count + 1;
 }
 
 // Inline, for the comment block reads most lines of a header's details
@@ -154,9 +200,10 @@ void LineReader::skipCommentBlock() {
   if (lineByLine_ || pushedBack_ || atEnd_ || !passClosingLine()) readPastCommentBlock();
 }
 
-bool LineReader::passClosingLine() {
+bool LineReader::passClosingLine(bool* passedClose) {
   const char *lineBegin, *lineEnd;
-  if (!findClosingLine(text_ + position_, text_ + size_, &lineBegin, &lineEnd)) return false;
+  if (!findClosingLine(text_ + position_, text_ + size_, &lineBegin, &lineEnd, passedClose))
+    return false;
   lineStart_ = static_cast<std::size_t>(lineBegin - text_);
   lastLine_ = std::string_view(skipIndentation(lineBegin, lineEnd), 2);  // the token alone
   atEnd_ = lineEnd == text_ + size_;
@@ -166,9 +213,9 @@ bool LineReader::passClosingLine() {
 
 bool LineReader::readPastCommentBlock() {
   const std::size_t first = position_;
-  if (observer_ && !holdsZero_ && !pushedBack_ && !atEnd_ && passClosingLine()) {
-    tellRun(first, lineStart_, LineRole::CommentText);
-    tellObserver(lastLine_, LineRole::CommentClose);
+  bool holdsClose = false;
+  if (observer_ && !holdsZero_ && !pushedBack_ && !atEnd_ && passClosingLine(&holdsClose)) {
+    tellComment(first, lineStart_, holdsClose);
     return true;
   }
   while (!atEnd_) {

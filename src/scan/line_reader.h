@@ -109,9 +109,10 @@ inline bool isTokenLine(const char* first, const char* end, std::string_view tok
 /// It looks for the "/" of each "*/": comment lines often start with "*",
 /// seldom hold "/", so most are never looked at one by one; and closing
 /// lines are mostly indented with spaces. A "/" at |begin| has no "*" of
-/// the comment before it.
+/// the comment before it. Where |passedClose| is given, it is set when a
+/// "*/" that is no line of its own stands before the closing line.
 inline bool findClosingLine(const char* begin, const char* end, const char** lineBegin,
-                            const char** lineEnd) {
+                            const char** lineEnd, bool* passedClose = nullptr) {
   for (const char* slash = begin + 1; slash < end; ++slash) {
     slash =
         static_cast<const char*>(std::memchr(slash, '/', static_cast<std::size_t>(end - slash)));
@@ -119,10 +120,16 @@ inline bool findClosingLine(const char* begin, const char* end, const char** lin
     if (slash[-1] != '*') continue;
     const char* after = slash + 1;
     while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
-    if (after < end && *after != '\n') continue;
+    if (after < end && *after != '\n') {
+      if (passedClose != nullptr) *passedClose = true;
+      continue;
+    }
     const char* before = skipFourSpacesBack(begin, slash - 1);
     while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
-    if (before > begin && before[-1] != '\n') continue;
+    if (before > begin && before[-1] != '\n') {
+      if (passedClose != nullptr) *passedClose = true;
+      continue;
+    }
     *lineBegin = before;
     *lineEnd = after;
     return true;
@@ -209,6 +216,22 @@ class LineReader {
   /// or textEnd(), as if every line before it had been read.
   void resumeAt(const char* line) { position_ = static_cast<std::size_t>(line - text_); }
 
+  /// As nextLineStart, for a caller that tells the reader's observer each
+  /// line it takes (tell, tellMember): null only where zero bytes cut
+  /// lines, a line is put back or the end was met.
+  const char* nextWatchedLineStart() const {
+    return holdsZero_ || pushedBack_ || atEnd_ ? nullptr : text_ + position_;
+  }
+
+  /// Tells the observer, as the next lines, a documented member taken from
+  /// the text (ReadObserver::onMember): its opening line |opening|, the
+  /// lines |comment| after it, each with its line feed, whether they hold a
+  /// "*/" (|commentHoldsClose|), the closing line |closing| and the
+  /// declaration line |declaration|, each trimmed.
+  /// REQUIRES: an observer; the lines are whole and hold no zero byte.
+  void tellMember(std::string_view opening, std::string_view comment, bool commentHoldsClose,
+                  std::string_view closing, std::string_view declaration);
+
   /// Reads past a documentation comment as readCommentBlock does, leaving
   /// the text as it is.
   /// REQUIRES: the last line read, not put back, is the opening line.
@@ -252,14 +275,18 @@ class LineReader {
   std::string_view gatherCommentBlock();
 
   // skipCommentBlock by reading each line, telling the observer if there is
-  // one; with one, the lines before a closing line found at once are told
-  // as a run. Returns whether the closing line was read.
+  // one; with one, a closing line found at once is told with the lines
+  // before it (tellComment). Returns whether the closing line was read.
   bool readPastCommentBlock();
 
   // Moves past the closing line of the comment being read, found without
   // reading the lines before it, as if it had been read; false, moving
-  // nowhere, when the text holds none.
-  bool passClosingLine();
+  // nowhere, when the text holds none. |passedClose| as for findClosingLine.
+  bool passClosingLine(bool* passedClose = nullptr);
+
+  // Tells the observer the comment lines in [begin, end) of the text and the
+  // closing line read after them at once (ReadObserver::onComment).
+  void tellComment(std::size_t begin, std::size_t end, bool holdsClose);
 
   char* text_;
   std::size_t size_;

@@ -30,14 +30,52 @@ enum class LineRole {
   Body,          ///< any other line of a body: passed over
 };
 
+/// The public base names of a head as read, in order: a view of names the
+/// reader holds while it tells the head.
+class BaseNames {
+ public:
+  BaseNames(const std::string_view* names, std::size_t count) : names_(names), count_(count) {}
+  const std::string_view* begin() const { return names_; }
+  const std::string_view* end() const { return names_ + count_; }
+  std::size_t size() const { return count_; }
+
+ private:
+  const std::string_view* names_;
+  std::size_t count_;
+};
+
 /// A class head as read, after its lines.
 struct HeadReading {
-  std::size_t line;       ///< the number of its first line
-  bool nested;            ///< a documented class inside a body, rather than at file level
-  std::string_view text;  ///< its lines joined, each followed by a blank, cut before "{"
+  std::size_t line;  ///< the number of its first line
+  bool nested;       ///< a documented class inside a body, rather than at file level
+  /// Its lines joined, each followed by a blank, cut before "{"; or its
+  /// first line alone, where the next line starts with "{".
+  std::string_view text;
   HeadWords words;        ///< where its name lies in |text|
   std::string_view name;  ///< the name taken
-  std::vector<std::string_view> baseNames;  ///< the public base names taken, in order
+  BaseNames baseNames;    ///< the public base names taken
+};
+
+/// The lines of a documentation comment after its opening line, read from
+/// the text at once: its text lines and its closing line.
+struct CommentReading {
+  std::size_t line;          ///< the number of the line after the opening line
+  std::string_view lines;    ///< the text lines, as a run's lines (ReadObserver::onLines)
+  std::size_t count;         ///< how many, possibly none
+  bool holdsClose;           ///< whether they hold a "*/" (not at their first byte)
+  std::string_view closing;  ///< the closing line "*/" after them, trimmed
+
+  /// The number of the closing line.
+  std::size_t closingLine() const { return line + count; }
+};
+
+/// A documented member of a class body, read from the text at once: its
+/// opening line, its comment and its declaration line.
+struct MemberReading {
+  std::size_t line;              ///< the number of its "/**" line
+  std::string_view opening;      ///< that line, trimmed
+  CommentReading comment;        ///< the lines after it, up to the closing line
+  std::string_view declaration;  ///< the line after that, trimmed
 };
 
 /// Told what a read does, in the order it does it. Line numbers count from 1;
@@ -62,6 +100,17 @@ class ReadObserver {
   /// feed, and |count| is at least 1. By default each line goes to onLine in
   /// turn.
   virtual void onLines(std::size_t first, std::size_t count, std::string_view lines, LineRole role);
+
+  /// The lines of a comment after its opening line, which a reader passed
+  /// over at once: its text lines, CommentText, and its closing line,
+  /// CommentClose. By default the text lines go to onLines as a run (if
+  /// there are any) and the closing line to onLine.
+  virtual void onComment(const CommentReading& comment);
+
+  /// A documented member whose lines a reader passed over at once: its
+  /// opening line CommentOpen, its comment (as onComment) and its
+  /// declaration line Member. By default they go to onLine and onComment.
+  virtual void onMember(const MemberReading& member);
 
   /// A class head, told after its lines. Its body follows, up to the Close
   /// line that ends it or the end of the input.
