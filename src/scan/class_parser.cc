@@ -251,32 +251,6 @@ void readBody(ClassDoc* doc, LineReader& reader) {
   }
 }
 
-// readPlainItem for a body whose lines are told: |*holdsClose| tells
-// whether the comment's lines hold a "*/", which closes the comment to a
-// compiler, and |*closing| is where the closing line's "*/" stands.
-inline bool readWatchedItem(const char* lines, const char* end, PlainItem* item, bool* holdsClose,
-                            const char** closing) {
-  const char *closingBegin, *closingEnd;
-  *holdsClose = false;
-  if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
-    return false;
-  const char* first = skipIndentation(closingEnd + 1, end);
-  if (first == end || *first == '\n' ||
-      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
-    return false;
-  const char* lineFeed = lineFeedAfter(first, end);
-  if (lineFeed == nullptr) return false;
-  const char* last = lineFeed;
-  while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
-  item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
-  item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
-  item->next = lineFeed + 1;
-  // The closing line's "*/", seldom followed by a blank, mostly indented.
-  while (isLineSpace(closingEnd[-1])) --closingEnd;
-  *closing = closingEnd - 2;
-  return true;
-}
-
 // The plain lines of the bodies being passed over, |*open| of them, read as
 // readOutlineBody<true> reads them, each told to the reader's observer as
 // that loop tells it: a documented member at once.
@@ -303,7 +277,7 @@ void watchPlainOutlineBody(LineReader& reader, std::size_t* open) {
       PlainItem item;
       bool holdsClose;
       const char* closing;
-      if (!readWatchedItem(lineFeed + 1, end, &item, &holdsClose, &closing)) break;
+      if (!readPlainItem(lineFeed + 1, end, &item, &holdsClose, &closing)) break;
       reader.tellMember(std::string_view(first, 3), item.comment, holdsClose,
                         std::string_view(closing, 2), item.declaration);
       line = item.next;

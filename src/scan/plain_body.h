@@ -46,10 +46,16 @@ struct PlainItem {
 };
 
 /// Reads the documented item whose comment lines start at |lines| as
-/// readCommentBlock and readLine would; false if it is not plain.
-inline bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
+/// readCommentBlock and readLine would; false if it is not plain. For a body
+/// whose lines are told, |holdsClose| (if not null) tells whether the
+/// comment's lines hold a "*/", which closes the comment to a compiler, and
+/// |closing| (if not null) where the closing line's "*/" stands.
+inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
+                          bool* holdsClose = nullptr, const char** closing = nullptr) {
   const char *closingBegin, *closingEnd;
-  if (!findClosingLine(lines, end, &closingBegin, &closingEnd) || closingEnd == end) return false;
+  if (holdsClose != nullptr) *holdsClose = false;
+  if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
+    return false;
   const char* first = skipIndentation(closingEnd + 1, end);
   if (first == end || *first == '\n' ||
       startsNestedClass({first, static_cast<std::size_t>(end - first)}))
@@ -61,6 +67,11 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item) {
   item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
   item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
   item->next = lineFeed + 1;
+  if (closing != nullptr) {
+    // The closing line's "*/", seldom followed by a blank, mostly indented.
+    while (isLineSpace(closingEnd[-1])) --closingEnd;
+    *closing = closingEnd - 2;
+  }
   return true;
 }
 
