@@ -1,6 +1,7 @@
 #include "scan/doc_item.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <new>
@@ -9,6 +10,26 @@
 #include "scan/header_encoding.h"
 
 namespace kalipto {
+
+void* MemberArena::allocate(std::size_t size) {
+  constexpr std::size_t kAlignment = alignof(std::max_align_t);
+  constexpr std::size_t kBlockSize = std::size_t{16} << 10;  // the stores of most headers
+  size = (size + kAlignment - 1) / kAlignment * kAlignment;
+  if (blocks_.empty() || blocks_.back().capacity - used_ < size) {
+    const std::size_t capacity = std::max(size, kBlockSize);
+    // new[] gives room aligned for any object of its size.
+    blocks_.push_back({std::unique_ptr<unsigned char[]>(new unsigned char[capacity]), capacity});
+    used_ = 0;
+  }
+  void* room = blocks_.back().bytes.get() + used_;
+  used_ += size;
+  return room;
+}
+
+void MemberArena::reset() {
+  if (blocks_.size() > 1) blocks_.resize(1);
+  used_ = 0;
+}
 
 // Decoding writes each such character as kReferenceMark, "#", its code point
 // in decimal and ";".
@@ -59,8 +80,14 @@ struct MemberList::Store {
   }
 
   // A store whose items are left unset until they are appended, rather
-  // than zeroed first, as a store made by value would be.
-  static std::unique_ptr<Store> make() { return std::unique_ptr<Store>(new Store); }
+  // than zeroed first, as a store made by value would be; in |arena| if
+  // given, else on the heap.
+  static Store* make(MemberArena* arena) {
+    if (arena == nullptr) return new Store;
+    Store* store = new (arena->allocate(sizeof(Store))) Store;
+    store->arena = arena;
+    return store;
+  }
 
   bool placeOf(std::string_view view, std::uint32_t* offset) const;
   // The slot of a new item: most go in the block at hand.
@@ -73,7 +100,8 @@ struct MemberList::Store {
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
-  const char* base = nullptr;  // the text the compact members view
+  MemberArena* arena = nullptr;  // that holds the store's room, if any
+  const char* base = nullptr;    // the text the compact members view
   std::size_t baseSize = 0;
   std::size_t size = 0;
   Item first[kFirstBlock];
@@ -150,6 +178,21 @@ MemberList::Iterator& MemberList::Iterator::operator++() {
   return *this;
 }
 
+void MemberList::StoreDeleter::operator()(Store* store) const {
+  if (store->arena == nullptr) {
+    delete store;
+  } else {
+    store->~Store();
+  }
+}
+
+MemberList::Store& MemberList::store() {
+  if (!store_) store_.reset(Store::make(nullptr));
+  return *store_;
+}
+
+void MemberList::allocateFrom(MemberArena* arena) { store_.reset(Store::make(arena)); }
+
 MemberList::MemberList() = default;
 MemberList::~MemberList() = default;
 MemberList::MemberList(MemberList&& other) noexcept { swap(other); }
@@ -213,8 +256,7 @@ void MemberList::noteDecodedReferences() {
 
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
-  if (!store_) store_ = Store::make();
-  Store& store = *store_;
+  Store& store = this->store();
   if (store.base == nullptr) {
     store.base = text.data();
     store.baseSize = text.size();
@@ -235,10 +277,11 @@ void MemberList::addMember(Access level, std::string_view comment, std::string_v
 }
 
 ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  if (!store_) store_ = Store::make();
+  Store& store = this->store();
   ClassDoc* added = nested.get();
-  store_->nested.push_back(std::move(nested));
-  store_->appendIndexed(Store::kNested, added->access, store_->nested.size() - 1);
+  if (store.arena != nullptr && added->members.empty()) added->members.allocateFrom(store.arena);
+  store.nested.push_back(std::move(nested));
+  store.appendIndexed(Store::kNested, added->access, store.nested.size() - 1);
   return added;
 }
 

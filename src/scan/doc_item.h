@@ -33,6 +33,33 @@ namespace kalipto {
 
 class ClassDoc;
 
+/// Room for the member lists of the classes of one header, taken in order
+/// and given back all at once. Whoever holds a header's details owns the
+/// arena; the lists that took room from it must have let go of their
+/// entries (ClassDoc::dropDetails, or their destruction) before it is reset
+/// or destroyed.
+class MemberArena {
+ public:
+  MemberArena() = default;
+  MemberArena(const MemberArena&) = delete;
+  MemberArena& operator=(const MemberArena&) = delete;
+  MemberArena(MemberArena&&) = default;
+  MemberArena& operator=(MemberArena&&) = default;
+
+  /// Room for |size| bytes, aligned for any object.
+  void* allocate(std::size_t size);
+  /// Makes all the room free again, keeping the first block for what comes.
+  void reset();
+
+ private:
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t capacity;
+  };
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;  // of the last block
+};
+
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
 
@@ -151,6 +178,11 @@ class MemberList {
         &visit);
   }
 
+  /// Makes the list take the room for its entries from |arena|, which must
+  /// outlive them, rather than from the heap; the nested classes added to
+  /// it do the same. REQUIRES: the list is empty.
+  void allocateFrom(MemberArena* arena);
+
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
   /// same for every member of the list.
@@ -168,8 +200,14 @@ class MemberList {
   void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
 
  private:
-  struct Store;                   // the entries, packed; none while the list is empty
-  std::unique_ptr<Store> store_;  // made by the first entry
+  struct Store;  // the entries, packed; none while the list is empty
+  // Destroys a store, and frees its room unless an arena holds that.
+  struct StoreDeleter {
+    void operator()(Store* store) const;
+  };
+  std::unique_ptr<Store, StoreDeleter> store_;  // made by the first entry, or allocateFrom
+
+  Store& store();  // made on the first need
 
   // One call for a whole walk rather than calls for every entry: the page
   // writer walks every list once for each access level it holds.

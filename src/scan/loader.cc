@@ -59,14 +59,15 @@ bool restoreSettledDetails(std::string* text, bool holdsZero,
 
 // restoreDetails for a text that needs no settling: the details are read
 // straight into the outlines, whose heads are checked on the way.
-bool restoreDetailsInPlace(std::string* text, bool holdsZero,
-                           const std::vector<ClassDoc*>& classes) {
+bool restoreDetailsInPlace(std::string* text, bool holdsZero, const std::vector<ClassDoc*>& classes,
+                           MemberArena* arena) {
   LineReader reader(text, nullptr, holdsZero);
   std::size_t next = 0;
   while (!reader.atEnd()) {
     if (reader.readLineStartingWith("/") != "/**") continue;
     if (next == classes.size()) return false;
     ClassDoc& doc = *classes[next++];
+    if (arena != nullptr && doc.members.empty()) doc.members.allocateFrom(arena);
     doc.comment = reader.readCommentBlock();
     if (!doc.parseDetails(reader)) return false;
   }
@@ -76,11 +77,11 @@ bool restoreDetailsInPlace(std::string* text, bool holdsZero,
 }  // namespace
 
 bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
-                    const ByteSurvey* surveyed) {
+                    const ByteSurvey* surveyed, MemberArena* arena) {
   const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(*text);
   const bool restored = decodeHeaderText(text, bytes)
                             ? restoreSettledDetails(text, bytes.zeroBytes, classes)
-                            : restoreDetailsInPlace(text, bytes.zeroBytes, classes);
+                            : restoreDetailsInPlace(text, bytes.zeroBytes, classes, arena);
   if (!restored)
     for (ClassDoc* doc : classes) doc->dropDetails();
   return restored;
