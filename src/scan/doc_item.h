@@ -32,6 +32,7 @@
 namespace kalipto {
 
 class ClassDoc;
+struct OpenClass;  // a class whose body is being read (scan/plain_body.h)
 
 /// Room for the member lists of the classes of one header, taken in order
 /// and given back all at once. Whoever holds a header's details owns the
@@ -260,8 +261,10 @@ class ClassDoc : public DocItem {
 
   /// Reads the class head and body, nested documented classes included, up
   /// to the line "};" that ends it or the end of the input. The next line
-  /// of |reader| is the first of the head.
-  void parse(LineReader& reader);
+  /// of |reader| is the first of the head. |open|, if given, is room for
+  /// the classes open while the body is read, to be used again by the next
+  /// class read: a header's classes need not each make room of their own.
+  void parse(LineReader& reader, std::vector<OpenClass>* open = nullptr);
 
   /// Reads the class as parse does, but keeps only what its head gives: its
   /// members are passed over and none is made.
@@ -275,8 +278,8 @@ class ClassDoc : public DocItem {
   /// Reads the class as parse does into this record, an outline that holds
   /// its name and base names but no details. Returns false, reading no
   /// further than the head, when the head gives another name or other base
-  /// names.
-  bool parseDetails(LineReader& reader);
+  /// names. |open| is as for parse.
+  bool parseDetails(LineReader& reader, std::vector<OpenClass>* open = nullptr);
 
   /// Lets go of the comment and the members, leaving the outline.
   void dropDetails();
@@ -293,7 +296,7 @@ class ClassDoc : public DocItem {
 
  private:
   // Reads the body after the head, up to and including the "};" that ends it.
-  void parseBody(LineReader& reader);
+  void parseBody(LineReader& reader, std::vector<OpenClass>* open);
 };
 
 template <typename Line>
