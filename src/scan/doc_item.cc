@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <new>
 #include <utility>
@@ -90,6 +89,9 @@ struct MemberList::Store {
   }
 
   bool placeOf(std::string_view view, std::uint32_t* offset) const;
+  void setText(std::string_view text);
+  // A member whose views the items cannot hold.
+  void appendWhole(Access level, std::string_view comment, std::string_view declaration);
   // The slot of a new item: most go in the block at hand.
   Item& append() {
     if (next == limit) addBlock();
@@ -102,7 +104,7 @@ struct MemberList::Store {
 
   MemberArena* arena = nullptr;  // that holds the store's room, if any
   const char* base = nullptr;    // the text the compact members view
-  std::size_t baseSize = 0;
+  std::size_t reach = 0;         // how far into it they can lie
   std::size_t size = 0;
   Item first[kFirstBlock];
   std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
@@ -112,21 +114,30 @@ struct MemberList::Store {
   std::vector<MemberDoc> whole;
 };
 
-// std::less orders any two pointers, so a view outside the text is told
-// apart without comparing pointers into different objects.
+// Distances are taken between the pointers as integers, unsigned: a view
+// before the text comes out as far past it, and no pointers into different
+// objects are compared.
 bool MemberList::Store::placeOf(std::string_view view, std::uint32_t* offset) const {
+  const std::uintptr_t at =
+      reinterpret_cast<std::uintptr_t>(view.data()) - reinterpret_cast<std::uintptr_t>(base);
   if (view.empty()) {
     *offset = 0;
     return true;
   }
-  const std::less<const char*> before;
-  if (base == nullptr || before(view.data(), base) ||
-      before(base + baseSize, view.data() + view.size()))
-    return false;
-  const std::size_t at = static_cast<std::size_t>(view.data() - base);
-  if (at > std::numeric_limits<std::uint32_t>::max() - view.size()) return false;
+  if (at > reach || view.size() > reach - at) return false;
   *offset = static_cast<std::uint32_t>(at);
   return true;
+}
+
+void MemberList::Store::setText(std::string_view text) {
+  base = text.data();
+  reach = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max());
+}
+
+void MemberList::Store::appendWhole(Access level, std::string_view comment,
+                                    std::string_view declaration) {
+  whole.emplace_back(level, comment, declaration);
+  appendIndexed(kWhole, level, whole.size() - 1);
 }
 
 void MemberList::Store::addBlock() {
@@ -257,10 +268,7 @@ void MemberList::noteDecodedReferences() {
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
   Store& store = this->store();
-  if (store.base == nullptr) {
-    store.base = text.data();
-    store.baseSize = text.size();
-  }
+  if (store.base == nullptr) store.setText(text);
   std::uint32_t commentAt, declarationAt;
   if (store.placeOf(comment, &commentAt) && store.placeOf(declaration, &declarationAt) &&
       declaration.size() <= Store::kLargestDeclaration) {
@@ -272,8 +280,7 @@ void MemberList::addMember(Access level, std::string_view comment, std::string_v
                Store::kCompact << 2 | static_cast<std::uint32_t>(level);
     return;
   }
-  store.whole.emplace_back(level, comment, declaration);
-  store.appendIndexed(Store::kWhole, level, store.whole.size() - 1);
+  store.appendWhole(level, comment, declaration);
 }
 
 ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
