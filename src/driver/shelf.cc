@@ -18,22 +18,40 @@ namespace {
 // with those bases: a header rewritten with its stamp put back still shows
 // there, unless the rewrite kept every class head.
 bool restoreDetails(const ShelvedHeader& header, const std::optional<ByteSurvey>& bytes,
-                    std::string* text) {
+                    std::string* text, MemberArena* arena) {
   if (!platform::readStampedTextFile(header.path, header.stamp, text)) return false;
-  return kalipto::restoreDetails(text, header.classes, bytes ? &*bytes : nullptr);
+  return kalipto::restoreDetails(text, header.classes, bytes ? &*bytes : nullptr, arena);
 }
 
 // As restoreDetails, and false too when the details do not fit in memory.
 bool restoreDetailsWithinMemory(const ShelvedHeader& header, const std::optional<ByteSurvey>& bytes,
-                                std::string* text) {
+                                std::string* text, MemberArena* arena = nullptr) {
   try {
-    return restoreDetails(header, bytes, text);
+    return restoreDetails(header, bytes, text, arena);
   } catch (const std::bad_alloc&) {
     for (ClassDoc* doc : header.classes) doc->dropDetails();
     std::string().swap(*text);
     return false;
   }
 }
+
+// Drops the details of a header's classes when its pages are done, or given
+// up on, and then gives back the room they took from |arena|.
+class DetailsRelease {
+ public:
+  DetailsRelease(const std::vector<ClassDoc*>& classes, MemberArena* arena)
+      : classes_(classes), arena_(arena) {}
+  DetailsRelease(const DetailsRelease&) = delete;
+  DetailsRelease& operator=(const DetailsRelease&) = delete;
+  ~DetailsRelease() {
+    for (ClassDoc* doc : classes_) doc->dropDetails();
+    arena_->reset();
+  }
+
+ private:
+  const std::vector<ClassDoc*>& classes_;
+  MemberArena* arena_;
+};
 
 }  // namespace
 
@@ -77,8 +95,11 @@ Shelf::Entry* Shelf::entryOf(const ClassDoc* doc, std::size_t next) {
 
 void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage) {
   entry.written = true;
-  const bool complete =
-      entry.held ? entry.heldComplete : restoreDetailsWithinMemory(entry.header, entry.bytes, text);
+  const DetailsRelease release(entry.header.classes, &arena_);
+  // Held details are on the heap, as they outlast the pages of other headers.
+  const bool complete = entry.held
+                            ? entry.heldComplete
+                            : restoreDetailsWithinMemory(entry.header, entry.bytes, text, &arena_);
   for (ClassDoc* doc : entry.header.classes) {
     writePage(*doc, complete);
     doc->dropDetails();

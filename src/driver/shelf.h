@@ -93,7 +93,9 @@ class Shelf {
   Entry* entryOf(const ClassDoc* doc, std::size_t next);
   void writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage);
 
-  std::vector<Entry> entries_;                                     // in load order
+  std::vector<Entry> entries_;  // in load order
+  // The room of the details of the header whose pages are being written.
+  MemberArena arena_;
   std::unordered_map<const ClassDoc*, std::size_t> entryOfClass_;  // made on the first need
 };
 

@@ -219,8 +219,10 @@ void passPlainOutlineBody(LineReader& reader, std::size_t* open) {
 
 // ClassDoc::parseBody.
 template <bool kObserved>
-void readBody(ClassDoc* doc, LineReader& reader) {
-  std::vector<OpenClass> open{{doc, Access::Private}};
+void readBody(ClassDoc* doc, LineReader& reader, std::vector<OpenClass>* room) {
+  std::vector<OpenClass> own;
+  std::vector<OpenClass>& open = room ? *room : own;
+  open.assign(1, {doc, Access::Private});
   while (!open.empty() && !reader.atEnd()) {
     if constexpr (!kObserved) {
       readPlainBody(reader, open);
@@ -324,7 +326,7 @@ void readOutlineBody(LineReader& reader) {
 
 // ClassDoc::parseDetails.
 template <bool kObserved>
-bool readDetails(ClassDoc* doc, LineReader& reader) {
+bool readDetails(ClassDoc* doc, LineReader& reader, std::vector<OpenClass>* open) {
   bool same = true;
   std::size_t bases = 0;
   readHead<kObserved>(
@@ -334,7 +336,7 @@ bool readDetails(ClassDoc* doc, LineReader& reader) {
         ++bases;
       });
   if (!same || bases != doc->baseNames.size()) return false;
-  readBody<kObserved>(doc, reader);
+  readBody<kObserved>(doc, reader, open);
   return true;
 }
 
@@ -348,20 +350,21 @@ void ClassDoc::parseHeader(LineReader& reader) {
   }
 }
 
-bool ClassDoc::parseDetails(LineReader& reader) {
-  return reader.observer() ? readDetails<true>(this, reader) : readDetails<false>(this, reader);
+bool ClassDoc::parseDetails(LineReader& reader, std::vector<OpenClass>* open) {
+  return reader.observer() ? readDetails<true>(this, reader, open)
+                           : readDetails<false>(this, reader, open);
 }
 
-void ClassDoc::parse(LineReader& reader) {
+void ClassDoc::parse(LineReader& reader, std::vector<OpenClass>* open) {
   parseHeader(reader);
-  parseBody(reader);
+  parseBody(reader, open);
 }
 
-void ClassDoc::parseBody(LineReader& reader) {
+void ClassDoc::parseBody(LineReader& reader, std::vector<OpenClass>* open) {
   if (reader.observer()) {
-    readBody<true>(this, reader);
+    readBody<true>(this, reader, open);
   } else {
-    readBody<false>(this, reader);
+    readBody<false>(this, reader, open);
   }
 }
 

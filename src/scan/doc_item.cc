@@ -1,7 +1,7 @@
 #include "scan/doc_item.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstddef>
 #include <limits>
 #include <new>
 #include <utility>
@@ -9,6 +9,26 @@
 #include "scan/header_encoding.h"
 
 namespace kalipto {
+
+void* MemberArena::allocate(std::size_t size) {
+  constexpr std::size_t kAlignment = alignof(std::max_align_t);
+  constexpr std::size_t kBlockSize = std::size_t{16} << 10;  // the stores of most headers
+  size = (size + kAlignment - 1) / kAlignment * kAlignment;
+  if (blocks_.empty() || blocks_.back().capacity - used_ < size) {
+    const std::size_t capacity = std::max(size, kBlockSize);
+    // new[] gives room aligned for any object of its size.
+    blocks_.push_back({std::unique_ptr<unsigned char[]>(new unsigned char[capacity]), capacity});
+    used_ = 0;
+  }
+  void* room = blocks_.back().bytes.get() + used_;
+  used_ += size;
+  return room;
+}
+
+void MemberArena::reset() {
+  if (blocks_.size() > 1) blocks_.resize(1);
+  used_ = 0;
+}
 
 // Decoding writes each such character as kReferenceMark, "#", its code point
 // in decimal and ";".
@@ -59,10 +79,19 @@ struct MemberList::Store {
   }
 
   // A store whose items are left unset until they are appended, rather
-  // than zeroed first, as a store made by value would be.
-  static std::unique_ptr<Store> make() { return std::unique_ptr<Store>(new Store); }
+  // than zeroed first, as a store made by value would be; in |arena| if
+  // given, else on the heap.
+  static Store* make(MemberArena* arena) {
+    if (arena == nullptr) return new Store;
+    Store* store = new (arena->allocate(sizeof(Store))) Store;
+    store->arena = arena;
+    return store;
+  }
 
   bool placeOf(std::string_view view, std::uint32_t* offset) const;
+  void setText(std::string_view text);
+  // A member whose views the items cannot hold.
+  void appendWhole(Access level, std::string_view comment, std::string_view declaration);
   // The slot of a new item: most go in the block at hand.
   Item& append() {
     if (next == limit) addBlock();
@@ -73,8 +102,9 @@ struct MemberList::Store {
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
-  const char* base = nullptr;  // the text the compact members view
-  std::size_t baseSize = 0;
+  MemberArena* arena = nullptr;  // that holds the store's room, if any
+  const char* base = nullptr;    // the text the compact members view
+  std::size_t reach = 0;         // how far into it they can lie
   std::size_t size = 0;
   Item first[kFirstBlock];
   std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
@@ -84,21 +114,30 @@ struct MemberList::Store {
   std::vector<MemberDoc> whole;
 };
 
-// std::less orders any two pointers, so a view outside the text is told
-// apart without comparing pointers into different objects.
+// Distances are taken between the pointers as integers, unsigned: a view
+// before the text comes out as far past it, and no pointers into different
+// objects are compared.
 bool MemberList::Store::placeOf(std::string_view view, std::uint32_t* offset) const {
+  const std::uintptr_t at =
+      reinterpret_cast<std::uintptr_t>(view.data()) - reinterpret_cast<std::uintptr_t>(base);
   if (view.empty()) {
     *offset = 0;
     return true;
   }
-  const std::less<const char*> before;
-  if (base == nullptr || before(view.data(), base) ||
-      before(base + baseSize, view.data() + view.size()))
-    return false;
-  const std::size_t at = static_cast<std::size_t>(view.data() - base);
-  if (at > std::numeric_limits<std::uint32_t>::max() - view.size()) return false;
+  if (at > reach || view.size() > reach - at) return false;
   *offset = static_cast<std::uint32_t>(at);
   return true;
+}
+
+void MemberList::Store::setText(std::string_view text) {
+  base = text.data();
+  reach = std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max());
+}
+
+void MemberList::Store::appendWhole(Access level, std::string_view comment,
+                                    std::string_view declaration) {
+  whole.emplace_back(level, comment, declaration);
+  appendIndexed(kWhole, level, whole.size() - 1);
 }
 
 void MemberList::Store::addBlock() {
@@ -149,6 +188,21 @@ MemberList::Iterator& MemberList::Iterator::operator++() {
   }
   return *this;
 }
+
+void MemberList::StoreDeleter::operator()(Store* store) const {
+  if (store->arena == nullptr) {
+    delete store;
+  } else {
+    store->~Store();
+  }
+}
+
+MemberList::Store& MemberList::store() {
+  if (!store_) store_.reset(Store::make(nullptr));
+  return *store_;
+}
+
+void MemberList::allocateFrom(MemberArena* arena) { store_.reset(Store::make(arena)); }
 
 MemberList::MemberList() = default;
 MemberList::~MemberList() = default;
@@ -213,12 +267,8 @@ void MemberList::noteDecodedReferences() {
 
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
-  if (!store_) store_ = Store::make();
-  Store& store = *store_;
-  if (store.base == nullptr) {
-    store.base = text.data();
-    store.baseSize = text.size();
-  }
+  Store& store = this->store();
+  if (store.base == nullptr) store.setText(text);
   std::uint32_t commentAt, declarationAt;
   if (store.placeOf(comment, &commentAt) && store.placeOf(declaration, &declarationAt) &&
       declaration.size() <= Store::kLargestDeclaration) {
@@ -230,15 +280,15 @@ void MemberList::addMember(Access level, std::string_view comment, std::string_v
                Store::kCompact << 2 | static_cast<std::uint32_t>(level);
     return;
   }
-  store.whole.emplace_back(level, comment, declaration);
-  store.appendIndexed(Store::kWhole, level, store.whole.size() - 1);
+  store.appendWhole(level, comment, declaration);
 }
 
 ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  if (!store_) store_ = Store::make();
+  Store& store = this->store();
   ClassDoc* added = nested.get();
-  store_->nested.push_back(std::move(nested));
-  store_->appendIndexed(Store::kNested, added->access, store_->nested.size() - 1);
+  if (store.arena != nullptr && added->members.empty()) added->members.allocateFrom(store.arena);
+  store.nested.push_back(std::move(nested));
+  store.appendIndexed(Store::kNested, added->access, store.nested.size() - 1);
   return added;
 }
 

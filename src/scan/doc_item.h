@@ -32,6 +32,34 @@
 namespace kalipto {
 
 class ClassDoc;
+struct OpenClass;  // a class whose body is being read (scan/plain_body.h)
+
+/// Room for the member lists of the classes of one header, taken in order
+/// and given back all at once. Whoever holds a header's details owns the
+/// arena; the lists that took room from it must have let go of their
+/// entries (ClassDoc::dropDetails, or their destruction) before it is reset
+/// or destroyed.
+class MemberArena {
+ public:
+  MemberArena() = default;
+  MemberArena(const MemberArena&) = delete;
+  MemberArena& operator=(const MemberArena&) = delete;
+  MemberArena(MemberArena&&) = default;
+  MemberArena& operator=(MemberArena&&) = default;
+
+  /// Room for |size| bytes, aligned for any object.
+  void* allocate(std::size_t size);
+  /// Makes all the room free again, keeping the first block for what comes.
+  void reset();
+
+ private:
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t capacity;
+  };
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;  // of the last block
+};
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
@@ -151,6 +179,11 @@ class MemberList {
         &visit);
   }
 
+  /// Makes the list take the room for its entries from |arena|, which must
+  /// outlive them, rather than from the heap; the nested classes added to
+  /// it do the same. REQUIRES: the list is empty.
+  void allocateFrom(MemberArena* arena);
+
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
   /// same for every member of the list.
@@ -168,8 +201,14 @@ class MemberList {
   void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
 
  private:
-  struct Store;                   // the entries, packed; none while the list is empty
-  std::unique_ptr<Store> store_;  // made by the first entry
+  struct Store;  // the entries, packed; none while the list is empty
+  // Destroys a store, and frees its room unless an arena holds that.
+  struct StoreDeleter {
+    void operator()(Store* store) const;
+  };
+  std::unique_ptr<Store, StoreDeleter> store_;  // made by the first entry, or allocateFrom
+
+  Store& store();  // made on the first need
 
   // One call for a whole walk rather than calls for every entry: the page
   // writer walks every list once for each access level it holds.
@@ -222,8 +261,10 @@ class ClassDoc : public DocItem {
 
   /// Reads the class head and body, nested documented classes included, up
   /// to the line "};" that ends it or the end of the input. The next line
-  /// of |reader| is the first of the head.
-  void parse(LineReader& reader);
+  /// of |reader| is the first of the head. |open|, if given, is room for
+  /// the classes open while the body is read, to be used again by the next
+  /// class read: a header's classes need not each make room of their own.
+  void parse(LineReader& reader, std::vector<OpenClass>* open = nullptr);
 
   /// Reads the class as parse does, but keeps only what its head gives: its
   /// members are passed over and none is made.
@@ -237,8 +278,8 @@ class ClassDoc : public DocItem {
   /// Reads the class as parse does into this record, an outline that holds
   /// its name and base names but no details. Returns false, reading no
   /// further than the head, when the head gives another name or other base
-  /// names.
-  bool parseDetails(LineReader& reader);
+  /// names. |open| is as for parse.
+  bool parseDetails(LineReader& reader, std::vector<OpenClass>* open = nullptr);
 
   /// Lets go of the comment and the members, leaving the outline.
   void dropDetails();
@@ -255,7 +296,7 @@ class ClassDoc : public DocItem {
 
  private:
   // Reads the body after the head, up to and including the "};" that ends it.
-  void parseBody(LineReader& reader);
+  void parseBody(LineReader& reader, std::vector<OpenClass>* open);
 };
 
 template <typename Line>

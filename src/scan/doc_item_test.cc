@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,40 @@ TEST(MemberListTest, DeclarationsPastTheCompactSizeComeBackWhole) {
     EXPECT_EQ(size, sizes[i]);
   }
   EXPECT_EQ(i, 3u);
+}
+
+// Lists in an arena, nested classes of some depth among them, let go of
+// their entries, and the arena's room serves the next header's lists: the
+// sanitizer build sees any room used after it was given back, or lost.
+TEST(MemberArenaTest, ListsInAnArenaAreDroppedAndItsRoomUsedAgain) {
+  const std::string text = "comment\nint f();\n";
+  const std::string_view comment = std::string_view(text).substr(0, 8);
+  const std::string_view declaration = std::string_view(text).substr(8, 8);
+  MemberArena arena;
+  for (int header = 0; header < 3; ++header) {
+    std::vector<std::unique_ptr<ClassDoc>> classes;
+    for (int c = 0; c < 40; ++c) {  // more stores than one block of room holds
+      auto doc = std::make_unique<ClassDoc>();
+      doc->members.allocateFrom(&arena);
+      ClassDoc* owner = doc.get();
+      for (int depth = 0; depth < 3; ++depth) {
+        owner->members.addMember(Access::Public, comment, declaration, text);
+        owner = owner->members.addNestedClass(std::make_unique<ClassDoc>());
+      }
+      for (int i = 0; i < 100; ++i) owner->members.addMember(Access::Private, comment, "", text);
+      classes.push_back(std::move(doc));
+    }
+    for (const auto& doc : classes) {
+      ASSERT_EQ(doc->members.size(), 2u);
+      const ClassDoc* nested = (*std::next(doc->members.begin())).nestedClass();
+      ASSERT_NE(nested, nullptr);
+      EXPECT_EQ(declarationOf((*nested->members.begin()).member()), "int f();");
+    }
+    // Half dropped, half destroyed with their details, before the reset.
+    for (std::size_t c = 0; c < classes.size(); c += 2) classes[c]->dropDetails();
+    classes.clear();
+    arena.reset();
+  }
 }
 
 }  // namespace

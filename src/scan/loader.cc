@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "scan/header_encoding.h"
 #include "scan/line_reader.h"
+#include "scan/plain_body.h"
 #include "scan/read_observer.h"
 
 namespace kalipto {
@@ -18,6 +19,7 @@ namespace {
 void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_view name,
                  Detail detail, ReadObserver* observer) {
   LineReader reader(text, observer, holdsZero);
+  std::vector<OpenClass> open;  // for every class of the header
   while (!reader.atEnd()) {
     const std::string_view line = reader.readLineStartingWith("/", LineRole::Outside);
     const bool opening = line == "/**";
@@ -27,7 +29,7 @@ void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_vi
     doc->header.assign(name);
     if (detail == Detail::Whole) {
       doc->comment = reader.readCommentBlock();
-      doc->parse(reader);
+      doc->parse(reader, &open);
     } else {
       reader.skipCommentBlock();
       doc->parseOutline(reader);
@@ -59,16 +61,18 @@ bool restoreSettledDetails(std::string* text, bool holdsZero,
 
 // restoreDetails for a text that needs no settling: the details are read
 // straight into the outlines, whose heads are checked on the way.
-bool restoreDetailsInPlace(std::string* text, bool holdsZero,
-                           const std::vector<ClassDoc*>& classes) {
+bool restoreDetailsInPlace(std::string* text, bool holdsZero, const std::vector<ClassDoc*>& classes,
+                           MemberArena* arena) {
   LineReader reader(text, nullptr, holdsZero);
+  std::vector<OpenClass> open;  // for every class of the header
   std::size_t next = 0;
   while (!reader.atEnd()) {
     if (reader.readLineStartingWith("/") != "/**") continue;
     if (next == classes.size()) return false;
     ClassDoc& doc = *classes[next++];
+    if (arena != nullptr && doc.members.empty()) doc.members.allocateFrom(arena);
     doc.comment = reader.readCommentBlock();
-    if (!doc.parseDetails(reader)) return false;
+    if (!doc.parseDetails(reader, &open)) return false;
   }
   return next == classes.size();
 }
@@ -76,11 +80,11 @@ bool restoreDetailsInPlace(std::string* text, bool holdsZero,
 }  // namespace
 
 bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
-                    const ByteSurvey* surveyed) {
+                    const ByteSurvey* surveyed, MemberArena* arena) {
   const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(*text);
   const bool restored = decodeHeaderText(text, bytes)
                             ? restoreSettledDetails(text, bytes.zeroBytes, classes)
-                            : restoreDetailsInPlace(text, bytes.zeroBytes, classes);
+                            : restoreDetailsInPlace(text, bytes.zeroBytes, classes, arena);
   if (!restored)
     for (ClassDoc* doc : classes) doc->dropDetails();
   return restored;

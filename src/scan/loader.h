@@ -61,9 +61,10 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 /// details, when |*text| does not hold those classes, with those names and
 /// base names, in that order. |bytes|, if given, is what a look at the bytes
 /// of the same version of the file found, taken for |*text|'s without
-/// another look.
+/// another look. |arena|, if given, holds the room of the members restored
+/// in place (see MemberList::allocateFrom): it must outlive those details.
 bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
-                    const ByteSurvey* bytes = nullptr);
+                    const ByteSurvey* bytes = nullptr, MemberArena* arena = nullptr);
 
 }  // namespace kalipto
 
