@@ -190,31 +190,15 @@ bool skipDocumentedItem(LineReader& reader) {
 void passPlainOutlineBody(LineReader& reader, std::size_t* open) {
   const char* line = reader.nextLineStart();
   if (line == nullptr) return;
-  const char* const end = reader.textEnd();
-  while (line < end) {
-    const char* first = skipIndentation(line, end);
-    if (first == end) break;
-    const char* lineFeed;
-    if (*first == '\n') {
-      line = first + 1;
-      continue;
-    }
-    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
-      line = lineFeed + 1;
-      if (--*open == 0) break;
-      continue;
-    }
-    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
-      PlainItem item;
-      if (!readPlainItem(lineFeed + 1, end, &item)) break;
-      line = item.next;
-      continue;
-    }
-    lineFeed = lineFeedAfter(first, end);
-    if (lineFeed == nullptr) break;
-    line = lineFeed + 1;
-  }
-  reader.resumeAt(line);
+  struct Outline {
+    std::size_t* open;
+    void blank(const char*) {}
+    bool close(const char*) { return --*open == 0; }
+    void item(const char*, const PlainItem&) {}
+    bool label(const char*, const char*, const char**) { return false; }
+    void other(const char*, const char*) {}
+  } outline{open};
+  readPlainLines<false>(reader, line, outline);
 }
 
 // ClassDoc::parseBody.
@@ -259,42 +243,28 @@ void readBody(ClassDoc* doc, LineReader& reader, std::vector<OpenClass>* room) {
 void watchPlainOutlineBody(LineReader& reader, std::size_t* open) {
   const char* line = reader.nextWatchedLineStart();
   if (line == nullptr) return;
-  const char* const end = reader.textEnd();
-  while (line < end) {
-    const char* first = skipIndentation(line, end);
-    if (first == end) break;
-    const char* lineFeed;
-    if (*first == '\n') {
-      reader.tell(std::string_view(first, 0), LineRole::Body);
-      line = first + 1;
-      continue;
-    }
-    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+  struct WatchedOutline {
+    LineReader& reader;
+    std::size_t* open;
+    void blank(const char* first) { reader.tell(std::string_view(first, 0), LineRole::Body); }
+    bool close(const char* first) {
       reader.tell(std::string_view(first, 2), LineRole::Close);
-      line = lineFeed + 1;
-      if (--*open == 0) break;
-      continue;
+      return --*open == 0;
     }
-    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
-      PlainItem item;
-      bool holdsClose;
-      const char* closing;
-      if (!readPlainItem(lineFeed + 1, end, &item, &holdsClose, &closing)) break;
-      reader.tellMember(std::string_view(first, 3), item.comment, holdsClose,
-                        std::string_view(closing, 2), item.declaration);
-      line = item.next;
-      continue;
+    void item(const char* first, const PlainItem& item) {
+      reader.tellMember(std::string_view(first, 3), item.comment, item.holdsClose,
+                        std::string_view(item.closing, 2), item.declaration);
     }
-    lineFeed = lineFeedAfter(first, end);
-    if (lineFeed == nullptr) break;
-    const char* last = lineFeed;
-    while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
-    const std::string_view trimmed(first, static_cast<std::size_t>(last - first));
-    reader.tell(trimmed,
-                *first == 'p' && isAccessLabel(trimmed) ? LineRole::Label : LineRole::Body);
-    line = lineFeed + 1;
-  }
-  reader.resumeAt(line);
+    bool label(const char*, const char*, const char**) { return false; }  // told as others
+    void other(const char* first, const char* lineFeed) {
+      const char* last = lineFeed;
+      while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
+      const std::string_view trimmed(first, static_cast<std::size_t>(last - first));
+      reader.tell(trimmed,
+                  *first == 'p' && isAccessLabel(trimmed) ? LineRole::Label : LineRole::Body);
+    }
+  } watched{reader, open};
+  readPlainLines<true>(reader, line, watched);
 }
 
 // The body that ClassDoc::parseOutline reads past.

@@ -7,53 +7,36 @@ namespace kalipto {
 void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
   const char* line = reader.nextLineStart();
   if (line == nullptr) return;
-  const char* const end = reader.textEnd();
-  const std::string_view text = reader.text();
-  while (line < end) {
-    const char* first = skipIndentation(line, end);
-    if (first == end) break;
-    const char* lineFeed;
-    if (*first == '\n') {
-      line = first + 1;
-      continue;
-    }
-    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+  struct Details {
+    std::vector<OpenClass>& open;
+    const std::string_view text;
+    void blank(const char*) {}
+    bool close(const char*) {
       open.pop_back();
-      line = lineFeed + 1;
-      if (open.empty()) break;
-      continue;
+      return open.empty();
     }
-    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
-      PlainItem item;
-      if (!readPlainItem(lineFeed + 1, end, &item)) break;
+    void item(const char*, const PlainItem& item) {
       open.back().doc->members.addMember(open.back().access, item.comment,
                                          item.declaration.substr(0, item.declaration.find('{')),
                                          text);
-      line = item.next;
-      continue;
     }
-    if (*first == 'p') {
+    bool label(const char* first, const char* end, const char** lineFeed) {
       Access level;
-      if (isTokenLine(first, end, "public:", &lineFeed)) {
+      if (isTokenLine(first, end, "public:", lineFeed)) {
         level = Access::Public;
-      } else if (isTokenLine(first, end, "protected:", &lineFeed)) {
+      } else if (isTokenLine(first, end, "protected:", lineFeed)) {
         level = Access::Protected;
-      } else if (isTokenLine(first, end, "private:", &lineFeed)) {
+      } else if (isTokenLine(first, end, "private:", lineFeed)) {
         level = Access::Private;
       } else {
-        lineFeed = nullptr;
+        return false;
       }
-      if (lineFeed != nullptr) {
-        open.back().access = level;
-        line = lineFeed + 1;
-        continue;
-      }
+      open.back().access = level;
+      return true;
     }
-    lineFeed = lineFeedAfter(first, end);
-    if (lineFeed == nullptr) break;
-    line = lineFeed + 1;
-  }
-  reader.resumeAt(line);
+    void other(const char*, const char*) {}
+  } details{open, reader.text()};
+  readPlainLines<false>(reader, line, details);
 }
 
 }  // namespace kalipto

@@ -43,6 +43,9 @@ struct PlainItem {
   std::string_view comment;
   std::string_view declaration;
   const char* next;  // where the line after the declaration starts
+  // Set only for a body whose lines are told (see readPlainItem).
+  bool holdsClose = false;
+  const char* closing = nullptr;
 };
 
 /// Reads the documented item whose comment lines start at |lines| as
@@ -73,6 +76,58 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
     *closing = closingEnd - 2;
   }
   return true;
+}
+
+/// Reads plain body lines from |line| on, straight from |reader|'s text,
+/// until the first line that is not plain or until |body| says the bodies
+/// being read have ended, then leaves |reader| at the line it stopped at.
+/// |body| is told each line it passes, by its first byte after the
+/// indentation:
+///   blank(first)                 an empty line;
+///   close(first)                 a "};" line; true where the bodies end;
+///   item(first, item)            a "/**" line and the plain item it opens,
+///                                with holdsClose and closing set if kTold;
+///   label(first, end, &lineFeed) a line starting with "p": true, with its
+///                                line feed, where body took it as a label;
+///   other(first, lineFeed)       any other line.
+/// So the quick paths of the outline and the details read a body by one
+/// rule, whatever each does with what it reads.
+template <bool kTold, typename Body>
+void readPlainLines(LineReader& reader, const char* line, Body& body) {
+  const char* const end = reader.textEnd();
+  while (line < end) {
+    const char* first = skipIndentation(line, end);
+    if (first == end) break;
+    const char* lineFeed;
+    if (*first == '\n') {
+      body.blank(first);
+      line = first + 1;
+      continue;
+    }
+    if (*first == '}' && isTokenLine(first, end, "};", &lineFeed)) {
+      line = lineFeed + 1;
+      if (body.close(first)) break;
+      continue;
+    }
+    if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
+      PlainItem item;
+      if (!readPlainItem(lineFeed + 1, end, &item, kTold ? &item.holdsClose : nullptr,
+                         kTold ? &item.closing : nullptr))
+        break;
+      body.item(first, item);
+      line = item.next;
+      continue;
+    }
+    if (*first == 'p' && body.label(first, end, &lineFeed)) {
+      line = lineFeed + 1;
+      continue;
+    }
+    lineFeed = lineFeedAfter(first, end);
+    if (lineFeed == nullptr) break;
+    body.other(first, lineFeed);
+    line = lineFeed + 1;
+  }
+  reader.resumeAt(line);
 }
 
 /// The plain lines of the bodies open in |open|, innermost last, read as
