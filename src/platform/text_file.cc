@@ -247,12 +247,12 @@ void PageFolder::expectEachPageOnce() {
 
 page_file::Entry PageFolder::State::entryOf(const std::string& path, std::string* name) const {
   name->clear();
+  // A folder that was empty, as on a first run, has nothing to tell of a
+  // page that is not written twice: no page's path is looked at.
+  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
   if (!listed || path.compare(0, prefix.size(), prefix) != 0 ||
       path.find(kPathSeparator, prefix.size()) != std::string::npos)
     return page_file::Entry::Unknown;
-  // A folder that was empty, as on a first run, has nothing to tell of a
-  // page that is not written twice.
-  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
   name->assign(path, prefix.size(), std::string::npos);
   if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
   if (!written.empty() && written.count(*name) != 0) return page_file::Entry::File;
