@@ -80,10 +80,11 @@ class Listing {
     return blocks_[place / kBlockSize].bytes.get() + place % kBlockSize;
   }
   std::string_view nameAt(Place place) const;
+  static bool precedes(std::string_view a, std::string_view b);
 
   std::vector<Block> blocks_;
   std::size_t count_ = 0;
-  std::vector<Place> sorted_;  // every entry's place, by name, once sorted
+  std::vector<Place> sorted_;  // every entry's place, by precedes(), once sorted
 };
 
 /// Fills |listing| with the entries of |directory|, unsorted. Returns

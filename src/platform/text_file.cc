@@ -89,6 +89,17 @@ void Listing::add(std::string_view name, Entry kind) {
   ++count_;
 }
 
+// Shorter names first, names of one length by their bytes: an order that
+// looking up needs, not one a reader sees. Most names differ within their
+// first bytes, which a loop finds sooner than a call to compare them.
+bool Listing::precedes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return false;
+}
+
 std::string_view Listing::nameAt(Place place) const {
   const auto* head = reinterpret_cast<const unsigned char*>(at(place));
   return std::string_view(reinterpret_cast<const char*>(head) + kHeadSize,
@@ -106,15 +117,15 @@ void Listing::sort() {
     }
   }
   std::sort(sorted_.begin(), sorted_.end(),
-            [this](Place a, Place b) { return nameAt(a) < nameAt(b); });
+            [this](Place a, Place b) { return precedes(nameAt(a), nameAt(b)); });
 }
 
 Entry Listing::find(std::string_view name) const {
   if (!endsWithPageSuffix(name)) return Entry::Unknown;
   name.remove_suffix(kPageSuffix.size());
-  const auto found =
-      std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                       [this](Place place, std::string_view key) { return nameAt(place) < key; });
+  const auto found = std::lower_bound(
+      sorted_.begin(), sorted_.end(), name,
+      [this](Place place, std::string_view key) { return precedes(nameAt(place), key); });
   if (found == sorted_.end() || nameAt(*found) != name) return Entry::Unknown;
   return static_cast<Entry>(at(*found)[2]);
 }
@@ -236,12 +247,12 @@ void PageFolder::expectEachPageOnce() {
 
 page_file::Entry PageFolder::State::entryOf(const std::string& path, std::string* name) const {
   name->clear();
+  // A folder that was empty, as on a first run, has nothing to tell of a
+  // page that is not written twice: no page's path is looked at.
+  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
   if (!listed || path.compare(0, prefix.size(), prefix) != 0 ||
       path.find(kPathSeparator, prefix.size()) != std::string::npos)
     return page_file::Entry::Unknown;
-  // A folder that was empty, as on a first run, has nothing to tell of a
-  // page that is not written twice.
-  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
   name->assign(path, prefix.size(), std::string::npos);
   if (!page_file::isAscii(*name)) *name = page_file::storedName(*name);
   if (!written.empty() && written.count(*name) != 0) return page_file::Entry::File;
