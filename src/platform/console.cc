@@ -14,27 +14,26 @@ std::size_t nextLineFeed(std::string_view text, std::size_t from) {
                : text.size();
 }
 
-}  // namespace
-
-void Console::appendTranslated(std::string_view text) {
+// Appends |text| to |*out| with each line feed as |lineEnd|.
+void appendWithLineEnds(std::string* out, std::string_view text, std::string_view lineEnd) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t lineFeed = nextLineFeed(text, at);
-    pending_.append(text.substr(at, lineFeed - at));
+    out->append(text.substr(at, lineFeed - at));
     if (lineFeed == text.size()) return;
-    pending_.append(lineEnd_);
+    out->append(lineEnd);
     at = lineFeed + 1;
   }
 }
 
+}  // namespace
+
+void Console::appendTranslated(std::string_view text) {
+  appendWithLineEnds(&pending_, text, lineEnd_);
+}
+
 std::string Console::composed(std::string_view text) const {
   std::string lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t lineFeed = nextLineFeed(text, at);
-    lines.append(text.substr(at, lineFeed - at));
-    if (lineFeed == text.size()) break;
-    lines.append(lineEnd_);
-    at = lineFeed + 1;
-  }
+  appendWithLineEnds(&lines, text, lineEnd_);
   return lines;
 }
 
