@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -79,6 +80,30 @@ TEST(IndexPageTest, TreeAndListOfFiveClassesMatchGolden) {
   std::vector<std::string> order;
   for (const auto& doc : docs.classes) order.push_back(doc->name);
   EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Base", "Loose", "Mid", "Zeta"}));
+}
+
+TEST(IndexPageTest, ListOrderIsByWholeNamesWithEqualNamesInLoadOrder) {
+  // Names that agree in their first eight bytes and more, a name and the
+  // names that begin with it, bytes past 127, and names met more than once.
+  DocSet docs = linked({{"Descriptor", {}},
+                        {"Descript", {}},
+                        {"DescriptorB", {}},
+                        {"Descriptor", {}},
+                        {"Desc", {}},
+                        {"Descript\xE9", {}},
+                        {"\xE9toile", {}},
+                        {"DescriptorA", {}},
+                        {"Descriptor", {}},
+                        {"A", {}}});
+  const ClassDoc* const descriptors[] = {docs.classes[0].get(), docs.classes[3].get(),
+                                         docs.classes[8].get()};
+  indexPage(docs);
+  std::vector<std::string> order;
+  for (const auto& doc : docs.classes) order.push_back(doc->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "Desc", "Descript", "Descriptor", "Descriptor",
+                                             "Descriptor", "DescriptorA", "DescriptorB",
+                                             "Descript\xE9", "\xE9toile"}));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(docs.classes[3 + i].get(), descriptors[i]) << i;
 }
 
 TEST(IndexPageTest, EmptySetGivesEmptyLists) {
