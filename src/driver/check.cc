@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 
@@ -270,8 +271,12 @@ class Checker {
   char room_[kRoom];  // finding lines not yet handed to the console
   std::size_t used_ = 0;
   std::string text_;  // each header's text, read over the last one's
-  std::unordered_map<std::string, Place> pages_;
-  std::unordered_map<std::string, Place> documented_;  // the first class of each name
+  // The entries of the two maps below, kept to the end of the run: taken
+  // from one growing store rather than one allocation each.
+  std::pmr::monotonic_buffer_resource entries_;
+  std::pmr::unordered_map<std::string, Place> pages_{&entries_};
+  // The first class of each name.
+  std::pmr::unordered_map<std::string, Place> documented_{&entries_};
   std::vector<Checked> checked_;
   std::size_t headers_ = 0;
   std::size_t findings_ = 0;
