@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 
@@ -95,16 +96,16 @@ class Checker {
       const auto documented = documented_.find(base.lastName);
       if (documented == documented_.end() || documented_.count(base.base) != 0) continue;
       const bool templated = base.base.find('<') != std::string::npos;
-      header->findings.push_back(
-          {base.headLine, FindingKind::QualifiedBase,
-           "a base " + base.base + " nao se liga a classe documentada " + base.lastName + " (" +
-               platform::consoleName(checked_[documented->second.header].path) + ":" +
-               std::to_string(documented->second.line) +
-               "), pois a ferramenta compara os nomes inteiros" +
-               (templated ? "; com argumentos de modelo nao ha como liga-la"
-                          : "; escreva so " + base.lastName +
-                                ", onde o nome a alcanca (no namespace dela, ou depois de um "
-                                "using)")});
+      header->findings.push_back(Finding::quoting(
+          base.headLine, FindingKind::QualifiedBase,
+          "a base " + base.base + " nao se liga a classe documentada " + base.lastName + " (" +
+              platform::consoleName(checked_[documented->second.header].path) + ":" +
+              std::to_string(documented->second.line) +
+              "), pois a ferramenta compara os nomes inteiros" +
+              (templated ? "; com argumentos de modelo nao ha como liga-la"
+                         : "; escreva so " + base.lastName +
+                               ", onde o nome a alcanca (no namespace dela, ou depois de um "
+                               "using)")));
     }
     std::stable_sort(header->findings.begin(), header->findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -123,9 +124,10 @@ class Checker {
       // type) gets no page, and the observer said why.
       if (refusal == platform::PageNameRefusal::Empty) continue;
       if (refusal != platform::PageNameRefusal::None) {
-        more.push_back({line, FindingKind::NoPage,
-                        "a classe " + name + " nao ganha pagina propria (" + refusalText(refusal) +
-                            "); as outras paginas a citam sem link"});
+        more.push_back(Finding::quoting(line, FindingKind::NoPage,
+                                        "a classe " + name + " nao ganha pagina propria (" +
+                                            refusalText(refusal) +
+                                            "); as outras paginas a citam sem link"));
         continue;
       }
       // A name that is no name is reported as such; fixed, it needs no more.
@@ -133,10 +135,11 @@ class Checker {
       documented_.try_emplace(name, Place{header, line});
       auto first = pages_.try_emplace(platform::pageNameKey(name), Place{header, line});
       if (!first.second && !found->insideEndedClass[i])
-        more.push_back({line, FindingKind::SameName,
-                        "a pagina de " + name + " substitui a da classe de mesmo nome em " +
-                            platform::consoleName(checked_[first.first->second.header].path) + ":" +
-                            std::to_string(first.first->second.line)});
+        more.push_back(
+            Finding::quoting(line, FindingKind::SameName,
+                             "a pagina de " + name + " substitui a da classe de mesmo nome em " +
+                                 platform::consoleName(checked_[first.first->second.header].path) +
+                                 ":" + std::to_string(first.first->second.line)));
     }
     if (more.empty()) return;
     std::vector<Finding>& all = found->findings;
@@ -188,17 +191,17 @@ class Checker {
   std::string_view restOf(const Finding& finding) {
     const std::string_view ending = kindEndings_[static_cast<std::size_t>(finding.kind)];
     Rest& rest = rests_[static_cast<std::size_t>(finding.kind)];
-    const bool fixed = finding.text.empty();
+    const bool fixed = finding.text == nullptr;
     if (!fixed || !rest.fixed || finding.fixedText.data() != rest.fixedText) {
       rest.text.assign(kSeverity);
       if (fixed) {
         rest.text.append(finding.fixedText);
       } else {
         // The names of other headers may hold line feeds.
-        if (finding.text.find('\n') == std::string::npos) {
-          rest.text.append(finding.text);
+        if (finding.text->find('\n') == std::string::npos) {
+          rest.text.append(*finding.text);
         } else {
-          rest.text.append(console_.composed(finding.text));
+          rest.text.append(console_.composed(*finding.text));
         }
       }
       rest.text.append(ending);
@@ -268,8 +271,12 @@ class Checker {
   char room_[kRoom];  // finding lines not yet handed to the console
   std::size_t used_ = 0;
   std::string text_;  // each header's text, read over the last one's
-  std::unordered_map<std::string, Place> pages_;
-  std::unordered_map<std::string, Place> documented_;  // the first class of each name
+  // The entries of the two maps below, kept to the end of the run: taken
+  // from one growing store rather than one allocation each.
+  std::pmr::monotonic_buffer_resource entries_;
+  std::pmr::unordered_map<std::string, Place> pages_{&entries_};
+  // The first class of each name.
+  std::pmr::unordered_map<std::string, Place> documented_{&entries_};
   std::vector<Checked> checked_;
   std::size_t headers_ = 0;
   std::size_t findings_ = 0;

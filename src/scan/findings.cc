@@ -848,7 +848,7 @@ void FindingsObserver::noteQualifiedBases(const HeadReading& head) {
 void FindingsObserver::add(std::size_t line, FindingKind kind, std::string text) {
   // Quoted text of a decoded header gives its references their "&".
   std::replace(text.begin(), text.end(), kReferenceMark, '&');
-  found_.findings.push_back({line, kind, std::move(text)});
+  found_.findings.push_back(Finding::quoting(line, kind, std::move(text)));
 }
 
 void FindingsObserver::addFixed(std::size_t line, FindingKind kind, std::string_view text) {

@@ -22,6 +22,7 @@
 #define KALIPTO_SCAN_FINDINGS_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,13 +67,19 @@ struct Finding {
   std::size_t line;  ///< counted from 1
   FindingKind kind;
   /// What the tool reads and how to write it instead: ASCII, but for the
-  /// header text it quotes. Empty when |fixedText| says it.
-  std::string text;
+  /// header text it quotes. Null when |fixedText| says it. Held apart, so
+  /// that the findings, most of them of a fixed text, move as a few words.
+  std::unique_ptr<const std::string> text;
   /// The text of a finding that quotes nothing, one of the tool's own
   /// constants: the most frequent findings are written without a copy.
   std::string_view fixedText = {};
 
-  std::string_view shown() const { return text.empty() ? fixedText : std::string_view(text); }
+  /// A finding whose text is |text|.
+  static Finding quoting(std::size_t line, FindingKind kind, std::string text) {
+    return {line, kind, std::make_unique<const std::string>(std::move(text))};
+  }
+
+  std::string_view shown() const { return text ? std::string_view(*text) : fixedText; }
 };
 
 /// A base written with a qualifier or template arguments, which links only

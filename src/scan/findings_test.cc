@@ -177,12 +177,12 @@ TEST(FindingsTest, TheEarlyEndCountsTheCommentsItLeavesOut) {
       "};\n/**\n*/\nclass B {\nstruct {\n};\n";
   const HeaderFindings found = findInHeader(text);
   ASSERT_EQ(flagged(found), (Flagged{{5, K::NestedClose}, {19, K::NestedClose}}));
-  EXPECT_NE(found.findings[0].text.find("'A' (linha 3)"), std::string::npos);
-  EXPECT_NE(found.findings[0].text.find("2 comentario(s) de documentacao depois dela, ate o "
-                                        "fim real dela, na linha 14"),
+  EXPECT_NE(found.findings[0].shown().find("'A' (linha 3)"), std::string::npos);
+  EXPECT_NE(found.findings[0].shown().find("2 comentario(s) de documentacao depois dela, ate o "
+                                           "fim real dela, na linha 14"),
             std::string::npos);
-  EXPECT_NE(found.findings[1].text.find("0 comentario(s) de documentacao depois dela, ate o "
-                                        "fim do arquivo"),
+  EXPECT_NE(found.findings[1].shown().find("0 comentario(s) de documentacao depois dela, ate o "
+                                           "fim do arquivo"),
             std::string::npos);
   EXPECT_EQ(found.insideEndedClass, (std::vector<bool>{false, true, true, false}));
   EXPECT_TRUE(found.qualifiedBases.empty());
