@@ -27,17 +27,23 @@ constexpr char kCannotLock[] =
     "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
     "paginas\n";
 
-// Writes the page of |doc| at |prefix| and its name, which it puts
-// together in |*path|, a scratch string kept from one page to the next; |complete|
-// tells whether the class's details could be restored. Returns false when
-// the page failed, lacks the details, did not fit in memory, or the file
-// system refuses its name. A class of no name is to have no page: true,
-// and nothing is written.
-bool writeClassPage(ClassDoc& doc, bool complete, const Ancestry& ancestry,
+// Whether |doc| is to have a page: a class of no name is not, and its page
+// is never missed.
+bool wantsPage(const ClassDoc& doc) {
+  return platform::refusalOfPageName(doc.name) != platform::PageNameRefusal::Empty;
+}
+
+// Writes the page of |doc|, the class at |place| in the ancestry's load
+// order, at |prefix| and its name, which it puts together in |*path|, a
+// scratch string kept from one page to the next; |complete| tells whether
+// the class's details could be restored. Returns false when the page failed,
+// lacks the details, did not fit in memory, or the file system refuses its
+// name. A class of no name is to have no page: true, and nothing is written.
+bool writeClassPage(ClassDoc& doc, std::size_t place, bool complete, const Ancestry& ancestry,
                     const std::string& prefix, std::string* path, platform::PageFolder* folder) {
-  const platform::PageNameRefusal refusal = platform::refusalOfPageName(doc.name);
-  if (refusal == platform::PageNameRefusal::Empty) return true;
-  if (refusal != platform::PageNameRefusal::None) return false;
+  // The table holds whether each class has a page; only a class without one
+  // is asked why (its name is empty, or refused).
+  if (!ancestry.hasOwnPageAt(place)) return !wantsPage(doc);
   try {
     path->assign(prefix).append(doc.name);
     HtmlPage page(doc.name, *path, folder);
@@ -88,12 +94,6 @@ void reportFailure(const std::string& prefix, std::string_view name, Console& co
 void reportCount(const DocSet& docs, Console& console) {
   console.out(std::to_string(docs.classes.size() + 1));
   console.out(" paginas.\nPara ver o resultado abra index.html");
-}
-
-// Whether |doc| is to have a page: a class of no name is not, and its page
-// is never missed.
-bool wantsPage(const ClassDoc& doc) {
-  return platform::refusalOfPageName(doc.name) != platform::PageNameRefusal::Empty;
 }
 
 // Reports every page of the run as not written; returns false.
@@ -160,8 +160,10 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // two classes with the same name the later one still writes last.
     std::string path;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      const bool pageWritten = writeClassPage(doc, complete, *ancestry, prefix, &path, &folder);
-      Outcome& outcome = outcomes[ancestry->placeOf(doc)];
+      const std::size_t place = ancestry->placeOf(doc);
+      const bool pageWritten =
+          writeClassPage(doc, place, complete, *ancestry, prefix, &path, &folder);
+      Outcome& outcome = outcomes[place];
       if (outcome != kFailed) outcome = pageWritten ? kWritten : kFailed;
     });
   } catch (const std::bad_alloc&) {

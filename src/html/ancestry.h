@@ -56,6 +56,10 @@ class Ancestry {
   /// of the set when the table was made.
   const std::vector<ClassDoc*>& loadOrder() const { return docs_; }
 
+  /// Whether the class at |place| in loadOrder() has a page of its own
+  /// (hasOwnPage, html/page_name.h), as the table was told when it was made.
+  bool hasOwnPageAt(std::size_t place) const { return ownPage_[place]; }
+
   /// The place of |doc| in loadOrder(); finding it takes no memory.
   /// REQUIRES: |doc| is a class of the set.
   std::size_t placeOf(const ClassDoc& doc) const { return indexOf(&doc); }
