@@ -60,11 +60,6 @@ Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
   return slots_[slotOf(doc)];  // kNone in a free slot
 }
 
-std::string_view Ancestry::nameOf(Index at) const {
-  const std::size_t begin = at == 0 ? 0 : entries_[at - 1].nameEnd;
-  return std::string_view(names_.data() + begin, entries_[at].nameEnd - begin);
-}
-
 // The number of classes on the line of first parents that starts at
 // |first|: up to the first class without parents or, where the line runs
 // into a cycle, up to before the first class it comes back to. Brent's

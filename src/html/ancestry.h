@@ -56,6 +56,9 @@ class Ancestry {
   /// of the set when the table was made.
   const std::vector<ClassDoc*>& loadOrder() const { return docs_; }
 
+  /// The name of the class at |place| in loadOrder(), held by the table.
+  std::string_view nameAt(std::size_t place) const { return nameOf(static_cast<Index>(place)); }
+
   /// Whether the class at |place| in loadOrder() has a page of its own
   /// (hasOwnPage, html/page_name.h), as the table was told when it was made.
   bool hasOwnPageAt(std::size_t place) const { return ownPage_[place]; }
@@ -97,6 +100,11 @@ class Ancestry {
   std::string names_;
   std::size_t longestName_ = 0;  // the most bytes a name takes on a page
 };
+
+inline std::string_view Ancestry::nameOf(Index at) const {
+  const std::size_t begin = at == 0 ? 0 : entries_[at - 1].nameEnd;
+  return std::string_view(names_.data() + begin, entries_[at].nameEnd - begin);
+}
 
 }  // namespace kalipto
 
