@@ -59,9 +59,16 @@ Ancestry::Ancestry(const DocSet& docs) {
 // into a cycle, up to before the first class it comes back to. Brent's
 // cycle detection finds it in a few passes along the line, with no marks.
 std::size_t Ancestry::lineLength(Index first) const {
+  auto firstParent = [this](Index at) { return entries_[at].firstParent; };
+  // Most lines are short and end at a class without parents: counted on
+  // the way to it, which a line with a cycle never reaches.
+  constexpr std::size_t kShortLine = 64;
+  std::size_t counted = 1;
+  for (Index at = firstParent(first); counted <= kShortLine; at = firstParent(at), ++counted)
+    if (at == kNone) return counted;
+
   // |hare| runs ahead one class at a time; |tortoise| jumps to it after
   // 1, 2, 4, ... steps, so the hare meets it once both are in the cycle.
-  auto firstParent = [this](Index at) { return entries_[at].firstParent; };
   Index tortoise = first;
   Index hare = firstParent(first);
   std::size_t length = 1;  // the classes before |hare|
@@ -92,11 +99,6 @@ std::size_t Ancestry::lineLength(Index first) const {
     ++beforeCycle;
   }
   return beforeCycle + cycle;
-}
-
-char* Ancestry::putName(char* out, Index at) const {
-  const std::string_view name = nameOf(at);
-  return hasOwnPage(at) ? HtmlPage::putLink(out, name, name) : HtmlPage::put(out, name);
 }
 
 // Composed in the page's room, where the longest name fits.

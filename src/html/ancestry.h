@@ -14,12 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "html/html_page.h"
 #include "scan/doc_item.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
-
-class HtmlPage;
 
 class Ancestry {
  public:
@@ -116,6 +115,12 @@ inline Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
     const Index at = slots_[slot];
     if (at == kNone || docs_[at] == doc) return at;  // kNone in a free slot
   }
+}
+
+// Inline, as the index page composes one for every line of it.
+inline char* Ancestry::putName(char* out, Index at) const {
+  const std::string_view name = nameOf(at);
+  return hasOwnPage(at) ? HtmlPage::putLink(out, name, name) : HtmlPage::put(out, name);
 }
 
 inline std::string_view Ancestry::nameOf(Index at) const {
