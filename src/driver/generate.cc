@@ -114,12 +114,16 @@ std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix
   return paths;
 }
 
-// Whether no two classes of |docs|, sorted by name, share a name.
+// Whether no two classes of |docs|, sorted by name, share a name. Names
+// next to each other share their beginnings: their last bytes, compared
+// first, tell most of them apart at once.
 bool eachNameOnce(const DocSet& docs) {
   return std::adjacent_find(
              docs.classes.begin(), docs.classes.end(),
              [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
-               return a->name == b->name;
+               const std::string& x = a->name;
+               const std::string& y = b->name;
+               return x.size() == y.size() && (x.empty() || x.back() == y.back()) && x == y;
              }) == docs.classes.end();
 }
 
@@ -148,7 +152,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   } catch (const std::bad_alloc&) {
     return reportNoPageWritten(docs, prefix, console);
   }
-  bool indexWritten = false, outOfMemory = false;
+  bool indexWritten = false, outOfMemory = false, pageFailed = false;
   try {
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     platform::PageFolder folder(dir);
@@ -165,6 +169,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
           writeClassPage(doc, place, complete, *ancestry, prefix, &path, &folder);
       Outcome& outcome = outcomes[place];
       if (outcome != kFailed) outcome = pageWritten ? kWritten : kFailed;
+      pageFailed = pageFailed || !pageWritten;
     });
   } catch (const std::bad_alloc&) {
     // Out of memory between pages: every page not written yet is reported.
@@ -175,10 +180,12 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   // classes by name, the order the set is now in.
   if (!indexWritten) reportFailure(prefix, "index", console);
   bool allWritten = indexWritten;
-  for (const auto& doc : docs.classes) {
-    const Outcome outcome = outcomes[ancestry->placeOf(*doc)];
-    if (outcome == kFailed || (outOfMemory && outcome == kNotYet && wantsPage(*doc))) {
-      reportFailure(prefix, doc->name, console);
+  const bool anyToReport = pageFailed || outOfMemory;  // else no class is looked up
+  for (std::size_t i = 0; anyToReport && i < docs.classes.size(); ++i) {
+    const ClassDoc& doc = *docs.classes[i];
+    const Outcome outcome = outcomes[ancestry->placeOf(doc)];
+    if (outcome == kFailed || (outOfMemory && outcome == kNotYet && wantsPage(doc))) {
+      reportFailure(prefix, doc.name, console);
       allWritten = false;
     }
   }
