@@ -119,28 +119,29 @@ void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
   writeName(page, indexOf(&doc));
 }
 
-// "é " and the class at |first| followed by its line of first parents. The
-// names are composed in the page's room, taken anew whenever less is left
-// than the longest name and its comma take.
+// "é " and the class at |first| followed by its line of first parents,
+// each after ", ". The names are composed in the page's room, taken anew
+// whenever less is left than the longest name and the two bytes before it.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
-  page.markup("\xE9 ");
-  writeName(page, first);
   const std::size_t left = lineLength(first) - 1;
   char* out = page.room();
   if (out == nullptr) return;  // every write is dropped
-  constexpr std::size_t kComma = 2;
-  if (longestName_ + kComma > HtmlPage::kRoom) {
+  constexpr std::size_t kBefore = 2;
+  if (longestName_ + kBefore > HtmlPage::kRoom) {
+    page.markup("\xE9 ");
+    writeName(page, first);
     writeLineByName(page, first, left);
     return;
   }
-  const char* limit = out + (HtmlPage::kRoom - longestName_ - kComma);
+  const char* limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
+  out = putName(HtmlPage::put(out, "\xE9 "), first);
   Index current = first;
   for (std::size_t i = 0; i < left; ++i) {
     if (out > limit) {
       page.wrote(out);
       out = page.room();
       if (out == nullptr) return;
-      limit = out + (HtmlPage::kRoom - longestName_ - kComma);
+      limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
     }
     current = entries_[current].firstParent;
     out = putName(HtmlPage::put(out, ", "), current);
