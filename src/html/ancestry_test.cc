@@ -62,31 +62,42 @@ class Classes {
 };
 
 TEST(AncestryTest, LinesOfEveryLengthEndWhereTheyEndOrComeBack) {
-  Classes c;
-  c.addChain("C", 200, "");      // one long line without a cycle
-  c.addChain("R", 170, "R169");  // a cycle of 170
-  c.addChain("Q", 80, "R100");   // a long way into it
-  c.add("S", "S");
-  c.addChain("P", 70, "S");  // a long way into a class that is its own parent
-  const std::vector<std::string> starts{"C0",   "C1", "C62",  "C63", "C64", "C65", "C66",
-                                        "C199", "R0", "R169", "Q0",  "Q79", "S",   "P69"};
-  for (const std::string& start : starts) c.add("X" + start, start);
-  linkHierarchy(c.docs);
-  const Ancestry ancestry(c.docs);
-
-  for (const std::string& start : starts) {
-    SCOPED_TRACE(start);
-    const ClassDoc* derived = nullptr;
-    for (const auto& doc : c.docs.classes)
-      if (doc->name == "X" + start) derived = doc.get();
-    ASSERT_NE(derived, nullptr);
-    ScopedTempDir dir;
-    {
-      HtmlPage page("T", dir.file("page"), nullptr);
-      ancestry.write(page, *derived);
-      ASSERT_TRUE(page.close());
+  // Once with names short enough to compose a line in place, once with one
+  // too long for that in the set, on a line of its own.
+  const std::string longName(3000, 'N');
+  for (const bool withLongName : {false, true}) {
+    SCOPED_TRACE(withLongName ? "with a long name" : "short names");
+    Classes c;
+    c.addChain("C", 200, "");      // one long line without a cycle
+    c.addChain("R", 170, "R169");  // a cycle of 170
+    c.addChain("Q", 80, "R100");   // a long way into it
+    c.add("S", "S");
+    c.addChain("P", 70, "S");  // a long way into a class that is its own parent
+    std::vector<std::string> starts{"C0",   "C1", "C62",  "C63", "C64", "C65", "C66",
+                                    "C199", "R0", "R169", "Q0",  "Q79", "S",   "P69"};
+    if (withLongName) {
+      c.add(longName, "C3");
+      c.add("L", longName);
+      starts.push_back("L");
     }
-    EXPECT_EQ(bodyOf(readFile(dir.file("page.html"))), c.expectedLine(start));
+    for (const std::string& start : starts) c.add("X" + start, start);
+    linkHierarchy(c.docs);
+    const Ancestry ancestry(c.docs);
+
+    for (const std::string& start : starts) {
+      SCOPED_TRACE(start);
+      const ClassDoc* derived = nullptr;
+      for (const auto& doc : c.docs.classes)
+        if (doc->name == "X" + start) derived = doc.get();
+      ASSERT_NE(derived, nullptr);
+      ScopedTempDir dir;
+      {
+        HtmlPage page("T", dir.file("page"), nullptr);
+        ancestry.write(page, *derived);
+        ASSERT_TRUE(page.close());
+      }
+      EXPECT_EQ(bodyOf(readFile(dir.file("page.html"))), c.expectedLine(start));
+    }
   }
 }
 
