@@ -154,6 +154,13 @@ class NameSort {
       low = std::min(low, bucket);
       high = std::max(high, bucket);
     }
+    if (low == high) {  // one byte for all: nothing to move
+      if (low == 0)
+        std::sort(begin, end);
+      else
+        sortFrom(begin, end, depth + 1);
+      return;
+    }
     for (std::size_t b = low; b <= high; ++b) starts[b + 1] += starts[b];
     distribute(begin, starts, low, high, depth);
     // The names that end here are all the same name: by place alone.
