@@ -203,6 +203,7 @@ class NameSort {
 // Puts the classes of |docs|, in load order, in name order, as |names|
 // tells it: each is moved once, along the cycles of the order.
 void sortByName(DocSet& docs, const Ancestry& names) {
+  if (docs.classes.size() < 2) return;  // nor may an empty array be walked
   std::vector<std::uint32_t> order(docs.classes.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
   NameSort(names).sort(order.data(), order.data() + order.size());
