@@ -35,17 +35,18 @@ bool wantsPage(const ClassDoc& doc) {
 
 // Writes the page of |doc|, the class at |place| in the ancestry's load
 // order, at |prefix| and its name, which it puts together in |*path|, a
-// scratch string kept from one page to the next; |complete| tells whether
-// the class's details could be restored. Returns false when the page failed,
-// lacks the details, did not fit in memory, or the file system refuses its
-// name. A class of no name is to have no page: true, and nothing is written.
+// scratch string kept from one page to the next that begins with |prefix|,
+// so that only the name is replaced; |complete| tells whether the class's
+// details could be restored. Returns false when the page failed, lacks the
+// details, did not fit in memory, or the file system refuses its name. A
+// class of no name is to have no page: true, and nothing is written.
 bool writeClassPage(ClassDoc& doc, std::size_t place, bool complete, const Ancestry& ancestry,
                     const std::string& prefix, std::string* path, platform::PageFolder* folder) {
   // The table holds whether each class has a page; only a class without one
   // is asked why (its name is empty, or refused).
   if (!ancestry.hasOwnPageAt(place)) return !wantsPage(doc);
   try {
-    path->assign(prefix).append(doc.name);
+    path->replace(prefix.size(), std::string::npos, doc.name);
     HtmlPage page(doc.name, *path, folder);
     write(page, doc, ancestry);
     page.link("\xCDndice", "index");
@@ -162,7 +163,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // Class pages go out header by header in load order, so that only one
     // header's details are held at a time. Each page stands alone, and of
     // two classes with the same name the later one still writes last.
-    std::string path;
+    std::string path = prefix;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
       const std::size_t place = ancestry->placeOf(doc);
       const bool pageWritten =
