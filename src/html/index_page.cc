@@ -30,7 +30,7 @@ class TreeWriter {
  public:
   // |onPath|: a mark for each class of |names|, all clear.
   TreeWriter(PageComposer& page, const Ancestry& names, std::vector<unsigned char>& onPath)
-      : page_(page), names_(names), onPath_(onPath) {}
+      : page_(page), names_(names), onPath_(onPath), room_(names.longestName() + kLists) {}
 
   // Writes |root|'s link and the tree of the classes derived from it.
   void write(const ClassDoc& root) {
@@ -46,17 +46,19 @@ class TreeWriter {
   }
 
  private:
-  // A class on the path, its place in the table and the next of its
-  // children to visit.
+  static constexpr std::size_t kLists = 11;  // openList, and closeList for a child on the path
+
+  // A class on the path, its place in the table and the children of it
+  // still to visit.
   struct Frame {
-    const ClassDoc* doc;
+    ClassDoc* const* nextChild;
+    ClassDoc* const* endOfChildren;
     std::size_t place;
-    std::size_t nextChild;
   };
 
   void enter(const ClassDoc& doc, std::size_t place) {
     onPath_[place] = 1;
-    path_.push_back({&doc, place, 0});
+    path_.push_back({doc.children.begin(), doc.children.end(), place});
   }
 
   void leave() {
@@ -67,16 +69,15 @@ class TreeWriter {
   // Writes the next child of the innermost class, or leaves that class.
   void step() {
     Frame& frame = path_.back();
-    if (frame.nextChild == frame.doc->children.size()) {
+    if (frame.nextChild == frame.endOfChildren) {
       leave();
       if (!path_.empty()) page_.write("</DIR>");  // closeList
       return;
     }
-    const ClassDoc& child = *frame.doc->children[frame.nextChild++];
+    const ClassDoc& child = **frame.nextChild++;
     const std::size_t place = names_.placeOf(child);
     const bool again = onPath_[place] != 0;
-    constexpr std::size_t kLists = 11;  // openList, and closeList for a child on the path
-    if (char* out = page_.reserve(names_.longestName() + kLists)) {
+    if (char* out = page_.reserve(room_)) {
       out = names_.putNameAt(HtmlPage::put(out, "<DIR>"), place);
       page_.advance(again ? HtmlPage::put(out, "</DIR>") : out);
     } else {
@@ -90,6 +91,7 @@ class TreeWriter {
   PageComposer& page_;
   const Ancestry& names_;
   std::vector<unsigned char>& onPath_;
+  const std::size_t room_;   // for a child's lists and name
   std::vector<Frame> path_;  // from the root down
 };
 
