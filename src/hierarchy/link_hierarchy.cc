@@ -43,7 +43,7 @@ class NameIndex {
     for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.at == kFree) return kNone;
-      if (slot.check == check && classes_[slot.at]->name == name) return slot.at;
+      if (slot.check == check && sameName(classes_[slot.at]->name, name)) return slot.at;
     }
   }
 
@@ -88,6 +88,16 @@ class NameIndex {
     return static_cast<std::uint32_t>(hash >> 32);
   }
 
+  // Whether two names are the same: one of up to eight bytes in a word or
+  // two, as most are, without a call.
+  static bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() == 8) return load(a.data(), 8) == load(b.data(), 8);
+    if (a.size() < 8)
+      return a.empty() || loadShort(a.data(), a.size()) == loadShort(b.data(), b.size());
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+  }
+
   void insertIfNew(std::uint32_t at) {
     const std::string& name = classes_[at]->name;
     const std::uint64_t hash = hashOf(name);
@@ -98,7 +108,7 @@ class NameIndex {
         slot = Slot{check, at};
         return;
       }
-      if (slot.check == check && classes_[slot.at]->name == name) return;
+      if (slot.check == check && sameName(classes_[slot.at]->name, name)) return;
     }
   }
 

@@ -63,18 +63,21 @@ TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
 }
 
 TEST(LinkHierarchyTest, NamesOfEveryLengthFindTheirClass) {
-  // Names are hashed a word at a time and then by the bytes left over: each
-  // length up to three words, beside names that differ from one of them in
-  // its first or its last byte alone.
+  // Names are hashed and told apart a word at a time and then by the bytes
+  // left over: each length up to three words, beside names that differ
+  // from one of them in its first, its middle or its last byte alone.
   std::vector<std::string> names{"a"};
   for (std::size_t length = 2; length <= 24; ++length) {
     std::string name;
     for (std::size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i);
     std::string firstDiffers = name;
+    std::string middleDiffers = name;
     std::string lastDiffers = name;
     firstDiffers.front() = 'Z';
+    middleDiffers[length / 2] = 'Z';
     lastDiffers.back() = 'Z';
     names.insert(names.end(), {name, firstDiffers, lastDiffers});
+    if (length > 2) names.push_back(middleDiffers);  // else the same as the last
   }
   DocSet docs;
   for (const std::string& name : names) addClass(docs, name, {});
