@@ -43,8 +43,13 @@ mark_as_advanced(KALIPTO_DPKG_SHLIBDEPS)
 if(KALIPTO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  # What a build with the system's compiler links against.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  # What a build with the system's compiler links against: the C library
+  # alone where the C++ runtime is linked in (CMakeLists.txt).
+  if(KALIPTO_STATIC_RUNTIME)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  endif()
 endif()
 
 include(CPack)

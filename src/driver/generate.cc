@@ -27,19 +27,26 @@ constexpr char kCannotLock[] =
     "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
     "paginas\n";
 
-// Writes the page of |doc| at |prefix| and its name, which it puts
-// together in |*path|, a scratch string kept from one page to the next; |complete|
-// tells whether the class's details could be restored. Returns false when
-// the page failed, lacks the details, did not fit in memory, or the file
-// system refuses its name. A class of no name is to have no page: true,
-// and nothing is written.
-bool writeClassPage(ClassDoc& doc, bool complete, const Ancestry& ancestry,
+// Whether |doc| is to have a page: a class of no name is not, and its page
+// is never missed.
+bool wantsPage(const ClassDoc& doc) {
+  return platform::refusalOfPageName(doc.name) != platform::PageNameRefusal::Empty;
+}
+
+// Writes the page of |doc|, the class at |place| in the ancestry's load
+// order, at |prefix| and its name, which it puts together in |*path|, a
+// scratch string kept from one page to the next that begins with |prefix|,
+// so that only the name is replaced; |complete| tells whether the class's
+// details could be restored. Returns false when the page failed, lacks the
+// details, did not fit in memory, or the file system refuses its name. A
+// class of no name is to have no page: true, and nothing is written.
+bool writeClassPage(ClassDoc& doc, std::size_t place, bool complete, const Ancestry& ancestry,
                     const std::string& prefix, std::string* path, platform::PageFolder* folder) {
-  const platform::PageNameRefusal refusal = platform::refusalOfPageName(doc.name);
-  if (refusal == platform::PageNameRefusal::Empty) return true;
-  if (refusal != platform::PageNameRefusal::None) return false;
+  // The table holds whether each class has a page; only a class without one
+  // is asked why (its name is empty, or refused).
+  if (!ancestry.hasOwnPageAt(place)) return !wantsPage(doc);
   try {
-    path->assign(prefix).append(doc.name);
+    path->replace(prefix.size(), std::string::npos, doc.name);
     HtmlPage page(doc.name, *path, folder);
     write(page, doc, ancestry);
     page.link("\xCDndice", "index");
@@ -90,12 +97,6 @@ void reportCount(const DocSet& docs, Console& console) {
   console.out(" paginas.\nPara ver o resultado abra index.html");
 }
 
-// Whether |doc| is to have a page: a class of no name is not, and its page
-// is never missed.
-bool wantsPage(const ClassDoc& doc) {
-  return platform::refusalOfPageName(doc.name) != platform::PageNameRefusal::Empty;
-}
-
 // Reports every page of the run as not written; returns false.
 bool reportNoPageWritten(const DocSet& docs, const std::string& prefix, Console& console) {
   reportFailure(prefix, "index", console);
@@ -114,12 +115,16 @@ std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix
   return paths;
 }
 
-// Whether no two classes of |docs|, sorted by name, share a name.
+// Whether no two classes of |docs|, sorted by name, share a name. Names
+// next to each other share their beginnings: their last bytes, compared
+// first, tell most of them apart at once.
 bool eachNameOnce(const DocSet& docs) {
   return std::adjacent_find(
              docs.classes.begin(), docs.classes.end(),
              [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
-               return a->name == b->name;
+               const std::string& x = a->name;
+               const std::string& y = b->name;
+               return x.size() == y.size() && (x.empty() || x.back() == y.back()) && x == y;
              }) == docs.classes.end();
 }
 
@@ -148,7 +153,7 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   } catch (const std::bad_alloc&) {
     return reportNoPageWritten(docs, prefix, console);
   }
-  bool indexWritten = false, outOfMemory = false;
+  bool indexWritten = false, outOfMemory = false, pageFailed = false;
   try {
     shelf.holdHeadersAmong(dir, [&] { return pageFiles(docs, prefix); });
     platform::PageFolder folder(dir);
@@ -158,11 +163,14 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
     // Class pages go out header by header in load order, so that only one
     // header's details are held at a time. Each page stands alone, and of
     // two classes with the same name the later one still writes last.
-    std::string path;
+    std::string path = prefix;
     shelf.writePages(loadOrder, [&](ClassDoc& doc, bool complete) {
-      const bool pageWritten = writeClassPage(doc, complete, *ancestry, prefix, &path, &folder);
-      Outcome& outcome = outcomes[ancestry->placeOf(doc)];
+      const std::size_t place = ancestry->placeOf(doc);
+      const bool pageWritten =
+          writeClassPage(doc, place, complete, *ancestry, prefix, &path, &folder);
+      Outcome& outcome = outcomes[place];
       if (outcome != kFailed) outcome = pageWritten ? kWritten : kFailed;
+      pageFailed = pageFailed || !pageWritten;
     });
   } catch (const std::bad_alloc&) {
     // Out of memory between pages: every page not written yet is reported.
@@ -173,10 +181,12 @@ bool generate(DocSet& docs, Shelf& shelf, const std::string& dir, Console& conso
   // classes by name, the order the set is now in.
   if (!indexWritten) reportFailure(prefix, "index", console);
   bool allWritten = indexWritten;
-  for (const auto& doc : docs.classes) {
-    const Outcome outcome = outcomes[ancestry->placeOf(*doc)];
-    if (outcome == kFailed || (outOfMemory && outcome == kNotYet && wantsPage(*doc))) {
-      reportFailure(prefix, doc->name, console);
+  const bool anyToReport = pageFailed || outOfMemory;  // else no class is looked up
+  for (std::size_t i = 0; anyToReport && i < docs.classes.size(); ++i) {
+    const ClassDoc& doc = *docs.classes[i];
+    const Outcome outcome = outcomes[ancestry->placeOf(doc)];
+    if (outcome == kFailed || (outOfMemory && outcome == kNotYet && wantsPage(doc))) {
+      reportFailure(prefix, doc.name, console);
       allWritten = false;
     }
   }

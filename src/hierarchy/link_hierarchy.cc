@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -38,12 +38,12 @@ class NameIndex {
 
   // The place in load order of the first class named |name|; kNone if none is.
   std::uint32_t find(std::string_view name) const {
-    const std::size_t hash = hashOf(name);
+    const std::uint64_t hash = hashOf(name);
     const std::uint32_t check = checkOf(hash);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.at == kFree) return kNone;
-      if (slot.check == check && classes_[slot.at]->name == name) return slot.at;
+      if (slot.check == check && sameName(classes_[slot.at]->name, name)) return slot.at;
     }
   }
 
@@ -55,22 +55,60 @@ class NameIndex {
     std::uint32_t at;     // the class's place in load order; kFree for a free slot
   };
 
-  static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
-  static std::uint32_t checkOf(std::size_t hash) {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+  // A hash of every byte of |name|, eight at a time, mixed so that each
+  // reaches the low bits a slot is taken by. Inline rather than std::hash,
+  // which is a call and, for names as short as most are, costs more than
+  // the rest of linking a class.
+  static std::uint64_t hashOf(std::string_view name) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char* at = name.data();
+    std::size_t left = name.size();
+    std::uint64_t hash = left * kMultiplier;
+    for (; left >= 8; at += 8, left -= 8) hash = (hash ^ load(at, 8)) * kMultiplier;
+    if (left > 0) hash = (hash ^ loadShort(at, left)) * kMultiplier;
+    hash ^= hash >> 29;
+    hash *= kMultiplier;
+    return hash ^ (hash >> 32);
+  }
+  static std::uint64_t load(const char* at, std::size_t size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, size);
+    return word;
+  }
+  // The 1 to 7 bytes from |at| as one word, which may count a byte twice:
+  // the length is hashed apart.
+  static std::uint64_t loadShort(const char* at, std::size_t size) {
+    if (size >= 4) return load(at, 4) | load(at + size - 4, 4) << 32;
+    const auto byte = [at](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(at[i]));
+    };
+    return byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+  }
+  static std::uint32_t checkOf(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32);
+  }
+
+  // Whether two names are the same: one of up to eight bytes in a word or
+  // two, as most are, without a call.
+  static bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() == 8) return load(a.data(), 8) == load(b.data(), 8);
+    if (a.size() < 8)
+      return a.empty() || loadShort(a.data(), a.size()) == loadShort(b.data(), b.size());
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
   }
 
   void insertIfNew(std::uint32_t at) {
     const std::string& name = classes_[at]->name;
-    const std::size_t hash = hashOf(name);
+    const std::uint64_t hash = hashOf(name);
     const std::uint32_t check = checkOf(hash);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
       if (slot.at == kFree) {
         slot = Slot{check, at};
         return;
       }
-      if (slot.check == check && classes_[slot.at]->name == name) return;
+      if (slot.check == check && sameName(classes_[slot.at]->name, name)) return;
     }
   }
 
@@ -84,15 +122,21 @@ class NameIndex {
 // |scratch| is overwritten; the caller reuses it between classes.
 void findParents(const ClassDoc& derived, const NameIndex& index,
                  std::vector<const std::string*>& scratch, std::vector<std::uint32_t>* parents) {
+  auto add = [&index, parents](const std::string& base) {
+    const std::uint32_t found = index.find(base);
+    if (found != NameIndex::kNone) parents->push_back(found);
+  };
+  // Most classes have one base or none, which need no order.
+  if (derived.baseNames.size() < 2) {
+    for (const std::string& base : derived.baseNames) add(base);
+    return;
+  }
   std::vector<const std::string*>& bases = scratch;
   bases.clear();
   for (const std::string& base : derived.baseNames) bases.push_back(&base);
   std::sort(bases.begin(), bases.end(),
             [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* base : bases) {
-    const std::uint32_t found = index.find(*base);
-    if (found != NameIndex::kNone) parents->push_back(found);
-  }
+  for (const std::string* base : bases) add(*base);
 }
 
 // Every class's parents, class after class, as places in load order.

@@ -62,6 +62,32 @@ TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
   EXPECT_TRUE(user->parents.empty());
 }
 
+TEST(LinkHierarchyTest, NamesOfEveryLengthFindTheirClass) {
+  // Names are hashed and told apart a word at a time and then by the bytes
+  // left over: each length up to three words, beside names that differ
+  // from one of them in its first, its middle or its last byte alone.
+  std::vector<std::string> names{"a"};
+  for (std::size_t length = 2; length <= 24; ++length) {
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i);
+    std::string firstDiffers = name;
+    std::string middleDiffers = name;
+    std::string lastDiffers = name;
+    firstDiffers.front() = 'Z';
+    middleDiffers[length / 2] = 'Z';
+    lastDiffers.back() = 'Z';
+    names.insert(names.end(), {name, firstDiffers, lastDiffers});
+    if (length > 2) names.push_back(middleDiffers);  // else the same as the last
+  }
+  DocSet docs;
+  for (const std::string& name : names) addClass(docs, name, {});
+  std::vector<ClassDoc*> derived;
+  for (const std::string& name : names) derived.push_back(addClass(docs, "D" + name, {name}));
+  linkHierarchy(docs);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(list(derived[i]->parents), list({docs.classes[i].get()})) << names[i];
+}
+
 TEST(LinkHierarchyTest, MutualCycleIsLinkedWithoutComplaint) {
   DocSet docs;
   ClassDoc* a = addClass(docs, "A", {"B"});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <new>
 
 #include "html/html_page.h"
@@ -21,7 +20,7 @@ Ancestry::Ancestry(const DocSet& docs) {
   std::size_t nameBytes = 0;
   for (const auto& doc : docs.classes) nameBytes += doc->name.size();
   // No run comes near either; one that did could not be told in four bytes.
-  if (count >= kNone || nameBytes > UINT32_MAX) throw std::bad_alloc();
+  if (count >= kNone || nameBytes > UINT32_MAX >> 1) throw std::bad_alloc();
 
   std::size_t capacity = 16;
   shift_ = 60;
@@ -32,37 +31,27 @@ Ancestry::Ancestry(const DocSet& docs) {
   docs_.reserve(count);
   for (const auto& doc : docs.classes) docs_.push_back(doc.get());
   slots_.assign(capacity, kNone);
-  for (std::size_t i = 0; i < count; ++i) slots_[slotOf(docs_[i])] = static_cast<Index>(i);
-
-  names_.reserve(nameBytes);
-  entries_.reserve(count);
-  ownPage_.reserve(count);
-  for (const auto& doc : docs.classes) {
-    names_ += doc->name;
-    ownPage_.push_back(hasOwnPage(doc->name));
-    const Index firstParent = doc->parents.empty() ? kNone : indexOf(doc->parents.front());
-    entries_.push_back({firstParent, static_cast<std::uint32_t>(names_.size())});
-    longestName_ = std::max(longestName_, nameSize(static_cast<Index>(entries_.size() - 1)));
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t slot = firstSlotOf(docs_[i]);
+    while (slots_[slot] != kNone) slot = (slot + 1) & (capacity - 1);
+    slots_[slot] = static_cast<Index>(i);
   }
-}
 
-// Fibonacci hashing: the high bits of the address times 2^64 / phi, as
-// addresses differ little in their low bits.
-std::size_t Ancestry::slotOf(const ClassDoc* doc) const {
-  const std::uint64_t address = std::hash<const ClassDoc*>()(doc);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = static_cast<std::size_t>(address * 0x9E3779B97F4A7C15ull >> shift_);
-  while (slots_[slot] != kNone && docs_[slots_[slot]] != doc) slot = (slot + 1) & mask;
-  return slot;
-}
-
-Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
-  return slots_[slotOf(doc)];  // kNone in a free slot
-}
-
-std::string_view Ancestry::nameOf(Index at) const {
-  const std::size_t begin = at == 0 ? 0 : entries_[at - 1].nameEnd;
-  return std::string_view(names_.data() + begin, entries_[at].nameEnd - begin);
+  names_.resize(nameBytes);
+  entries_.reserve(count + 1);
+  std::size_t begin = 0;
+  for (const auto& doc : docs.classes) {
+    const std::string& name = doc->name;
+    HtmlPage::put(&names_[begin], name);
+    const Index firstParent = doc->parents.empty() ? kNone : indexOf(doc->parents.front());
+    // Asked once per class, not once per line that names it: the deep
+    // lines name the same classes over and over.
+    const bool ownPage = kalipto::hasOwnPage(name);
+    entries_.push_back({firstParent, static_cast<std::uint32_t>(begin << 1 | ownPage)});
+    longestName_ = std::max(longestName_, ownPage ? HtmlPage::linkSize(name, name) : name.size());
+    begin += name.size();
+  }
+  entries_.push_back({kNone, static_cast<std::uint32_t>(begin << 1)});
 }
 
 // The number of classes on the line of first parents that starts at
@@ -70,9 +59,16 @@ std::string_view Ancestry::nameOf(Index at) const {
 // into a cycle, up to before the first class it comes back to. Brent's
 // cycle detection finds it in a few passes along the line, with no marks.
 std::size_t Ancestry::lineLength(Index first) const {
+  auto firstParent = [this](Index at) { return entries_[at].firstParent; };
+  // Most lines are short and end at a class without parents: counted on
+  // the way to it, which a line with a cycle never reaches.
+  constexpr std::size_t kShortLine = 64;
+  std::size_t counted = 1;
+  for (Index at = firstParent(first); counted <= kShortLine; at = firstParent(at), ++counted)
+    if (at == kNone) return counted;
+
   // |hare| runs ahead one class at a time; |tortoise| jumps to it after
   // 1, 2, 4, ... steps, so the hare meets it once both are in the cycle.
-  auto firstParent = [this](Index at) { return entries_[at].firstParent; };
   Index tortoise = first;
   Index hare = firstParent(first);
   std::size_t length = 1;  // the classes before |hare|
@@ -105,18 +101,6 @@ std::size_t Ancestry::lineLength(Index first) const {
   return beforeCycle + cycle;
 }
 
-// Whether a class has a page is asked once per class, not once per line
-// that names it: the deep lines name the same classes over and over.
-std::size_t Ancestry::nameSize(Index at) const {
-  const std::string_view name = nameOf(at);
-  return ownPage_[at] ? HtmlPage::linkSize(name, name) : name.size();
-}
-
-char* Ancestry::putName(char* out, Index at) const {
-  const std::string_view name = nameOf(at);
-  return ownPage_[at] ? HtmlPage::putLink(out, name, name) : HtmlPage::put(out, name);
-}
-
 // Composed in the page's room, where the longest name fits.
 void Ancestry::writeName(HtmlPage& page, Index at) const {
   char* out = page.room();
@@ -125,7 +109,7 @@ void Ancestry::writeName(HtmlPage& page, Index at) const {
     return;
   }
   const std::string_view name = nameOf(at);
-  if (ownPage_[at])
+  if (hasOwnPage(at))
     page.link(name, name);
   else
     page.text(name);
@@ -135,28 +119,29 @@ void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
   writeName(page, indexOf(&doc));
 }
 
-// "é " and the class at |first| followed by its line of first parents. The
-// names are composed in the page's room, taken anew whenever less is left
-// than the longest name and its comma take.
+// "é " and the class at |first| followed by its line of first parents,
+// each after ", ". The names are composed in the page's room, taken anew
+// whenever less is left than the longest name and the two bytes before it.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
-  page.markup("\xE9 ");
-  writeName(page, first);
   const std::size_t left = lineLength(first) - 1;
   char* out = page.room();
   if (out == nullptr) return;  // every write is dropped
-  constexpr std::size_t kComma = 2;
-  if (longestName_ + kComma > HtmlPage::kRoom) {
+  constexpr std::size_t kBefore = 2;
+  if (longestName_ + kBefore > HtmlPage::kRoom) {
+    page.markup("\xE9 ");
+    writeName(page, first);
     writeLineByName(page, first, left);
     return;
   }
-  const char* limit = out + (HtmlPage::kRoom - longestName_ - kComma);
+  const char* limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
+  out = putName(HtmlPage::put(out, "\xE9 "), first);
   Index current = first;
   for (std::size_t i = 0; i < left; ++i) {
     if (out > limit) {
       page.wrote(out);
       out = page.room();
       if (out == nullptr) return;
-      limit = out + (HtmlPage::kRoom - longestName_ - kComma);
+      limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
     }
     current = entries_[current].firstParent;
     out = putName(HtmlPage::put(out, ", "), current);

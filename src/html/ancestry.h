@@ -14,12 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "html/html_page.h"
 #include "scan/doc_item.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
-
-class HtmlPage;
 
 class Ancestry {
  public:
@@ -56,6 +55,13 @@ class Ancestry {
   /// of the set when the table was made.
   const std::vector<ClassDoc*>& loadOrder() const { return docs_; }
 
+  /// The name of the class at |place| in loadOrder(), held by the table.
+  std::string_view nameAt(std::size_t place) const { return nameOf(static_cast<Index>(place)); }
+
+  /// Whether the class at |place| in loadOrder() has a page of its own
+  /// (hasOwnPage, html/page_name.h), as the table was told when it was made.
+  bool hasOwnPageAt(std::size_t place) const { return hasOwnPage(static_cast<Index>(place)); }
+
   /// The place of |doc| in loadOrder(); finding it takes no memory.
   /// REQUIRES: |doc| is a class of the set.
   std::size_t placeOf(const ClassDoc& doc) const { return indexOf(&doc); }
@@ -66,21 +72,23 @@ class Ancestry {
   using Index = std::uint32_t;
   static constexpr Index kNone = UINT32_MAX;
 
-  // A class's name is |names_| from the end of the name before it (or the
-  // start) to |nameEnd|.
+  // A class's name is |names_| from where its entry's name begins to where
+  // the next entry's does (a last entry past the classes' marks the end);
+  // the lowest bit of |name| tells whether the class has a page of its own,
+  // so that both come in one read.
   struct Entry {
-    Index firstParent;  // kNone for a class without parents
-    std::uint32_t nameEnd;
+    Index firstParent;   // kNone for a class without parents
+    std::uint32_t name;  // where the name begins, times two, plus the bit
   };
 
-  std::size_t slotOf(const ClassDoc* doc) const;
+  std::size_t firstSlotOf(const ClassDoc* doc) const;
   Index indexOf(const ClassDoc* doc) const;
   std::string_view nameOf(Index at) const;
+  bool hasOwnPage(Index at) const { return (entries_[at].name & 1) != 0; }
   std::size_t lineLength(Index first) const;
   // As writeClassName (html/page_name.h) does: writes, or composes at
-  // |out| nameSize(at) bytes (HtmlPage::room) and returns their end.
+  // |out| (HtmlPage::room) and returns where it ends.
   void writeName(HtmlPage& page, Index at) const;
-  std::size_t nameSize(Index at) const;
   char* putName(char* out, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
   void writeLineByName(HtmlPage& page, Index first, std::size_t left) const;
@@ -88,11 +96,37 @@ class Ancestry {
   std::vector<Index> slots_;     // kNone where free; at most half taken
   unsigned shift_ = 0;           // 64 less the bits of a slot's number
   std::vector<ClassDoc*> docs_;  // in load order
-  std::vector<Entry> entries_;   // in load order
-  std::vector<bool> ownPage_;    // hasOwnPage of each entry's name
+  std::vector<Entry> entries_;   // in load order, and the end of the names
   std::string names_;
   std::size_t longestName_ = 0;  // the most bytes a name takes on a page
 };
+
+// Fibonacci hashing: the high bits of the address times 2^64 / phi, as
+// addresses differ little in their low bits.
+inline std::size_t Ancestry::firstSlotOf(const ClassDoc* doc) const {
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(doc));
+  return static_cast<std::size_t>(address * 0x9E3779B97F4A7C15ull >> shift_);
+}
+
+// Inline, as the pages ask it for nearly every class they name.
+inline Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = firstSlotOf(doc);; slot = (slot + 1) & mask) {
+    const Index at = slots_[slot];
+    if (at == kNone || docs_[at] == doc) return at;  // kNone in a free slot
+  }
+}
+
+// Inline, as the index page composes one for every line of it.
+inline char* Ancestry::putName(char* out, Index at) const {
+  const std::string_view name = nameOf(at);
+  return hasOwnPage(at) ? HtmlPage::putLink(out, name, name) : HtmlPage::put(out, name);
+}
+
+inline std::string_view Ancestry::nameOf(Index at) const {
+  const std::size_t begin = entries_[at].name >> 1;
+  return std::string_view(names_.data() + begin, (entries_[at + 1].name >> 1) - begin);
+}
 
 }  // namespace kalipto
 

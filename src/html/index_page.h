@@ -19,7 +19,8 @@ int compareByName(const ClassDoc* a, const ClassDoc* b);
 /// Sorts |docs| by name (stably, so equal names keep their load order) and
 /// writes the index page at |path| + ".html", a page of |folder| if given,
 /// naming each class through |names| (Ancestry::writeName).
-/// REQUIRES: |names| was made from |docs|, linked.
+/// REQUIRES: |names| was made from |docs|, linked, and |docs| is still in
+/// that order (load order).
 /// Returns true when the whole page reached the file.
 bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
                 platform::PageFolder* folder);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +107,32 @@ TEST(IndexPageTest, ListOrderIsByWholeNamesWithEqualNamesInLoadOrder) {
                                              "Descriptor", "DescriptorA", "DescriptorB",
                                              "Descript\xE9", "\xE9toile"}));
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(docs.classes[3 + i].get(), descriptors[i]) << i;
+}
+
+TEST(IndexPageTest, ListOrderOfManyNamesIsTheStableOrderOfCompareByName) {
+  // Enough names to fill buckets by many bytes: few letters, so that long
+  // beginnings are shared, some past the bytes a bucket tells apart, names
+  // that end where others go on, zero bytes, bytes past 127 and repeats.
+  const char letters[] = {'a', 'b', '\0', '\xE9'};
+  const std::string longBeginning(40, 'x');
+  std::mt19937 random(7);
+  DocSet docs;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = random() % 3 == 0 ? longBeginning : "";
+    for (auto length = random() % 7; length > 0; --length) name += letters[random() % 4];
+    auto doc = std::make_unique<ClassDoc>();
+    doc->name = name;
+    docs.classes.push_back(std::move(doc));
+  }
+  linkHierarchy(docs);
+  std::vector<const ClassDoc*> expected;
+  for (const auto& doc : docs.classes) expected.push_back(doc.get());
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
+  indexPage(docs);
+  ASSERT_EQ(docs.classes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(docs.classes[i].get(), expected[i]) << i << ": '" << expected[i]->name << "'";
 }
 
 TEST(IndexPageTest, EmptySetGivesEmptyLists) {

@@ -219,6 +219,20 @@ TEST(PageNameTest, RefusalsComeInOrderAndDifferByBuild) {
   }
 }
 
+TEST(PageNameTest, OnlyANameWithTheIndexKeyIsRefusedAsTheIndex) {
+  // Each byte in each place of a name of the index's length: the refusal
+  // agrees with the key, the quick test of the first byte included.
+  for (std::size_t at = 0; at < 5; ++at) {
+    for (int byte = 1; byte < 256; ++byte) {
+      std::string name = "index";
+      name[at] = static_cast<char>(byte);
+      if (name.find_first_of("/\\") != std::string::npos) continue;
+      SCOPED_TRACE("[" + name + "]");
+      EXPECT_EQ(refusalOfPageName(name) == PageNameRefusal::Index, pageNameKey(name) == "index");
+    }
+  }
+}
+
 TEST(PageNameTest, KeysTellPagesApartAsTheFileSystemDoes) {
   // Every one-letter page the system holds, written in byte order: a page
   // whose key an earlier one has is that one's file, and holds the last text
