@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -131,11 +132,11 @@ void writeCode(PageComposer& page, std::string_view code) {
 // A character that the page's ISO-8859-1 has no byte for, as a numeric
 // character reference.
 void writeCharacter(PageComposer& page, std::uint32_t codePoint) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, codePoint).ptr;
-  page.write("&#");
-  page.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  page.write(";");
+  constexpr std::size_t kDigits = 10;  // of the largest code point
+  char* out = page.reserve(sizeof "&#" - 1 + kDigits + 1);
+  if (out == nullptr) return;  // the page drops every write
+  out = std::to_chars(HtmlPage::put(out, "&#"), out + 2 + kDigits, codePoint).ptr;
+  page.advance(HtmlPage::put(out, ";"));
 }
 
 // The whitespace that trimming a comment line takes from its start: all of
@@ -316,32 +317,92 @@ void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ances
   page.write("</P>");  // closePara
 }
 
-// The write operation of a member, its entry: the declaration in a bold
-// paragraph, the comment in a paragraph of a list below it.
-void write(PageComposer& page, const MemberDoc& member) {
-  static constexpr char kOpening[] = "<B><P CLASS=\"t\">";  // openBoldPara
-  bool opened = false;
+// The markup around a member entry's declaration and comment.
+constexpr char kEntryOpening[] = "<B><P CLASS=\"t\">";  // openBoldPara
+// closeBoldPara, openList, openPara; closePara, closeList
+constexpr char kEntryMiddle[] = "</P></B><DIR><P CLASS=\"t\">";
+constexpr char kEntryClosing[] = "</P></DIR>";
+
+// The declaration of |member| where it is one run of code, as nearly all
+// are; else one that is none (no data).
+std::string_view wholeDeclaration(const MemberDoc& member) {
+  std::string_view whole;
+  bool oneRun = true;
   member.forEachDeclarationPiece(
-      [&page, &opened](std::string_view code) {
-        // Nearly every declaration is composed at once, with the markup
-        // before it: it comes first.
-        const std::size_t markup = opened ? 0 : sizeof kOpening - 1;
-        char* out = code.size() <= HtmlPage::kRoom / 5 - 4
-                        ? page.reserve(markup + codeRoom(code.size()))
-                        : nullptr;
-        if (out != nullptr) {
-          if (!opened) out = HtmlPage::put(out, kOpening);
-          page.advance(putCode(out, code));
-        } else {
-          if (!opened) page.write(kOpening);
-          writeCode(page, code);
-        }
-        opened = true;
+      [&whole, &oneRun](std::string_view code) {
+        if (whole.data() == nullptr)
+          whole = code.data() != nullptr ? code : std::string_view("", 0);
+        else
+          oneRun = false;
       },
-      [&page](std::uint32_t c) { writeCharacter(page, c); });
-  // closeBoldPara, openList, openPara; closePara, closeList
-  writeComment(page, "</P></B><DIR><P CLASS=\"t\">", member.comment, "</P></DIR>");
+      [&oneRun](std::uint32_t) { oneRun = false; });
+  return oneRun ? whole : std::string_view();
 }
+
+// Writes the entry of |member| piece by piece, the way for declarations
+// that hold characters to refer to, and entries too long to compose at once.
+void writeByPieces(PageComposer& page, const MemberDoc& member) {
+  page.write(kEntryOpening);
+  member.forEachDeclarationPiece([&page](std::string_view code) { writeCode(page, code); },
+                                 [&page](std::uint32_t c) { writeCharacter(page, c); });
+  writeComment(page, kEntryMiddle, member.comment, kEntryClosing);
+}
+
+// The write operation of a member, its entry: the declaration in a bold
+// paragraph, the comment in a paragraph of a list below it. Nearly every
+// entry is composed at once, with one check of the room for all of it.
+void write(PageComposer& page, const MemberDoc& member) {
+  constexpr std::size_t kMarkup =
+      sizeof kEntryOpening - 1 + sizeof kEntryMiddle - 1 + sizeof kEntryClosing - 1;
+  const std::string_view code = wholeDeclaration(member);
+  const std::string_view comment = member.comment;
+  char* out = code.data() != nullptr && code.size() <= HtmlPage::kRoom / 5 &&
+                      comment.size() <= HtmlPage::kRoom / 2
+                  ? page.reserve(kMarkup + codeRoom(code.size()) + commentRoom(comment.size()))
+                  : nullptr;
+  if (out == nullptr) {
+    writeByPieces(page, member);
+    return;
+  }
+  out = putCode(HtmlPage::put(out, kEntryOpening), code);
+  out = putCommentLines(HtmlPage::put(out, kEntryMiddle), comment.data(),
+                        comment.data() + comment.size());
+  page.advance(HtmlPage::put(out, kEntryClosing));
+}
+
+// A class being written, and where in its members.
+struct Frame {
+  ClassDoc* doc;
+  std::size_t section;        // index into kSectionOrder being written
+  MemberList::Iterator next;  // next member to look at in this section
+  bool sectionOpen;           // caption and list already written
+  unsigned others;            // the levels passed over in the first section (copyOfAccess)
+};
+
+// The classes being written, the innermost on top: the first few in place,
+// as a page seldom nests deeper, so that most pages take no memory for them.
+class FrameStack {
+ public:
+  bool empty() const { return depth_ == 0; }
+  Frame& top() { return depth_ <= kInPlace ? inPlace_[depth_ - 1] : deeper_.back(); }
+  void push(const Frame& frame) {
+    if (depth_ < kInPlace)
+      inPlace_[depth_] = frame;
+    else
+      deeper_.push_back(frame);
+    ++depth_;
+  }
+  void pop() {
+    if (depth_ > kInPlace) deeper_.pop_back();
+    --depth_;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 4;
+  Frame inPlace_[kInPlace];
+  std::vector<Frame> deeper_;
+  std::size_t depth_ = 0;
+};
 
 // Writes class descriptions, following nested classes on its own stack.
 class DescriptionWriter {
@@ -355,49 +416,41 @@ class DescriptionWriter {
   }
 
  private:
-  struct Frame {
-    ClassDoc* doc;
-    std::size_t section;        // index into kSectionOrder being written
-    MemberList::Iterator next;  // next member to look at in this section
-    bool sectionOpen;           // caption and list already written
-    unsigned others;            // the levels passed over in the first section (visitOfAccess)
-  };
-
   void startClass(ClassDoc& doc) {
     writeIntroduction(page_, doc, ancestry_, stack_.empty());
-    stack_.push_back({&doc, 0, doc.members.begin(), false, 0});
+    stack_.push({&doc, 0, doc.members.begin(), false, 0});
   }
 
   // Writes the innermost class being written up to its next nested class,
-  // or the rest of the section being written.
+  // or the next few members of the section being written.
   void step() {
-    Frame& frame = stack_.back();
+    Frame& frame = stack_.top();
     if (frame.section == kSectionCount) {
       writeSeeAlso(page_, *frame.doc, ancestry_);
-      stack_.pop_back();
+      stack_.pop();
       return;
     }
     const Access level = kSectionOrder[frame.section];
     const MemberList& members = frame.doc->members;
-    ClassDoc* nested = nullptr;
-    auto visit = [this, &frame, level, &nested](const MemberList::Entry& entry) {
-      if (!frame.sectionOpen) {
-        page_.write("<P CLASS=\"t\">Membros ");  // openPara
-        page_.write(accessLabel(level));
-        page_.write(":</P><DIR>");  // closePara, openList
-        frame.sectionOpen = true;
-      }
-      nested = entry.nestedClass();
-      if (nested != nullptr) return false;
-      write(page_, entry.member());
-      return true;
-    };
-    const unsigned passed = members.visitOfAccess(&frame.next, level, visit);
+    unsigned passed = 0;
+    const std::size_t count = members.copyOfAccess(
+        &frame.next, level, reinterpret_cast<MemberList::Entry*>(takenRoom_), kTaken, &passed);
+    const MemberList::Entry* const taken =
+        std::launder(reinterpret_cast<const MemberList::Entry*>(takenRoom_));
     if (frame.section == 0) frame.others |= passed;
-    if (nested != nullptr) {
-      startClass(*nested);  // |frame| is not used after this
-      return;
+    if (count > 0 && !frame.sectionOpen) {
+      openSection(level);
+      frame.sectionOpen = true;
     }
+    for (std::size_t i = 0; i < count; ++i) {
+      // A nested class is the last entry taken.
+      if (ClassDoc* nested = taken[i].nestedClass()) {
+        startClass(*nested);  // |frame| is not used after this
+        return;
+      }
+      write(page_, taken[i].member());
+    }
+    if (count == kTaken) return;                   // the section may go on
     if (frame.sectionOpen) page_.write("</DIR>");  // closeList
     frame.next = members.begin();
     frame.sectionOpen = false;
@@ -408,9 +461,25 @@ class DescriptionWriter {
            (frame.others & 1u << static_cast<unsigned>(kSectionOrder[frame.section])) == 0);
   }
 
+  // The caption of a section and the opening of its list.
+  void openSection(Access level) {
+    static constexpr char kOpening[] = "<P CLASS=\"t\">Membros ";  // openPara
+    static constexpr char kClosing[] = ":</P><DIR>";               // closePara, openList
+    const std::string_view label = accessLabel(level);
+    char* out = page_.reserve(sizeof kOpening - 1 + label.size() + sizeof kClosing - 1);
+    if (out == nullptr) return;  // the page drops every write
+    out = HtmlPage::put(HtmlPage::put(out, kOpening), label);
+    page_.advance(HtmlPage::put(out, kClosing));
+  }
+
   PageComposer page_;
   const Ancestry& ancestry_;
-  std::vector<Frame> stack_;
+  FrameStack stack_;
+  // Room for the entries of a section taken at a time (copyOfAccess makes
+  // them there), one for all the classes of the page, as a nested class is
+  // the last entry taken; left unset, as most pages fill little of it.
+  static constexpr std::size_t kTaken = 32;
+  alignas(MemberList::Entry) unsigned char takenRoom_[kTaken * sizeof(MemberList::Entry)];
 };
 
 }  // namespace

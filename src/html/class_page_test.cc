@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -298,6 +301,40 @@ TEST(ClassPageTest, NestedClassesWriteTheirBodyInPlace) {
                 section(kPublic, entry("int a;", "a\r\n") + innerBody + entry("int b;", "b\r\n")) +
                 section("privados", entry("int c;", "c\r\n")) +
                 para("Veja tamb\xE9m: " + link("Kid")));
+}
+
+// Long sections, which the page takes a few entries at a time, with
+// nested classes at and around the seams between those takes.
+TEST(ClassPageTest, LongSectionsKeepTheirOrderAroundNestedClasses) {
+  auto outer = makeClass("Outer", "outer.h", "Externa.\n");
+  std::deque<std::string> texts;  // the records view them
+  auto text = [&texts](const std::string& t) -> std::string_view {
+    texts.push_back(t);
+    return texts.back();
+  };
+  std::string expected[3];  // by level
+  const Access levels[] = {Access::Public, Access::Protected, Access::Private};
+  // The 32nd public entry, the 96th, and the last; the first protected one
+  // and a private one.
+  const std::size_t nestedAt[] = {0, 46, 100, 101, 139};
+  for (std::size_t i = 0; i < 140; ++i) {
+    const std::size_t level = (i % 7 == 0 ? 1 : (i % 5 == 0 ? 2 : 0));
+    const std::string name = "m" + std::to_string(i);
+    if (std::find(std::begin(nestedAt), std::end(nestedAt), i) != std::end(nestedAt)) {
+      ClassDoc* nested = addNested(*outer, levels[level], "N" + name, text(name + "\n"));
+      addMember(*nested, Access::Private, text("int " + name + ";"), text(name + "\n"));
+      expected[level] += "<H1 CLASS=\"h1\">N" + name + "</H1><DIR></DIR>" + include("Outer") +
+                         para(name + "\r\n") +
+                         section("privados", entry("int " + name + ";", name + "\r\n"));
+      continue;
+    }
+    addMember(*outer, levels[level], text("int " + name + ";"), text(name + "\n"));
+    expected[level] += entry("int " + name + ";", name + "\r\n");
+  }
+  EXPECT_EQ(render(*outer), "<H1 CLASS=\"h1\">Outer</H1><DIR></DIR>" + include("outer.h") +
+                                para("Externa.\r\n") + section(kPublic, expected[0]) +
+                                section("protegidos", expected[1]) +
+                                section("privados", expected[2]));
 }
 
 TEST(ClassPageTest, ChildrenAreSortedByByteOrder) {
