@@ -93,7 +93,7 @@ constexpr std::size_t codeRoom(std::size_t size) { return 5 * size; }
 // tested as it goes, and from the rare word that holds a byte to escape on
 // byte by byte. The last eight bytes, when they overlap the words before
 // them, are one more word.
-char* putCode(char* out, std::string_view code) {
+inline char* putCode(char* out, std::string_view code) {
   const char* const from = code.data();
   const std::size_t size = code.size();
   std::size_t at = 0;
@@ -196,7 +196,7 @@ constexpr std::size_t commentRoom(std::size_t size) { return 2 * size + 2; }
 // is room for commentRoom(end - at) bytes, each trimmed as
 // forEachCommentLine hands it out and ended with CR LF. Each line costs one
 // search for its line feed and one copy: comment lines are most of a page.
-char* putCommentLines(char* out, const char* at, const char* const end) {
+inline char* putCommentLines(char* out, const char* at, const char* const end) {
   while (at < end) {
     at = skipLeadingBlanks(at, end);
     const auto* lineFeed = static_cast<const char*>(
@@ -275,29 +275,78 @@ void sortByName(ClassLinks& children) {
   }
 }
 
-// Whether |text| is ASCII without a line feed.
+// Whether |text| is ASCII without a line feed: tested a word at a time, as
+// for every class's header.
 bool isPlainText(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return false;
-  return true;
+  constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t flagged = 0;  // high bits, and those of bytes below a line feed
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    const std::uint64_t word = wordAt(text.data() + at);
+    const std::uint64_t lineFeeds = word ^ (kLow * '\n');  // zero bytes for them
+    flagged |= word | ((lineFeeds - kLow) & ~lineFeeds);
+  }
+  for (; at < text.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    flagged |= c == '\n' ? kHigh : c;
+  }
+  return (flagged & kHigh) == 0;
+}
+
+// The markup of a class's introduction: its name as the heading, the list
+// of its ancestry, the include line of its header and its comment.
+constexpr char kHeadingOpening[] = "<H1 CLASS=\"h1\">";  // heading
+constexpr char kHeadingClosing[] = "</H1><DIR>";         // heading, openList
+constexpr char kIncludeOpening[] =
+    "</DIR><B><P CLASS=\"t\">#include \"";                       // closeList, openBoldPara
+constexpr char kIncludeClosing[] = "\"</P></B><P CLASS=\"t\">";  // closeBoldPara, openPara
+constexpr char kIntroductionClosing[] = "</P>";                  // closePara
+
+// |plainHeader|: the header stands as it is, else it is a file name to
+// decode (decodeFileName).
+void writeIntroductionByPieces(PageComposer& page, const ClassDoc& doc, const Ancestry& ancestry,
+                               bool plainHeader) {
+  page.write(kHeadingOpening);
+  page.write(doc.name);
+  page.write(kHeadingClosing);
+  ancestry.write(page.pause(), doc);
+  page.write(kIncludeOpening);
+  if (plainHeader)
+    page.write(doc.header);
+  else
+    page.pause().lines(decodeFileName(doc.header));
+  writeComment(page, kIncludeClosing, doc.comment, kIntroductionClosing);
 }
 
 // |topLevel|: the class's header is a file name, not its enclosing class's.
+// Nearly every introduction is composed at once, the ancestry, where there
+// is one, apart.
 void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   sortByName(doc.children);
-  page.write("<H1 CLASS=\"h1\">");  // heading
-  page.write(doc.name);
-  page.write("</H1><DIR>");  // heading, openList
-  ancestry.write(page.pause(), doc);
-  page.write("</DIR><B><P CLASS=\"t\">#include \"");  // closeList, openBoldPara
-  // A file name may hold a line feed, and bytes to decode (decodeFileName);
-  // one of ASCII alone without a line feed, as most are, stands as it is.
-  if (topLevel && !isPlainText(doc.header))
-    page.pause().lines(decodeFileName(doc.header));
-  else
-    page.write(doc.header);
-  // closeBoldPara, openPara; closePara
-  writeComment(page, "\"</P></B><P CLASS=\"t\">", doc.comment, "</P>");
+  constexpr std::size_t kMarkup = sizeof kHeadingOpening - 1 + sizeof kHeadingClosing - 1 +
+                                  sizeof kIncludeOpening - 1 + sizeof kIncludeClosing - 1 +
+                                  sizeof kIntroductionClosing - 1;
+  const std::string_view name = doc.name, header = doc.header, comment = doc.comment;
+  // A file name may hold a line feed, and bytes to decode; one of ASCII
+  // alone without a line feed, as most are, stands as it is.
+  const bool plainHeader = !topLevel || isPlainText(header);
+  const bool fits = name.size() + header.size() + comment.size() <= HtmlPage::kRoom / 4;
+  const std::size_t size = kMarkup + name.size() + header.size() + commentRoom(comment.size());
+  char* out = plainHeader && fits ? page.reserve(size) : nullptr;
+  if (out == nullptr) {
+    writeIntroductionByPieces(page, doc, ancestry, plainHeader);
+    return;
+  }
+  out = HtmlPage::put(HtmlPage::put(HtmlPage::put(out, kHeadingOpening), name), kHeadingClosing);
+  if (!doc.parents.empty()) {  // else the ancestry writes nothing
+    page.advance(out);
+    ancestry.write(page.pause(), doc);
+    out = page.reserve(size);
+    if (out == nullptr) return;  // the page drops every write
+  }
+  out = HtmlPage::put(HtmlPage::put(HtmlPage::put(out, kIncludeOpening), header), kIncludeClosing);
+  out = putCommentLines(out, comment.data(), comment.data() + comment.size());
+  page.advance(HtmlPage::put(out, kIntroductionClosing));
 }
 
 void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ancestry) {

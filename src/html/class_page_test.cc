@@ -198,6 +198,36 @@ TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
                                        para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
 }
 
+// A top-level class's header is a file name: one in UTF-8 is shown in
+// ISO-8859-1, and its line feeds end lines as CR LF, wherever they stand;
+// a nested class's header is its enclosing class's name, shown as it is.
+TEST(ClassPageTest, IncludeLineShowsTheHeaderAsAFileName) {
+  struct Case {
+    std::string header;
+    std::string shown;
+  } cases[] = {
+      {"plain.h", "plain.h"},
+      {"a\nb.h", "a\r\nb.h"},
+      {"ab\ncdefgh.h", "ab\r\ncdefgh.h"},
+      {"long_name_\n.h", "long_name_\r\n.h"},
+      {"long_name_ok\n", "long_name_ok\r\n"},
+      {"\xC3\xA9t\xC3\xA9.h", "\xE9t\xE9.h"},
+      {"seventeen_bytes\xC3\xA9", "seventeen_bytes\xE9"},
+      {"iso_\xE9.h", "iso_\xE9.h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    auto doc = makeClass("C", c.header);
+    EXPECT_EQ(render(*doc), "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include(c.shown) + para(""));
+  }
+  auto outer = makeClass("Outer\xC3\xA9\n");
+  addNested(*outer, Access::Public, "Inner", "");
+  EXPECT_EQ(render(*outer), "<H1 CLASS=\"h1\">Outer\xC3\xA9\n</H1><DIR></DIR>" + include("h.h") +
+                                para("") +
+                                section(kPublic, "<H1 CLASS=\"h1\">Inner</H1><DIR></DIR>" +
+                                                     include("Outer\xC3\xA9\n") + para("")));
+}
+
 TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
   struct Case {
     std::string declaration;
