@@ -400,7 +400,7 @@ void writeByPieces(PageComposer& page, const MemberDoc& member) {
 // The write operation of a member, its entry: the declaration in a bold
 // paragraph, the comment in a paragraph of a list below it. Nearly every
 // entry is composed at once, with one check of the room for all of it.
-void write(PageComposer& page, const MemberDoc& member) {
+inline void write(PageComposer& page, const MemberDoc& member) {
   constexpr std::size_t kMarkup =
       sizeof kEntryOpening - 1 + sizeof kEntryMiddle - 1 + sizeof kEntryClosing - 1;
   const std::string_view code = wholeDeclaration(member);
@@ -419,13 +419,19 @@ void write(PageComposer& page, const MemberDoc& member) {
   page.advance(HtmlPage::put(out, kEntryClosing));
 }
 
-// A class being written, and where in its members.
+// A class being written, and where in its members. A class of few
+// entries is held: copies of them all stand in the writer's room, by
+// section, from |first| on. The others are walked a section at a time.
 struct Frame {
   ClassDoc* doc;
-  std::size_t section;        // index into kSectionOrder being written
-  MemberList::Iterator next;  // next member to look at in this section
-  bool sectionOpen;           // caption and list already written
-  unsigned others;            // the levels passed over in the first section (copyOfAccess)
+  std::size_t section;  // index into kSectionOrder being written
+  bool sectionOpen;     // caption and list already written
+  bool held;
+  std::size_t first;  // held: where the copies start in the room; else where it takes entries
+  std::size_t next;   // held: the next copy to write
+  std::size_t sectionEnds[kSectionCount];  // held: where each section's copies end
+  MemberList::Iterator at;                 // walked: the next member to look at in the section
+  unsigned others;  // walked: the levels passed over in the first section (copyOfAccess)
 };
 
 // The classes being written, the innermost on top: the first few in place,
@@ -465,43 +471,94 @@ class DescriptionWriter {
   }
 
  private:
-  void startClass(ClassDoc& doc) {
-    writeIntroduction(page_, doc, ancestry_, stack_.empty());
-    stack_.push({&doc, 0, doc.members.begin(), false, 0});
+  // The room holds the copies of the held classes being written, each
+  // after those of the class it is nested in, and past them the entries a
+  // walked class takes at a time. A class is held only where it leaves
+  // room for those, so that a walked class always finds some.
+  static constexpr std::size_t kRoom = 64;
+  static constexpr std::size_t kLeastTaken = 16;
+
+  MemberList::Entry* room() { return reinterpret_cast<MemberList::Entry*>(room_); }
+  const MemberList::Entry& copyAt(std::size_t at) {
+    return std::launder(reinterpret_cast<const MemberList::Entry*>(room_))[at];
   }
 
-  // Writes the innermost class being written up to its next nested class,
-  // or the next few members of the section being written.
+  void startClass(ClassDoc& doc) {
+    writeIntroduction(page_, doc, ancestry_, stack_.empty());
+    Frame frame{&doc, 0, false, false, used_, used_, {}, doc.members.begin(), 0};
+    const std::size_t entries = doc.members.size();
+    if (entries <= kRoom - kLeastTaken - used_) {
+      std::size_t counts[kSectionCount];
+      doc.members.copyByAccess(kSectionOrder, room() + used_, counts);
+      frame.held = true;
+      for (std::size_t i = 0, end = used_; i < kSectionCount; ++i)
+        frame.sectionEnds[i] = end += counts[i];
+      used_ += entries;
+    }
+    stack_.push(frame);
+  }
+
   void step() {
     Frame& frame = stack_.top();
     if (frame.section == kSectionCount) {
       writeSeeAlso(page_, *frame.doc, ancestry_);
+      used_ = frame.first;
       stack_.pop();
       return;
     }
+    if (frame.held)
+      stepHeld(frame);
+    else
+      stepWalked(frame);
+  }
+
+  // Writes the innermost class, a held one, up to its next nested class.
+  void stepHeld(Frame& frame) {
+    for (; frame.section < kSectionCount; ++frame.section) {
+      const std::size_t end = frame.sectionEnds[frame.section];
+      if (frame.next < end && !frame.sectionOpen) {
+        openSection(kSectionOrder[frame.section]);
+        frame.sectionOpen = true;
+      }
+      while (frame.next < end) {
+        const MemberList::Entry& entry = copyAt(frame.next++);
+        if (ClassDoc* nested = entry.nestedClass()) {
+          startClass(*nested);  // |frame| is not used after this
+          return;
+        }
+        write(page_, entry.member());
+      }
+      if (frame.sectionOpen) page_.write("</DIR>");  // closeList
+      frame.sectionOpen = false;
+    }
+  }
+
+  // Writes the innermost class, a walked one, up to its next nested class,
+  // or the next few members of the section being written.
+  void stepWalked(Frame& frame) {
     const Access level = kSectionOrder[frame.section];
     const MemberList& members = frame.doc->members;
     unsigned passed = 0;
-    const std::size_t count = members.copyOfAccess(
-        &frame.next, level, reinterpret_cast<MemberList::Entry*>(takenRoom_), kTaken, &passed);
-    const MemberList::Entry* const taken =
-        std::launder(reinterpret_cast<const MemberList::Entry*>(takenRoom_));
+    const std::size_t room = kRoom - frame.first;
+    const std::size_t count =
+        members.copyOfAccess(&frame.at, level, this->room() + frame.first, room, &passed);
     if (frame.section == 0) frame.others |= passed;
     if (count > 0 && !frame.sectionOpen) {
       openSection(level);
       frame.sectionOpen = true;
     }
     for (std::size_t i = 0; i < count; ++i) {
-      // A nested class is the last entry taken.
-      if (ClassDoc* nested = taken[i].nestedClass()) {
+      // A nested class is the last entry taken: its own copies may stand
+      // where these did.
+      if (ClassDoc* nested = copyAt(frame.first + i).nestedClass()) {
         startClass(*nested);  // |frame| is not used after this
         return;
       }
-      write(page_, taken[i].member());
+      write(page_, copyAt(frame.first + i).member());
     }
-    if (count == kTaken) return;                   // the section may go on
+    if (count == room) return;                     // the section may go on
     if (frame.sectionOpen) page_.write("</DIR>");  // closeList
-    frame.next = members.begin();
+    frame.at = members.begin();
     frame.sectionOpen = false;
     // The first section's walk went over the whole list: the levels it did
     // not pass over have no section.
@@ -524,11 +581,9 @@ class DescriptionWriter {
   PageComposer page_;
   const Ancestry& ancestry_;
   FrameStack stack_;
-  // Room for the entries of a section taken at a time (copyOfAccess makes
-  // them there), one for all the classes of the page, as a nested class is
-  // the last entry taken; left unset, as most pages fill little of it.
-  static constexpr std::size_t kTaken = 32;
-  alignas(MemberList::Entry) unsigned char takenRoom_[kTaken * sizeof(MemberList::Entry)];
+  std::size_t used_ = 0;  // of the room, by held classes
+  // Left unset, as most pages fill little of it: copies are made there.
+  alignas(MemberList::Entry) unsigned char room_[kRoom * sizeof(MemberList::Entry)];
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -365,6 +366,57 @@ TEST(ClassPageTest, LongSectionsKeepTheirOrderAroundNestedClasses) {
                                 para("Externa.\r\n") + section(kPublic, expected[0]) +
                                 section("protegidos", expected[1]) +
                                 section("privados", expected[2]));
+}
+
+// A chain of nested classes of many entries each, every level in each,
+// which the page holds whole or takes a few at a time by how many there are
+// and how many the classes around them hold: the order is the same.
+TEST(ClassPageTest, NestedChainsOfLongClassesKeepTheirOrder) {
+  struct Link {
+    std::size_t entries;
+    std::size_t nestedAt;  // where the next class of the chain stands
+  };
+  std::deque<std::string> texts;  // the records view them
+  auto text = [&texts](const std::string& t) -> std::string_view {
+    texts.push_back(t);
+    return texts.back();
+  };
+  // Fills |doc| as |chain| says from |depth| on; returns its sections.
+  std::function<std::string(ClassDoc&, const std::vector<Link>&, std::size_t)> fill =
+      [&](ClassDoc& doc, const std::vector<Link>& chain, std::size_t depth) {
+        const Access levels[] = {Access::Public, Access::Protected, Access::Private};
+        std::string bodies[3];
+        for (std::size_t i = 0; i < chain[depth].entries; ++i) {
+          const std::size_t level = i % 3 == 1 ? 0 : (i % 4 == 0 ? 2 : 1);
+          const std::string name = doc.name + "_" + std::to_string(i);
+          if (depth + 1 < chain.size() && i == chain[depth].nestedAt) {
+            ClassDoc* nested = addNested(doc, levels[level], name, text(name + "\n"));
+            bodies[level] += "<H1 CLASS=\"h1\">" + name + "</H1><DIR></DIR>" + include(doc.name) +
+                             para(name + "\r\n") + fill(*nested, chain, depth + 1);
+            continue;
+          }
+          addMember(doc, levels[level], text("int " + name + ";"), text(name + "\n"));
+          bodies[level] += entry("int " + name + ";", name + "\r\n");
+        }
+        const std::string labels[] = {kPublic, "protegidos", "privados"};
+        std::string sections;
+        for (std::size_t level = 0; level < 3; ++level)
+          if (!bodies[level].empty()) sections += section(labels[level], bodies[level]);
+        return sections;
+      };
+  const std::vector<std::vector<Link>> chains = {
+      {{48, 3}, {30, 0}},
+      {{49, 10}, {48, 47}, {16, 0}},
+      {{20, 5}, {20, 0}, {20, 19}, {5, 0}},
+      {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {70, 69}, {3, 0}},
+  };
+  for (const auto& chain : chains) {
+    SCOPED_TRACE(chain.size());
+    auto outer = makeClass("C", "c.h");
+    const std::string sections = fill(*outer, chain, 0);
+    EXPECT_EQ(render(*outer),
+              "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include("c.h") + para("") + sections);
+  }
 }
 
 TEST(ClassPageTest, ChildrenAreSortedByByteOrder) {

@@ -255,6 +255,37 @@ std::size_t MemberList::copyOfAccess(Iterator* at, Access level, Entry* out, std
   return copied;
 }
 
+// Two walks: one counts the entries of each level, which tells where each
+// level's copies start; the other makes them.
+void MemberList::copyByAccess(const Access (&levels)[3], Entry* out,
+                              std::size_t (&counts)[3]) const {
+  const std::size_t count = size();
+  std::size_t ofLevel[4] = {};  // by level
+  for (std::size_t block = 0, index = 0; index < count; ++block) {
+    const Store::Item* const items = store_->block(block);
+    const std::size_t last = std::min(Store::blockCapacity(block), count - index);
+    for (std::size_t slot = 0; slot < last; ++slot)
+      ++ofLevel[static_cast<std::size_t>(Store::accessOf(items[slot]))];
+    index += last;
+  }
+  std::size_t next[4] = {};  // where the next copy of each level goes
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto level = static_cast<std::size_t>(levels[i]);
+    counts[i] = ofLevel[level];
+    next[level] = start;
+    start += ofLevel[level];
+  }
+  for (std::size_t block = 0, index = 0; index < count; ++block) {
+    const Store::Item* const items = store_->block(block);
+    const std::size_t last = std::min(Store::blockCapacity(block), count - index);
+    for (std::size_t slot = 0; slot < last; ++slot)
+      new (out + next[static_cast<std::size_t>(Store::accessOf(items[slot]))]++)
+          Entry(store_->entryAt(block, slot));
+    index += last;
+  }
+}
+
 // Only headers that decoding gave references are searched for the mark.
 void MemberList::noteDecodedReferences() {
   for (Iterator it = begin(); it != end(); ++it) {

@@ -181,6 +181,15 @@ class MemberList {
   std::size_t copyOfAccess(Iterator* at, Access level, Entry* out, std::size_t room,
                            unsigned* passed) const;
 
+  /// Makes at |out| copies of all the entries, those of each access level
+  /// together, the levels in the order of |levels| and the entries of a
+  /// level in list order, and sets |counts[i]| to how many are of
+  /// |levels[i]|. |out| is room for size() entries, whether it holds any or
+  /// not: each copy is made there anew. A page writer takes a short list so
+  /// in one call, its sections in order.
+  /// REQUIRES: |levels| holds each level once.
+  void copyByAccess(const Access (&levels)[3], Entry* out, std::size_t (&counts)[3]) const;
+
   /// Makes the list take the room for its entries from |arena|, which must
   /// outlive them, rather than from the heap; the nested classes added to
   /// it do the same. REQUIRES: the list is empty.
