@@ -58,17 +58,19 @@ std::uint64_t wordAt(const char* bytes) {
   return word;
 }
 
-// Whether any of the eight bytes of |word| is one that codeEscape replaces.
-// Each is found where it makes a byte zero; past one, other bytes may be
-// flagged too, which the byte by byte pass that follows sorts out.
+// Whether any of the eight bytes of |word| may be one that codeEscape
+// replaces: true for each of those, which is found where it makes a byte
+// zero, and mostly for bytes above 127, which declarations seldom hold;
+// past a zero byte, other bytes may be flagged too. The byte by byte pass
+// that follows sorts them out.
 bool holdsEscaped(std::uint64_t word) {
   constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const std::uint64_t ampersands = word ^ (kLow * '&');
   // "<" and ">" differ in one bit alone: one test finds both.
   const std::uint64_t angles = (word | kLow * 0x02) ^ (kLow * '>');
-  // Less one, a zero byte of either gets its high bit; the bytes of |word|
-  // with a high bit of their own are none of the three.
-  return (((ampersands - kLow) | (angles - kLow)) & ~word & kHigh) != 0;
+  // Less one, a zero byte of either gets its high bit; so does nearly every
+  // byte above 127, as both keep the high bits of |word|, which is harmless.
+  return (((ampersands - kLow) | (angles - kLow)) & kHigh) != 0;
 }
 
 // Composes |size| bytes of code from |from| escaped, a byte at a time.
@@ -520,14 +522,16 @@ class DescriptionWriter {
         openSection(kSectionOrder[frame.section]);
         frame.sectionOpen = true;
       }
-      while (frame.next < end) {
-        const MemberList::Entry& entry = copyAt(frame.next++);
+      for (std::size_t next = frame.next; next < end;) {
+        const MemberList::Entry& entry = copyAt(next++);
         if (ClassDoc* nested = entry.nestedClass()) {
+          frame.next = next;
           startClass(*nested);  // |frame| is not used after this
           return;
         }
         write(page_, entry.member());
       }
+      frame.next = end;
       if (frame.sectionOpen) page_.write("</DIR>");  // closeList
       frame.sectionOpen = false;
     }
