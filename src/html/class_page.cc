@@ -23,17 +23,19 @@ namespace {
 constexpr Access kSectionOrder[] = {Access::Public, Access::Protected, Access::Private};
 constexpr std::size_t kSectionCount = 3;
 
-std::string_view accessLabel(Access level) {
+// The caption of the section of |level| and the opening of its list, as
+// one piece: openPara, "Membros ", the level's name, closePara, openList.
+std::string_view sectionOpening(Access level) {
   switch (level) {
     case Access::Private:
-      return "privados";
+      return "<P CLASS=\"t\">Membros privados:</P><DIR>";
     case Access::Protected:
-      return "protegidos";
+      return "<P CLASS=\"t\">Membros protegidos:</P><DIR>";
     case Access::Public:
       break;
   }
-  return "p\xFA"
-         "blicos";
+  return "<P CLASS=\"t\">Membros p\xFA"
+         "blicos:</P><DIR>";
 }
 
 // What stands for |c| in a declaration, or null for |c| itself.
@@ -571,16 +573,7 @@ class DescriptionWriter {
            (frame.others & 1u << static_cast<unsigned>(kSectionOrder[frame.section])) == 0);
   }
 
-  // The caption of a section and the opening of its list.
-  void openSection(Access level) {
-    static constexpr char kOpening[] = "<P CLASS=\"t\">Membros ";  // openPara
-    static constexpr char kClosing[] = ":</P><DIR>";               // closePara, openList
-    const std::string_view label = accessLabel(level);
-    char* out = page_.reserve(sizeof kOpening - 1 + label.size() + sizeof kClosing - 1);
-    if (out == nullptr) return;  // the page drops every write
-    out = HtmlPage::put(HtmlPage::put(out, kOpening), label);
-    page_.advance(HtmlPage::put(out, kClosing));
-  }
+  void openSection(Access level) { page_.write(sectionOpening(level)); }
 
   PageComposer page_;
   const Ancestry& ancestry_;
