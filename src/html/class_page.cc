@@ -98,26 +98,24 @@ constexpr std::size_t codeRoom(std::size_t size) { return 5 * size; }
 // byte by byte. The last eight bytes, when they overlap the words before
 // them, are one more word.
 inline char* putCode(char* out, std::string_view code) {
-  const char* const from = code.data();
+  const char* from = code.data();
   const std::size_t size = code.size();
-  std::size_t at = 0;
-  for (; size - at >= 8; at += 8) {
-    const std::uint64_t word = wordAt(from + at);
-    if (holdsEscaped(word)) return putEscaped(out, from + at, size - at);
+  if (size < 8) return putEscaped(out, from, size);
+  const char* const lastWord = from + size - 8;
+  for (; from <= lastWord; from += 8, out += 8) {
+    const std::uint64_t word = wordAt(from);
+    if (holdsEscaped(word))
+      return putEscaped(out, from, static_cast<std::size_t>(lastWord + 8 - from));
     std::memcpy(out, &word, 8);
-    out += 8;
   }
-  const std::size_t rest = size - at;
-  if (rest > 0 && size >= 8) {
-    // The bytes before |out| that the word overlaps are clean, as every
-    // word before was, and so stand there as they are.
-    const std::uint64_t word = wordAt(from + size - 8);
-    if (!holdsEscaped(word)) {
-      std::memcpy(out - (8 - rest), &word, 8);
-      return out + rest;
-    }
-  }
-  return putEscaped(out, from + at, rest);
+  const std::size_t rest = static_cast<std::size_t>(lastWord + 8 - from);
+  if (rest == 0) return out;
+  // The bytes before |out| that the last word overlaps are clean, as every
+  // word before was, and so stand there as they are.
+  const std::uint64_t word = wordAt(lastWord);
+  if (holdsEscaped(word)) return putEscaped(out, from, rest);
+  std::memcpy(out - (8 - rest), &word, 8);
+  return out + rest;
 }
 
 // Writes |code| escaped, a declaration of any length: one too long to
