@@ -281,7 +281,7 @@ void sortByName(ClassLinks& children) {
 // for every class's header.
 bool isPlainText(std::string_view text) {
   constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  std::uint64_t flagged = 0;  // high bits, and those of bytes below a line feed
+  std::uint64_t flagged = 0;  // the high bits of bytes and of line feeds (and some past one)
   std::size_t at = 0;
   for (; text.size() - at >= 8; at += 8) {
     const std::uint64_t word = wordAt(text.data() + at);

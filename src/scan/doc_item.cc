@@ -268,19 +268,18 @@ void MemberList::copyByAccess(const Access (&levels)[3], Entry* out,
       ++ofLevel[static_cast<std::size_t>(Store::accessOf(items[slot]))];
     index += last;
   }
-  std::size_t next[4] = {};  // where the next copy of each level goes
-  std::size_t start = 0;
+  Entry* next[4] = {};  // where the next copy of each level goes
   for (std::size_t i = 0; i < 3; ++i) {
     const auto level = static_cast<std::size_t>(levels[i]);
     counts[i] = ofLevel[level];
-    next[level] = start;
-    start += ofLevel[level];
+    next[level] = out;
+    out += ofLevel[level];
   }
   for (std::size_t block = 0, index = 0; index < count; ++block) {
     const Store::Item* const items = store_->block(block);
     const std::size_t last = std::min(Store::blockCapacity(block), count - index);
     for (std::size_t slot = 0; slot < last; ++slot)
-      new (out + next[static_cast<std::size_t>(Store::accessOf(items[slot]))]++)
+      new (next[static_cast<std::size_t>(Store::accessOf(items[slot]))]++)
           Entry(store_->entryAt(block, slot));
     index += last;
   }
