@@ -118,8 +118,9 @@ class MemberList {
    public:
     /// The nested class, or null for a member.
     ClassDoc* nestedClass() const { return nested_; }
+    /// The member, part of the entry, which is as long-lived.
     /// REQUIRES: nestedClass() is null.
-    MemberDoc member() const { return member_; }
+    const MemberDoc& member() const { return member_; }
     Access access() const;
 
    private:
