@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,19 @@ namespace {
 constexpr Access kSectionOrder[] = {Access::Public, Access::Protected, Access::Private};
 constexpr std::size_t kSectionCount = 3;
 
-std::string_view accessLabel(Access level) {
+// The caption of the section of |level| and the opening of its list, as
+// one piece: openPara, "Membros ", the level's name, closePara, openList.
+std::string_view sectionOpening(Access level) {
   switch (level) {
     case Access::Private:
-      return "privados";
+      return "<P CLASS=\"t\">Membros privados:</P><DIR>";
     case Access::Protected:
-      return "protegidos";
+      return "<P CLASS=\"t\">Membros protegidos:</P><DIR>";
     case Access::Public:
       break;
   }
-  return "p\xFA"
-         "blicos";
+  return "<P CLASS=\"t\">Membros p\xFA"
+         "blicos:</P><DIR>";
 }
 
 // What stands for |c| in a declaration, or null for |c| itself.
@@ -57,17 +60,19 @@ std::uint64_t wordAt(const char* bytes) {
   return word;
 }
 
-// Whether any of the eight bytes of |word| is one that codeEscape replaces.
-// Each is found where it makes a byte zero; past one, other bytes may be
-// flagged too, which the byte by byte pass that follows sorts out.
+// Whether any of the eight bytes of |word| may be one that codeEscape
+// replaces: true for each of those, which is found where it makes a byte
+// zero, and mostly for bytes above 127, which declarations seldom hold;
+// past a zero byte, other bytes may be flagged too. The byte by byte pass
+// that follows sorts them out.
 bool holdsEscaped(std::uint64_t word) {
   constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const std::uint64_t ampersands = word ^ (kLow * '&');
   // "<" and ">" differ in one bit alone: one test finds both.
   const std::uint64_t angles = (word | kLow * 0x02) ^ (kLow * '>');
-  // Less one, a zero byte of either gets its high bit; the bytes of |word|
-  // with a high bit of their own are none of the three.
-  return (((ampersands - kLow) | (angles - kLow)) & ~word & kHigh) != 0;
+  // Less one, a zero byte of either gets its high bit; so does nearly every
+  // byte above 127, as both keep the high bits of |word|, which is harmless.
+  return (((ampersands - kLow) | (angles - kLow)) & kHigh) != 0;
 }
 
 // Composes |size| bytes of code from |from| escaped, a byte at a time.
@@ -92,27 +97,25 @@ constexpr std::size_t codeRoom(std::size_t size) { return 5 * size; }
 // tested as it goes, and from the rare word that holds a byte to escape on
 // byte by byte. The last eight bytes, when they overlap the words before
 // them, are one more word.
-char* putCode(char* out, std::string_view code) {
-  const char* const from = code.data();
+inline char* putCode(char* out, std::string_view code) {
+  const char* from = code.data();
   const std::size_t size = code.size();
-  std::size_t at = 0;
-  for (; size - at >= 8; at += 8) {
-    const std::uint64_t word = wordAt(from + at);
-    if (holdsEscaped(word)) return putEscaped(out, from + at, size - at);
+  if (size < 8) return putEscaped(out, from, size);
+  const char* const lastWord = from + size - 8;
+  for (; from <= lastWord; from += 8, out += 8) {
+    const std::uint64_t word = wordAt(from);
+    if (holdsEscaped(word))
+      return putEscaped(out, from, static_cast<std::size_t>(lastWord + 8 - from));
     std::memcpy(out, &word, 8);
-    out += 8;
   }
-  const std::size_t rest = size - at;
-  if (rest > 0 && size >= 8) {
-    // The bytes before |out| that the word overlaps are clean, as every
-    // word before was, and so stand there as they are.
-    const std::uint64_t word = wordAt(from + size - 8);
-    if (!holdsEscaped(word)) {
-      std::memcpy(out - (8 - rest), &word, 8);
-      return out + rest;
-    }
-  }
-  return putEscaped(out, from + at, rest);
+  const std::size_t rest = static_cast<std::size_t>(lastWord + 8 - from);
+  if (rest == 0) return out;
+  // The bytes before |out| that the last word overlaps are clean, as every
+  // word before was, and so stand there as they are.
+  const std::uint64_t word = wordAt(lastWord);
+  if (holdsEscaped(word)) return putEscaped(out, from, rest);
+  std::memcpy(out - (8 - rest), &word, 8);
+  return out + rest;
 }
 
 // Writes |code| escaped, a declaration of any length: one too long to
@@ -131,11 +134,11 @@ void writeCode(PageComposer& page, std::string_view code) {
 // A character that the page's ISO-8859-1 has no byte for, as a numeric
 // character reference.
 void writeCharacter(PageComposer& page, std::uint32_t codePoint) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, codePoint).ptr;
-  page.write("&#");
-  page.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  page.write(";");
+  constexpr std::size_t kDigits = 10;  // of the largest code point
+  char* out = page.reserve(sizeof "&#" - 1 + kDigits + 1);
+  if (out == nullptr) return;  // the page drops every write
+  out = std::to_chars(HtmlPage::put(out, "&#"), out + 2 + kDigits, codePoint).ptr;
+  page.advance(HtmlPage::put(out, ";"));
 }
 
 // The whitespace that trimming a comment line takes from its start: all of
@@ -195,7 +198,7 @@ constexpr std::size_t commentRoom(std::size_t size) { return 2 * size + 2; }
 // is room for commentRoom(end - at) bytes, each trimmed as
 // forEachCommentLine hands it out and ended with CR LF. Each line costs one
 // search for its line feed and one copy: comment lines are most of a page.
-char* putCommentLines(char* out, const char* at, const char* const end) {
+inline char* putCommentLines(char* out, const char* at, const char* const end) {
   while (at < end) {
     at = skipLeadingBlanks(at, end);
     const auto* lineFeed = static_cast<const char*>(
@@ -274,29 +277,78 @@ void sortByName(ClassLinks& children) {
   }
 }
 
-// Whether |text| is ASCII without a line feed.
+// Whether |text| is ASCII without a line feed: tested a word at a time, as
+// for every class's header.
 bool isPlainText(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return false;
-  return true;
+  constexpr std::uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t flagged = 0;  // the high bits of bytes and of line feeds (and some past one)
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    const std::uint64_t word = wordAt(text.data() + at);
+    const std::uint64_t lineFeeds = word ^ (kLow * '\n');  // zero bytes for them
+    flagged |= word | ((lineFeeds - kLow) & ~lineFeeds);
+  }
+  for (; at < text.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    flagged |= c == '\n' ? kHigh : c;
+  }
+  return (flagged & kHigh) == 0;
+}
+
+// The markup of a class's introduction: its name as the heading, the list
+// of its ancestry, the include line of its header and its comment.
+constexpr char kHeadingOpening[] = "<H1 CLASS=\"h1\">";  // heading
+constexpr char kHeadingClosing[] = "</H1><DIR>";         // heading, openList
+constexpr char kIncludeOpening[] =
+    "</DIR><B><P CLASS=\"t\">#include \"";                       // closeList, openBoldPara
+constexpr char kIncludeClosing[] = "\"</P></B><P CLASS=\"t\">";  // closeBoldPara, openPara
+constexpr char kIntroductionClosing[] = "</P>";                  // closePara
+
+// |plainHeader|: the header stands as it is, else it is a file name to
+// decode (decodeFileName).
+void writeIntroductionByPieces(PageComposer& page, const ClassDoc& doc, const Ancestry& ancestry,
+                               bool plainHeader) {
+  page.write(kHeadingOpening);
+  page.write(doc.name);
+  page.write(kHeadingClosing);
+  ancestry.write(page.pause(), doc);
+  page.write(kIncludeOpening);
+  if (plainHeader)
+    page.write(doc.header);
+  else
+    page.pause().lines(decodeFileName(doc.header));
+  writeComment(page, kIncludeClosing, doc.comment, kIntroductionClosing);
 }
 
 // |topLevel|: the class's header is a file name, not its enclosing class's.
+// Nearly every introduction is composed at once, the ancestry, where there
+// is one, apart.
 void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   sortByName(doc.children);
-  page.write("<H1 CLASS=\"h1\">");  // heading
-  page.write(doc.name);
-  page.write("</H1><DIR>");  // heading, openList
-  ancestry.write(page.pause(), doc);
-  page.write("</DIR><B><P CLASS=\"t\">#include \"");  // closeList, openBoldPara
-  // A file name may hold a line feed, and bytes to decode (decodeFileName);
-  // one of ASCII alone without a line feed, as most are, stands as it is.
-  if (topLevel && !isPlainText(doc.header))
-    page.pause().lines(decodeFileName(doc.header));
-  else
-    page.write(doc.header);
-  // closeBoldPara, openPara; closePara
-  writeComment(page, "\"</P></B><P CLASS=\"t\">", doc.comment, "</P>");
+  constexpr std::size_t kMarkup = sizeof kHeadingOpening - 1 + sizeof kHeadingClosing - 1 +
+                                  sizeof kIncludeOpening - 1 + sizeof kIncludeClosing - 1 +
+                                  sizeof kIntroductionClosing - 1;
+  const std::string_view name = doc.name, header = doc.header, comment = doc.comment;
+  // A file name may hold a line feed, and bytes to decode; one of ASCII
+  // alone without a line feed, as most are, stands as it is.
+  const bool plainHeader = !topLevel || isPlainText(header);
+  const bool fits = name.size() + header.size() + comment.size() <= HtmlPage::kRoom / 4;
+  const std::size_t size = kMarkup + name.size() + header.size() + commentRoom(comment.size());
+  char* out = plainHeader && fits ? page.reserve(size) : nullptr;
+  if (out == nullptr) {
+    writeIntroductionByPieces(page, doc, ancestry, plainHeader);
+    return;
+  }
+  out = HtmlPage::put(HtmlPage::put(HtmlPage::put(out, kHeadingOpening), name), kHeadingClosing);
+  if (!doc.parents.empty()) {  // else the ancestry writes nothing
+    page.advance(out);
+    ancestry.write(page.pause(), doc);
+    out = page.reserve(size);
+    if (out == nullptr) return;  // the page drops every write
+  }
+  out = HtmlPage::put(HtmlPage::put(HtmlPage::put(out, kIncludeOpening), header), kIncludeClosing);
+  out = putCommentLines(out, comment.data(), comment.data() + comment.size());
+  page.advance(HtmlPage::put(out, kIntroductionClosing));
 }
 
 void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ancestry) {
@@ -316,32 +368,98 @@ void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ances
   page.write("</P>");  // closePara
 }
 
-// The write operation of a member, its entry: the declaration in a bold
-// paragraph, the comment in a paragraph of a list below it.
-void write(PageComposer& page, const MemberDoc& member) {
-  static constexpr char kOpening[] = "<B><P CLASS=\"t\">";  // openBoldPara
-  bool opened = false;
+// The markup around a member entry's declaration and comment.
+constexpr char kEntryOpening[] = "<B><P CLASS=\"t\">";  // openBoldPara
+// closeBoldPara, openList, openPara; closePara, closeList
+constexpr char kEntryMiddle[] = "</P></B><DIR><P CLASS=\"t\">";
+constexpr char kEntryClosing[] = "</P></DIR>";
+
+// The declaration of |member| where it is one run of code, as nearly all
+// are; else one that is none (no data).
+std::string_view wholeDeclaration(const MemberDoc& member) {
+  std::string_view whole;
+  bool oneRun = true;
   member.forEachDeclarationPiece(
-      [&page, &opened](std::string_view code) {
-        // Nearly every declaration is composed at once, with the markup
-        // before it: it comes first.
-        const std::size_t markup = opened ? 0 : sizeof kOpening - 1;
-        char* out = code.size() <= HtmlPage::kRoom / 5 - 4
-                        ? page.reserve(markup + codeRoom(code.size()))
-                        : nullptr;
-        if (out != nullptr) {
-          if (!opened) out = HtmlPage::put(out, kOpening);
-          page.advance(putCode(out, code));
-        } else {
-          if (!opened) page.write(kOpening);
-          writeCode(page, code);
-        }
-        opened = true;
+      [&whole, &oneRun](std::string_view code) {
+        if (whole.data() == nullptr)
+          whole = code.data() != nullptr ? code : std::string_view("", 0);
+        else
+          oneRun = false;
       },
-      [&page](std::uint32_t c) { writeCharacter(page, c); });
-  // closeBoldPara, openList, openPara; closePara, closeList
-  writeComment(page, "</P></B><DIR><P CLASS=\"t\">", member.comment, "</P></DIR>");
+      [&oneRun](std::uint32_t) { oneRun = false; });
+  return oneRun ? whole : std::string_view();
 }
+
+// Writes the entry of |member| piece by piece, the way for declarations
+// that hold characters to refer to, and entries too long to compose at once.
+void writeByPieces(PageComposer& page, const MemberDoc& member) {
+  page.write(kEntryOpening);
+  member.forEachDeclarationPiece([&page](std::string_view code) { writeCode(page, code); },
+                                 [&page](std::uint32_t c) { writeCharacter(page, c); });
+  writeComment(page, kEntryMiddle, member.comment, kEntryClosing);
+}
+
+// The write operation of a member, its entry: the declaration in a bold
+// paragraph, the comment in a paragraph of a list below it. Nearly every
+// entry is composed at once, with one check of the room for all of it.
+inline void write(PageComposer& page, const MemberDoc& member) {
+  constexpr std::size_t kMarkup =
+      sizeof kEntryOpening - 1 + sizeof kEntryMiddle - 1 + sizeof kEntryClosing - 1;
+  const std::string_view code = wholeDeclaration(member);
+  const std::string_view comment = member.comment;
+  char* out = code.data() != nullptr && code.size() <= HtmlPage::kRoom / 5 &&
+                      comment.size() <= HtmlPage::kRoom / 2
+                  ? page.reserve(kMarkup + codeRoom(code.size()) + commentRoom(comment.size()))
+                  : nullptr;
+  if (out == nullptr) {
+    writeByPieces(page, member);
+    return;
+  }
+  out = putCode(HtmlPage::put(out, kEntryOpening), code);
+  out = putCommentLines(HtmlPage::put(out, kEntryMiddle), comment.data(),
+                        comment.data() + comment.size());
+  page.advance(HtmlPage::put(out, kEntryClosing));
+}
+
+// A class being written, and where in its members. A class of few
+// entries is held: copies of them all stand in the writer's room, by
+// section, from |first| on. The others are walked a section at a time.
+struct Frame {
+  ClassDoc* doc;
+  std::size_t section;  // index into kSectionOrder being written
+  bool sectionOpen;     // caption and list already written
+  bool held;
+  std::size_t first;  // held: where the copies start in the room; else where it takes entries
+  std::size_t next;   // held: the next copy to write
+  std::size_t sectionEnds[kSectionCount];  // held: where each section's copies end
+  MemberList::Iterator at;                 // walked: the next member to look at in the section
+  unsigned others;  // walked: the levels passed over in the first section (copyOfAccess)
+};
+
+// The classes being written, the innermost on top: the first few in place,
+// as a page seldom nests deeper, so that most pages take no memory for them.
+class FrameStack {
+ public:
+  bool empty() const { return depth_ == 0; }
+  Frame& top() { return depth_ <= kInPlace ? inPlace_[depth_ - 1] : deeper_.back(); }
+  void push(const Frame& frame) {
+    if (depth_ < kInPlace)
+      inPlace_[depth_] = frame;
+    else
+      deeper_.push_back(frame);
+    ++depth_;
+  }
+  void pop() {
+    if (depth_ > kInPlace) deeper_.pop_back();
+    --depth_;
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 4;
+  Frame inPlace_[kInPlace];
+  std::vector<Frame> deeper_;
+  std::size_t depth_ = 0;
+};
 
 // Writes class descriptions, following nested classes on its own stack.
 class DescriptionWriter {
@@ -355,51 +473,96 @@ class DescriptionWriter {
   }
 
  private:
-  struct Frame {
-    ClassDoc* doc;
-    std::size_t section;        // index into kSectionOrder being written
-    MemberList::Iterator next;  // next member to look at in this section
-    bool sectionOpen;           // caption and list already written
-    unsigned others;            // the levels passed over in the first section (visitOfAccess)
-  };
+  // The room holds the copies of the held classes being written, each
+  // after those of the class it is nested in, and past them the entries a
+  // walked class takes at a time. A class is held only where it leaves
+  // room for those, so that a walked class always finds some.
+  static constexpr std::size_t kRoom = 64;
+  static constexpr std::size_t kLeastTaken = 16;
+
+  MemberList::Entry* room() { return reinterpret_cast<MemberList::Entry*>(room_); }
+  const MemberList::Entry& copyAt(std::size_t at) {
+    return std::launder(reinterpret_cast<const MemberList::Entry*>(room_))[at];
+  }
 
   void startClass(ClassDoc& doc) {
     writeIntroduction(page_, doc, ancestry_, stack_.empty());
-    stack_.push_back({&doc, 0, doc.members.begin(), false, 0});
+    Frame frame{&doc, 0, false, false, used_, used_, {}, doc.members.begin(), 0};
+    const std::size_t entries = doc.members.size();
+    if (entries <= kRoom - kLeastTaken - used_) {
+      std::size_t counts[kSectionCount];
+      doc.members.copyByAccess(kSectionOrder, room() + used_, counts);
+      frame.held = true;
+      for (std::size_t i = 0, end = used_; i < kSectionCount; ++i)
+        frame.sectionEnds[i] = end += counts[i];
+      used_ += entries;
+    }
+    stack_.push(frame);
   }
 
-  // Writes the innermost class being written up to its next nested class,
-  // or the rest of the section being written.
   void step() {
-    Frame& frame = stack_.back();
+    Frame& frame = stack_.top();
     if (frame.section == kSectionCount) {
       writeSeeAlso(page_, *frame.doc, ancestry_);
-      stack_.pop_back();
+      used_ = frame.first;
+      stack_.pop();
       return;
     }
-    const Access level = kSectionOrder[frame.section];
-    const MemberList& members = frame.doc->members;
-    ClassDoc* nested = nullptr;
-    auto visit = [this, &frame, level, &nested](const MemberList::Entry& entry) {
-      if (!frame.sectionOpen) {
-        page_.write("<P CLASS=\"t\">Membros ");  // openPara
-        page_.write(accessLabel(level));
-        page_.write(":</P><DIR>");  // closePara, openList
+    if (frame.held)
+      stepHeld(frame);
+    else
+      stepWalked(frame);
+  }
+
+  // Writes the innermost class, a held one, up to its next nested class.
+  void stepHeld(Frame& frame) {
+    for (; frame.section < kSectionCount; ++frame.section) {
+      const std::size_t end = frame.sectionEnds[frame.section];
+      if (frame.next < end && !frame.sectionOpen) {
+        openSection(kSectionOrder[frame.section]);
         frame.sectionOpen = true;
       }
-      nested = entry.nestedClass();
-      if (nested != nullptr) return false;
-      write(page_, entry.member());
-      return true;
-    };
-    const unsigned passed = members.visitOfAccess(&frame.next, level, visit);
-    if (frame.section == 0) frame.others |= passed;
-    if (nested != nullptr) {
-      startClass(*nested);  // |frame| is not used after this
-      return;
+      for (std::size_t next = frame.next; next < end;) {
+        const MemberList::Entry& entry = copyAt(next++);
+        if (ClassDoc* nested = entry.nestedClass()) {
+          frame.next = next;
+          startClass(*nested);  // |frame| is not used after this
+          return;
+        }
+        write(page_, entry.member());
+      }
+      frame.next = end;
+      if (frame.sectionOpen) page_.write("</DIR>");  // closeList
+      frame.sectionOpen = false;
     }
+  }
+
+  // Writes the innermost class, a walked one, up to its next nested class,
+  // or the next few members of the section being written.
+  void stepWalked(Frame& frame) {
+    const Access level = kSectionOrder[frame.section];
+    const MemberList& members = frame.doc->members;
+    unsigned passed = 0;
+    const std::size_t room = kRoom - frame.first;
+    const std::size_t count =
+        members.copyOfAccess(&frame.at, level, this->room() + frame.first, room, &passed);
+    if (frame.section == 0) frame.others |= passed;
+    if (count > 0 && !frame.sectionOpen) {
+      openSection(level);
+      frame.sectionOpen = true;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      // A nested class is the last entry taken: its own copies may stand
+      // where these did.
+      if (ClassDoc* nested = copyAt(frame.first + i).nestedClass()) {
+        startClass(*nested);  // |frame| is not used after this
+        return;
+      }
+      write(page_, copyAt(frame.first + i).member());
+    }
+    if (count == room) return;                     // the section may go on
     if (frame.sectionOpen) page_.write("</DIR>");  // closeList
-    frame.next = members.begin();
+    frame.at = members.begin();
     frame.sectionOpen = false;
     // The first section's walk went over the whole list: the levels it did
     // not pass over have no section.
@@ -408,9 +571,14 @@ class DescriptionWriter {
            (frame.others & 1u << static_cast<unsigned>(kSectionOrder[frame.section])) == 0);
   }
 
+  void openSection(Access level) { page_.write(sectionOpening(level)); }
+
   PageComposer page_;
   const Ancestry& ancestry_;
-  std::vector<Frame> stack_;
+  FrameStack stack_;
+  std::size_t used_ = 0;  // of the room, by held classes
+  // Left unset, as most pages fill little of it: copies are made there.
+  alignas(MemberList::Entry) unsigned char room_[kRoom * sizeof(MemberList::Entry)];
 };
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -195,6 +199,36 @@ TEST(ClassPageTest, NamesHeaderAndCommentAreWrittenRaw) {
                                        para("* Usa <B>markup</B> & \"aspas\".\r\n\r\n* Fim.\r\n"));
 }
 
+// A top-level class's header is a file name: one in UTF-8 is shown in
+// ISO-8859-1, and its line feeds end lines as CR LF, wherever they stand;
+// a nested class's header is its enclosing class's name, shown as it is.
+TEST(ClassPageTest, IncludeLineShowsTheHeaderAsAFileName) {
+  struct Case {
+    std::string header;
+    std::string shown;
+  } cases[] = {
+      {"plain.h", "plain.h"},
+      {"a\nb.h", "a\r\nb.h"},
+      {"ab\ncdefgh.h", "ab\r\ncdefgh.h"},
+      {"long_name_\n.h", "long_name_\r\n.h"},
+      {"long_name_ok\n", "long_name_ok\r\n"},
+      {"\xC3\xA9t\xC3\xA9.h", "\xE9t\xE9.h"},
+      {"seventeen_bytes\xC3\xA9", "seventeen_bytes\xE9"},
+      {"iso_\xE9.h", "iso_\xE9.h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    auto doc = makeClass("C", c.header);
+    EXPECT_EQ(render(*doc), "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include(c.shown) + para(""));
+  }
+  auto outer = makeClass("Outer\xC3\xA9\n");
+  addNested(*outer, Access::Public, "Inner", "");
+  EXPECT_EQ(render(*outer), "<H1 CLASS=\"h1\">Outer\xC3\xA9\n</H1><DIR></DIR>" + include("h.h") +
+                                para("") +
+                                section(kPublic, "<H1 CLASS=\"h1\">Inner</H1><DIR></DIR>" +
+                                                     include("Outer\xC3\xA9\n") + para("")));
+}
+
 TEST(ClassPageTest, MemberEntryEscapesOnlyTheDeclaration) {
   struct Case {
     std::string declaration;
@@ -298,6 +332,91 @@ TEST(ClassPageTest, NestedClassesWriteTheirBodyInPlace) {
                 section(kPublic, entry("int a;", "a\r\n") + innerBody + entry("int b;", "b\r\n")) +
                 section("privados", entry("int c;", "c\r\n")) +
                 para("Veja tamb\xE9m: " + link("Kid")));
+}
+
+// Long sections, which the page takes a few entries at a time, with
+// nested classes at and around the seams between those takes.
+TEST(ClassPageTest, LongSectionsKeepTheirOrderAroundNestedClasses) {
+  auto outer = makeClass("Outer", "outer.h", "Externa.\n");
+  std::deque<std::string> texts;  // the records view them
+  auto text = [&texts](const std::string& t) -> std::string_view {
+    texts.push_back(t);
+    return texts.back();
+  };
+  std::string expected[3];  // by level
+  const Access levels[] = {Access::Public, Access::Protected, Access::Private};
+  // The 32nd public entry, the 96th, and the last; the first protected one
+  // and a private one.
+  const std::size_t nestedAt[] = {0, 46, 100, 101, 139};
+  for (std::size_t i = 0; i < 140; ++i) {
+    const std::size_t level = (i % 7 == 0 ? 1 : (i % 5 == 0 ? 2 : 0));
+    const std::string name = "m" + std::to_string(i);
+    if (std::find(std::begin(nestedAt), std::end(nestedAt), i) != std::end(nestedAt)) {
+      ClassDoc* nested = addNested(*outer, levels[level], "N" + name, text(name + "\n"));
+      addMember(*nested, Access::Private, text("int " + name + ";"), text(name + "\n"));
+      expected[level] += "<H1 CLASS=\"h1\">N" + name + "</H1><DIR></DIR>" + include("Outer") +
+                         para(name + "\r\n") +
+                         section("privados", entry("int " + name + ";", name + "\r\n"));
+      continue;
+    }
+    addMember(*outer, levels[level], text("int " + name + ";"), text(name + "\n"));
+    expected[level] += entry("int " + name + ";", name + "\r\n");
+  }
+  EXPECT_EQ(render(*outer), "<H1 CLASS=\"h1\">Outer</H1><DIR></DIR>" + include("outer.h") +
+                                para("Externa.\r\n") + section(kPublic, expected[0]) +
+                                section("protegidos", expected[1]) +
+                                section("privados", expected[2]));
+}
+
+// A chain of nested classes of many entries each, every level in each,
+// which the page holds whole or takes a few at a time by how many there are
+// and how many the classes around them hold: the order is the same.
+TEST(ClassPageTest, NestedChainsOfLongClassesKeepTheirOrder) {
+  struct Link {
+    std::size_t entries;
+    std::size_t nestedAt;  // where the next class of the chain stands
+  };
+  std::deque<std::string> texts;  // the records view them
+  auto text = [&texts](const std::string& t) -> std::string_view {
+    texts.push_back(t);
+    return texts.back();
+  };
+  // Fills |doc| as |chain| says from |depth| on; returns its sections.
+  std::function<std::string(ClassDoc&, const std::vector<Link>&, std::size_t)> fill =
+      [&](ClassDoc& doc, const std::vector<Link>& chain, std::size_t depth) {
+        const Access levels[] = {Access::Public, Access::Protected, Access::Private};
+        std::string bodies[3];
+        for (std::size_t i = 0; i < chain[depth].entries; ++i) {
+          const std::size_t level = i % 3 == 1 ? 0 : (i % 4 == 0 ? 2 : 1);
+          const std::string name = doc.name + "_" + std::to_string(i);
+          if (depth + 1 < chain.size() && i == chain[depth].nestedAt) {
+            ClassDoc* nested = addNested(doc, levels[level], name, text(name + "\n"));
+            bodies[level] += "<H1 CLASS=\"h1\">" + name + "</H1><DIR></DIR>" + include(doc.name) +
+                             para(name + "\r\n") + fill(*nested, chain, depth + 1);
+            continue;
+          }
+          addMember(doc, levels[level], text("int " + name + ";"), text(name + "\n"));
+          bodies[level] += entry("int " + name + ";", name + "\r\n");
+        }
+        const std::string labels[] = {kPublic, "protegidos", "privados"};
+        std::string sections;
+        for (std::size_t level = 0; level < 3; ++level)
+          if (!bodies[level].empty()) sections += section(labels[level], bodies[level]);
+        return sections;
+      };
+  const std::vector<std::vector<Link>> chains = {
+      {{48, 3}, {30, 0}},
+      {{49, 10}, {48, 47}, {16, 0}},
+      {{20, 5}, {20, 0}, {20, 19}, {5, 0}},
+      {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {70, 69}, {3, 0}},
+  };
+  for (const auto& chain : chains) {
+    SCOPED_TRACE(chain.size());
+    auto outer = makeClass("C", "c.h");
+    const std::string sections = fill(*outer, chain, 0);
+    EXPECT_EQ(render(*outer),
+              "<H1 CLASS=\"h1\">C</H1><DIR></DIR>" + include("c.h") + para("") + sections);
+  }
 }
 
 TEST(ClassPageTest, ChildrenAreSortedByByteOrder) {

@@ -217,10 +217,12 @@ MemberList& MemberList::operator=(MemberList&& other) noexcept {
 std::size_t MemberList::size() const { return store_ ? store_->size : 0; }
 
 // Block by block, each a plain array.
-unsigned MemberList::visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const {
+std::size_t MemberList::copyOfAccess(Iterator* at, Access level, Entry* out, std::size_t room,
+                                     unsigned* passed) const {
   const std::size_t count = size();
   std::size_t index = at->index_, block = at->block_, slot = at->slot_;
-  unsigned passed = 0;
+  std::size_t copied = 0;
+  unsigned levels = 0;
   bool goOn = true;
   while (goOn && index != count) {
     const Store::Item* const items = store_->block(block);
@@ -230,10 +232,11 @@ unsigned MemberList::visitOfAccess(Iterator* at, Access level, Visitor visit, vo
     for (; slot != last; ++slot) {
       const Access access = Store::accessOf(items[slot]);
       if (access != level) {
-        passed |= 1u << static_cast<unsigned>(access);
+        levels |= 1u << static_cast<unsigned>(access);
         continue;
       }
-      if (!visit(context, store_->entryAt(block, slot))) {
+      const Entry* copy = new (out + copied++) Entry(store_->entryAt(block, slot));
+      if (copy->nestedClass() != nullptr || copied == room) {
         goOn = false;
         ++slot;
         break;
@@ -248,7 +251,38 @@ unsigned MemberList::visitOfAccess(Iterator* at, Access level, Visitor visit, vo
   at->index_ = index;
   at->block_ = block;
   at->slot_ = slot;
-  return passed;
+  *passed |= levels;
+  return copied;
+}
+
+// Two walks: one counts the entries of each level, which tells where each
+// level's copies start; the other makes them.
+void MemberList::copyByAccess(const Access (&levels)[3], Entry* out,
+                              std::size_t (&counts)[3]) const {
+  const std::size_t count = size();
+  std::size_t ofLevel[4] = {};  // by level
+  for (std::size_t block = 0, index = 0; index < count; ++block) {
+    const Store::Item* const items = store_->block(block);
+    const std::size_t last = std::min(Store::blockCapacity(block), count - index);
+    for (std::size_t slot = 0; slot < last; ++slot)
+      ++ofLevel[static_cast<std::size_t>(Store::accessOf(items[slot]))];
+    index += last;
+  }
+  Entry* next[4] = {};  // where the next copy of each level goes
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto level = static_cast<std::size_t>(levels[i]);
+    counts[i] = ofLevel[level];
+    next[level] = out;
+    out += ofLevel[level];
+  }
+  for (std::size_t block = 0, index = 0; index < count; ++block) {
+    const Store::Item* const items = store_->block(block);
+    const std::size_t last = std::min(Store::blockCapacity(block), count - index);
+    for (std::size_t slot = 0; slot < last; ++slot)
+      new (next[static_cast<std::size_t>(Store::accessOf(items[slot]))]++)
+          Entry(store_->entryAt(block, slot));
+    index += last;
+  }
 }
 
 // Only headers that decoding gave references are searched for the mark.

@@ -118,8 +118,9 @@ class MemberList {
    public:
     /// The nested class, or null for a member.
     ClassDoc* nestedClass() const { return nested_; }
+    /// The member, part of the entry, which is as long-lived.
     /// REQUIRES: nestedClass() is null.
-    MemberDoc member() const { return member_; }
+    const MemberDoc& member() const { return member_; }
     Access access() const;
 
    private:
@@ -138,6 +139,8 @@ class MemberList {
     using pointer = void;
     using reference = Entry;
 
+    /// An iterator of no list, to be assigned over.
+    Iterator() : list_(nullptr), index_(0) {}
     Entry operator*() const;
     /// (*it).access(), without making the entry.
     Access access() const;
@@ -166,18 +169,27 @@ class MemberList {
   bool empty() const { return size() == 0; }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size()); }
-  /// Hands each entry from |*at| on whose access is |level| to |visit|, a
-  /// callable that takes a const Entry& and returns whether to go on, in
-  /// order, and leaves |*at| after the entry |visit| stopped at, or at end().
-  /// Returns the access levels of the entries passed over, as the bits
-  /// 1 << level: a walk of the whole list tells which levels it holds.
-  template <typename Visit>
-  unsigned visitOfAccess(Iterator* at, Access level, Visit& visit) const {
-    return visitOfAccess(
-        at, level,
-        [](void* context, const Entry& entry) { return (*static_cast<Visit*>(context))(entry); },
-        &visit);
-  }
+  /// Makes at |out| copies of the entries from |*at| on whose access is
+  /// |level|, in order: up to |room| of them, and up to the first nested
+  /// class among them, which is the last one copied. |out| is room for
+  /// |room| entries, whether it holds any or not: each copy is made there
+  /// anew. Leaves |*at| after the last entry copied, or at end(), and
+  /// returns how many it copied. Ors into |*passed| the access levels of the
+  /// entries passed over, as the bits 1 << level: a walk of the whole list
+  /// tells which levels it holds. A page writer takes the members of a
+  /// level so in a few calls, not one for each.
+  /// REQUIRES: |room| > 0.
+  std::size_t copyOfAccess(Iterator* at, Access level, Entry* out, std::size_t room,
+                           unsigned* passed) const;
+
+  /// Makes at |out| copies of all the entries, those of each access level
+  /// together, the levels in the order of |levels| and the entries of a
+  /// level in list order, and sets |counts[i]| to how many are of
+  /// |levels[i]|. |out| is room for size() entries, whether it holds any or
+  /// not: each copy is made there anew. A page writer takes a short list so
+  /// in one call, its sections in order.
+  /// REQUIRES: |levels| holds each level once.
+  void copyByAccess(const Access (&levels)[3], Entry* out, std::size_t (&counts)[3]) const;
 
   /// Makes the list take the room for its entries from |arena|, which must
   /// outlive them, rather than from the heap; the nested classes added to
@@ -209,11 +221,6 @@ class MemberList {
   std::unique_ptr<Store, StoreDeleter> store_;  // made by the first entry, or allocateFrom
 
   Store& store();  // made on the first need
-
-  // One call for a whole walk rather than calls for every entry: the page
-  // writer walks every list once for each access level it holds.
-  using Visitor = bool (*)(void* context, const Entry& entry);
-  unsigned visitOfAccess(Iterator* at, Access level, Visitor visit, void* context) const;
 };
 
 /// A class's links to other classes, in order: plain pointers, a part of an
