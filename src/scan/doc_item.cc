@@ -265,8 +265,38 @@ void MemberList::noteDecodedReferences() {
   }
 }
 
+// Most members come from the quick path of the class parser, in order, into
+// a store whose text is set and whose block has room: those take a few
+// tests and four stores; the rest are left to appendMember.
 void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
                            std::string_view text) {
+  Store* const store = store_.get();
+  if (store != nullptr && store->base == text.data() && store->next != store->limit) {
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(store->base);
+    const std::uintptr_t commentAt = reinterpret_cast<std::uintptr_t>(comment.data()) - base;
+    const std::uintptr_t declarationAt =
+        reinterpret_cast<std::uintptr_t>(declaration.data()) - base;
+    const std::size_t reach = store->reach;
+    // Unsigned, as in placeOf; empty views are left to it.
+    if (!comment.empty() && !declaration.empty() && commentAt <= reach &&
+        comment.size() <= reach - commentAt && declarationAt <= reach &&
+        declaration.size() <= reach - declarationAt &&
+        declaration.size() <= Store::kLargestDeclaration) {
+      Store::Item& item = *store->next++;
+      ++store->size;
+      item.first = static_cast<std::uint32_t>(commentAt);
+      item.second = static_cast<std::uint32_t>(comment.size());
+      item.declaration = static_cast<std::uint32_t>(declarationAt);
+      item.tag = static_cast<std::uint32_t>(declaration.size()) << Store::kSizeShift |
+                 Store::kCompact << 2 | static_cast<std::uint32_t>(level);
+      return;
+    }
+  }
+  appendMember(level, comment, declaration, text);
+}
+
+void MemberList::appendMember(Access level, std::string_view comment, std::string_view declaration,
+                              std::string_view text) {
   Store& store = this->store();
   if (store.base == nullptr) store.setText(text);
   std::uint32_t commentAt, declarationAt;

@@ -210,6 +210,10 @@ class MemberList {
 
   Store& store();  // made on the first need
 
+  // addMember for the members its quick test leaves.
+  void appendMember(Access level, std::string_view comment, std::string_view declaration,
+                    std::string_view text);
+
   // One call for a whole walk rather than calls for every entry: the page
   // writer walks every list once for each access level it holds.
   using Visitor = bool (*)(void* context, const Entry& entry);
