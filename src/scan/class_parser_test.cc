@@ -195,6 +195,8 @@ TEST(ClassParseTest, ReadsBodies) {
       {"class C {\n/**\n*/\nclass \v\n};", "0'class';", ""},
       // a head that ends on the next line, or at the end of the input
       {"class A\n{\n/**\n*/\nclass B\n  {  \n};\n};\nafter", "0class B@A[];", "after"},
+      {"class A\n{\n/**\n*/\nclass B\n: public X\n{\n/**\n*/\nint b;\n};\n};\nafter",
+       "0class B@A[0'int b;';];", "after"},
       {"class A\n{\n/**\n*/\nclass B\n", "0class B@A[];", ""},
       {"class A\n{\n/**\n*/\nclass B\n\n{", "0class B@A[];", ""},
       // the last line has no line feed

@@ -8,12 +8,19 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
   const char* line = reader.nextLineStart();
   if (line == nullptr) return;
   struct Details {
+    LineReader& reader;
     std::vector<OpenClass>& open;
     const std::string_view text;
     void blank(const char*) {}
     bool close(const char*) {
       open.pop_back();
       return open.empty();
+    }
+    const char* nested(const char*, const PlainItem& item) {
+      reader.resumeAt(item.next);
+      open.push_back(
+          {openNestedClass(reader, open.back(), item.comment, item.declaration), Access::Private});
+      return lineAfterHead(reader);
     }
     void item(const char*, const PlainItem& item) {
       open.back().doc->members.addMember(open.back().access, item.comment,
@@ -35,7 +42,7 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
       return true;
     }
     void other(const char*, const char*) {}
-  } details{open, reader.text()};
+  } details{reader, open, reader.text()};
   readPlainLines<false>(reader, line, details);
 }
 

@@ -38,18 +38,20 @@ inline const char* lineFeedAfter(const char* first, const char* end) {
 }
 
 /// A documented item read from the text: its comment, and the line after it,
-/// trimmed, which is no class head.
+/// trimmed.
 struct PlainItem {
   std::string_view comment;
   std::string_view declaration;
-  const char* next;  // where the line after the declaration starts
+  const char* next;     // where the line after the declaration starts
+  bool nested = false;  // whether the declaration is the first line of a nested class's head
   // Set only for a body whose lines are told (see readPlainItem).
   bool holdsClose = false;
   const char* closing = nullptr;
 };
 
 /// Reads the documented item whose comment lines start at |lines| as
-/// readCommentBlock and readLine would; false if it is not plain. For a body
+/// readCommentBlock and readLine would; false if it is not plain. A nested
+/// class is plain up to its head, which is left unread. For a body
 /// whose lines are told, |holdsClose| (if not null) tells whether the
 /// comment's lines hold a "*/", which closes the comment to a compiler, and
 /// |closing| (if not null) where the closing line's "*/" stands.
@@ -60,15 +62,14 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
   if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
     return false;
   const char* first = skipIndentation(closingEnd + 1, end);
-  if (first == end || *first == '\n' ||
-      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
-    return false;
+  if (first == end || *first == '\n') return false;
   const char* lineFeed = lineFeedAfter(first, end);
   if (lineFeed == nullptr) return false;
   const char* last = lineFeed;
   while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
   item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
   item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
+  item->nested = startsNestedClass(item->declaration);
   item->next = lineFeed + 1;
   if (closing != nullptr) {
     // The closing line's "*/", seldom followed by a blank, mostly indented.
@@ -87,6 +88,9 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
 ///   close(first)                 a "};" line; true where the bodies end;
 ///   item(first, item)            a "/**" line and the plain item it opens,
 ///                                with holdsClose and closing set if kTold;
+///   nested(first, item)          the same for a nested class: where to go
+///                                on, after its head, or null to leave the
+///                                item to the line by line loop;
 ///   label(first, end, &lineFeed) a line starting with "p": true, with its
 ///                                line feed, where body took it as a label;
 ///   other(first, lineFeed)       any other line.
@@ -114,6 +118,12 @@ void readPlainLines(LineReader& reader, const char* line, Body& body) {
       if (!readPlainItem(lineFeed + 1, end, &item, kTold ? &item.holdsClose : nullptr,
                          kTold ? &item.closing : nullptr))
         break;
+      if (item.nested) {
+        const char* next = body.nested(first, item);
+        if (next == nullptr) break;
+        line = next;
+        continue;
+      }
       body.item(first, item);
       line = item.next;
       continue;
@@ -132,8 +142,22 @@ void readPlainLines(LineReader& reader, const char* line, Body& body) {
 
 /// The plain lines of the bodies open in |open|, innermost last, read as
 /// the class parser's line by line loop reads them: members are added to
-/// the innermost class, and the classes whose bodies end are taken off.
+/// the innermost class, nested classes are opened, and the classes whose
+/// bodies end are taken off.
 void readPlainBody(LineReader& reader, std::vector<OpenClass>& open);
+
+/// Adds to |owner| the nested class documented by |comment| whose head
+/// starts with |first|, the last line read, and reads the rest of that head
+/// (class parser). Returns the class, whose body is still to be read.
+ClassDoc* openNestedClass(LineReader& reader, const OpenClass& owner, std::string_view comment,
+                          std::string_view first);
+
+/// Where the line after the head of a nested class read from the text
+/// starts, as the plain lines go on: textEnd() once the reads met the end.
+inline const char* lineAfterHead(const LineReader& reader) {
+  const char* next = reader.nextLineStart();
+  return next != nullptr ? next : reader.textEnd();
+}
 
 }  // namespace kalipto
 
