@@ -152,7 +152,15 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
 template <bool kObserved>
 void readHeadInto(ClassDoc& doc, LineReader& reader, std::string_view first, bool nested) {
   readHeadFrom<kObserved>(
-      reader, first, nested, [&doc](std::string_view found) { doc.name.assign(found); },
+      reader, first, nested,
+      [&doc](std::string_view found) {
+        // Appending to the empty name of a class being read costs less.
+        if (doc.name.empty()) {
+          doc.name.append(found);
+        } else {
+          doc.name.assign(found);
+        }
+      },
       [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
 }
 

@@ -110,12 +110,18 @@ inline const char* skipIndentation(const char* line, const char* end) {
 /// if so, where that line feed is.
 inline bool isTokenLine(const char* first, const char* end, std::string_view token,
                         const char** lineFeed) {
+  // Compared eight bytes at a time, which the compiler does in place for a
+  // token it knows; the labels are longer.
+  const std::size_t head = token.size() < 8 ? token.size() : 8;
   if (static_cast<std::size_t>(end - first) <= token.size() ||
-      std::memcmp(first, token.data(), token.size()) != 0)
+      std::memcmp(first, token.data(), head) != 0 ||
+      std::memcmp(first + head, token.data() + head, token.size() - head) != 0)
     return false;
   const char* at = first + token.size();
-  while (at < end && *at != '\n' && isLineSpace(*at)) ++at;
-  if (at == end || *at != '\n') return false;
+  if (*at != '\n') {  // mostly, the line feed follows at once
+    while (at < end && *at != '\n' && isLineSpace(*at)) ++at;
+    if (at == end || *at != '\n') return false;
+  }
   *lineFeed = at;
   return true;
 }
