@@ -190,6 +190,11 @@ class MemberList {
   inline void addMember(Access level, std::string_view comment, std::string_view declaration,
                         std::string_view text);
 
+  /// Appends a member as addMember does, for views that lie in |text|, the
+  /// comment before the declaration, as the class parser reads them.
+  inline void addMemberInText(Access level, std::string_view comment, std::string_view declaration,
+                              std::string_view text);
+
   /// Appends |nested| and returns it.
   ClassDoc* addNestedClass(std::unique_ptr<ClassDoc> nested);
 
@@ -350,6 +355,29 @@ inline void MemberList::addMember(Access level, std::string_view comment,
       // A compact member, of kind 0.
       item.tag = static_cast<std::uint32_t>(declaration.size()) << Item::kSizeShift |
                  static_cast<std::uint32_t>(level);
+      return;
+    }
+  }
+  appendMember(level, comment, declaration, text);
+}
+
+// As addMember, but the views are known to lie in the text, in order: one
+// test of how far the declaration ends tells they can be kept compact.
+inline void MemberList::addMemberInText(Access level, std::string_view comment,
+                                        std::string_view declaration, std::string_view text) {
+  StoreTail* const tail = store_.get();
+  if (tail != nullptr && tail->base == text.data() && tail->next != tail->limit) {
+    const auto commentAt = static_cast<std::size_t>(comment.data() - text.data());
+    const auto declarationAt = static_cast<std::size_t>(declaration.data() - text.data());
+    if (declarationAt + declaration.size() <= tail->reach &&
+        declaration.size() <= Item::kLargestDeclaration) {
+      Item& item = *tail->next++;
+      ++tail->size;
+      item.first = static_cast<std::uint32_t>(commentAt);
+      item.second = static_cast<std::uint32_t>(comment.size());
+      item.declaration = static_cast<std::uint32_t>(declarationAt);
+      item.tag = static_cast<std::uint32_t>(declaration.size()) << Item::kSizeShift |
+                 static_cast<std::uint32_t>(level);  // a compact member, of kind 0
       return;
     }
   }

@@ -23,9 +23,10 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
       return lineAfterHead(reader);
     }
     void item(const char*, const PlainItem& item) {
-      open.back().doc->members.addMember(open.back().access, item.comment,
-                                         item.declaration.substr(0, item.declaration.find('{')),
-                                         text);
+      OpenClass& current = open.back();
+      current.doc->members.addMemberInText(current.access, item.comment,
+                                           item.declaration.substr(0, item.declaration.find('{')),
+                                           text);
     }
     bool label(const char* first, const char* end, const char** lineFeed) {
       Access level;
