@@ -231,7 +231,11 @@ void passPlainOutlineBody(LineReader& reader, std::size_t* open) {
       return lineAfterHead(reader);
     }
     void item(const char*, const PlainItem&) {}
-    bool label(const char*, const char*, const char**) { return false; }
+    // A label is of no use to an outline, but it ends where its token does.
+    bool label(const char* first, const char* end, const char** lineFeed) {
+      Access level;
+      return readPlainLabel(first, end, &level, lineFeed);
+    }
     void other(const char*, const char*) {}
   } outline{reader, open};
   readPlainLines<false>(reader, line, outline);

@@ -68,6 +68,13 @@ inline bool isAccessLabel(std::string_view line) {
 
 /// The end of the run of non-whitespace characters of |text| from |from|.
 inline std::size_t wordEnd(std::string_view text, std::size_t from) {
+  // Four bytes at a time while none is at or below the space: a byte below
+  // 0x21 sets its high bit in the difference, and no other byte does where
+  // none is (bytes past 127 are kept out by ~four), in any byte order.
+  for (std::uint32_t four; from + 4 <= text.size(); from += 4) {
+    std::memcpy(&four, text.data() + from, 4);
+    if (((four - 0x21212121u) & ~four & 0x80808080u) != 0) break;
+  }
   while (from < text.size() && !isLineSpace(text[from])) ++from;
   return from;
 }

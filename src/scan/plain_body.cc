@@ -29,18 +29,7 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
                                            text);
     }
     bool label(const char* first, const char* end, const char** lineFeed) {
-      Access level;
-      if (isTokenLine(first, end, "public:", lineFeed)) {
-        level = Access::Public;
-      } else if (isTokenLine(first, end, "protected:", lineFeed)) {
-        level = Access::Protected;
-      } else if (isTokenLine(first, end, "private:", lineFeed)) {
-        level = Access::Private;
-      } else {
-        return false;
-      }
-      open.back().access = level;
-      return true;
+      return readPlainLabel(first, end, &open.back().access, lineFeed);
     }
     void other(const char*, const char*) {}
   } details{reader, open, reader.text()};

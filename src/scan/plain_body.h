@@ -37,6 +37,23 @@ inline const char* lineFeedAfter(const char* first, const char* end) {
   return static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
 }
 
+/// Whether the line whose first byte after its indentation is at |first|
+/// is an access label alone on its line, followed by its line feed before
+/// |end|: if so, its level and where that line feed is.
+inline bool readPlainLabel(const char* first, const char* end, Access* level,
+                           const char** lineFeed) {
+  if (isTokenLine(first, end, "public:", lineFeed)) {
+    *level = Access::Public;
+  } else if (isTokenLine(first, end, "protected:", lineFeed)) {
+    *level = Access::Protected;
+  } else if (isTokenLine(first, end, "private:", lineFeed)) {
+    *level = Access::Private;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 /// A documented item read from the text: its comment, and the line after it,
 /// trimmed.
 struct PlainItem {
