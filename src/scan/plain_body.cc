@@ -23,10 +23,13 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
       return lineAfterHead(reader);
     }
     void item(const char*, const PlainItem& item) {
+      // A member's declaration is its one line, cut before its first "{".
+      std::string_view declaration = item.declaration;
+      if (const void* brace = std::memchr(declaration.data(), '{', declaration.size()))
+        declaration = declaration.substr(
+            0, static_cast<std::size_t>(static_cast<const char*>(brace) - declaration.data()));
       OpenClass& current = open.back();
-      current.doc->members.addMemberInText(current.access, item.comment,
-                                           item.declaration.substr(0, item.declaration.find('{')),
-                                           text);
+      current.doc->members.addMemberInText(current.access, item.comment, declaration, text);
     }
     bool label(const char* first, const char* end, const char** lineFeed) {
       return readPlainLabel(first, end, &open.back().access, lineFeed);

@@ -11,6 +11,7 @@
 #define KALIPTO_SCAN_PLAIN_BODY_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,50 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
   return true;
 }
 
+/// Whether the |size| bytes at |line|, before |end|, are those at |model|.
+inline bool isSameLine(const char* line, const char* model, std::size_t size, const char* end) {
+  if (static_cast<std::size_t>(end - line) < size) return false;
+  if (size < 8 || size > 16) return std::memcmp(line, model, size) == 0;
+  // Two words, the second overlapping the first where the line is shorter.
+  std::uint64_t lineWords[2], modelWords[2];
+  std::memcpy(&lineWords[0], line, 8);
+  std::memcpy(&modelWords[0], model, 8);
+  std::memcpy(&lineWords[1], line + size - 8, 8);
+  std::memcpy(&modelWords[1], model + size - 8, 8);
+  return lineWords[0] == modelWords[0] && lineWords[1] == modelWords[1];
+}
+
+/// Reads the plain items from the "/**" line at |*line| on, whose token
+/// starts at |first| and whose line feed is at |lineFeed|, for as long as
+/// each is followed by a line of the same bytes, which is then one too: most
+/// items follow one another so, and their "/**" lines are told at a compare.
+/// Returns false where an item is not plain, |*line| at its "/**" line;
+/// else true, |*line| after the items.
+template <bool kTold, typename Body>
+bool readPlainItems(const char** line, const char* first, const char* lineFeed, const char* end,
+                    Body& body) {
+  const char* const opening = *line;
+  const auto openingSize = static_cast<std::size_t>(lineFeed + 1 - opening);
+  const auto indentation = static_cast<std::size_t>(first - opening);
+  for (;;) {
+    PlainItem item;
+    if (!readPlainItem(lineFeed + 1, end, &item, kTold ? &item.holdsClose : nullptr,
+                       kTold ? &item.closing : nullptr))
+      return false;
+    if (item.nested) {
+      const char* next = body.nested(first, item);
+      if (next == nullptr) return false;
+      *line = next;
+      return true;
+    }
+    body.item(first, item);
+    *line = item.next;
+    if (!isSameLine(*line, opening, openingSize, end)) return true;
+    first = *line + indentation;
+    lineFeed = *line + openingSize - 1;
+  }
+}
+
 /// Reads plain body lines from |line| on, straight from |reader|'s text,
 /// until the first line that is not plain or until |body| says the bodies
 /// being read have ended, then leaves |reader| at the line it stopped at.
@@ -131,18 +176,7 @@ void readPlainLines(LineReader& reader, const char* line, Body& body) {
       continue;
     }
     if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
-      PlainItem item;
-      if (!readPlainItem(lineFeed + 1, end, &item, kTold ? &item.holdsClose : nullptr,
-                         kTold ? &item.closing : nullptr))
-        break;
-      if (item.nested) {
-        const char* next = body.nested(first, item);
-        if (next == nullptr) break;
-        line = next;
-        continue;
-      }
-      body.item(first, item);
-      line = item.next;
+      if (!readPlainItems<kTold>(&line, first, lineFeed, end, body)) break;
       continue;
     }
     if (*first == 'p' && body.label(first, end, &lineFeed)) {
