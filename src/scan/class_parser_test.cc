@@ -199,6 +199,11 @@ TEST(ClassParseTest, ReadsBodies) {
        "0class B@A[0'int b;';];", "after"},
       {"class A\n{\n/**\n*/\nclass B\n", "0class B@A[];", ""},
       {"class A\n{\n/**\n*/\nclass B\n\n{", "0class B@A[];", ""},
+      // items one after another, their "/**" lines alike or not
+      {"class C {\n    /**\n    */\n    int a;\n    /**\n    */\n    int b;\n    /** \n    */\n"
+       "    int c;\n        /**\n    */\n    int d;\n};\nafter",
+       "0'int a;';0'int b;';0'int c;';0'int d;';", "after"},
+      {"class C {\n    /**\n    */\n    int a;\n    /**", "0'int a;';0'';", ""},
       // the last line has no line feed
       {"class C {\n/**\n*/\nint a;\n};", "0'int a;';", ""},
       {"class C {\n/**\n*/\nint a;", "0'int a;';", ""},
