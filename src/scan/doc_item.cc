@@ -258,6 +258,8 @@ void MemberList::noteDecodedReferences() {
   }
 }
 
+void MemberList::setText(std::string_view text) { full()->setText(text); }
+
 void MemberList::appendMember(Access level, std::string_view comment, std::string_view declaration,
                               std::string_view text) {
   Store& store = this->store();

@@ -236,6 +236,8 @@ class MemberList {
   Store& store();       // made on the first need
   Store* full() const;  // the whole of store_
 
+  // Makes |text| the text the compact members view. REQUIRES: a store.
+  void setText(std::string_view text);
   // addMember for the members its quick test leaves.
   void appendMember(Access level, std::string_view comment, std::string_view declaration,
                     std::string_view text);
@@ -366,6 +368,7 @@ inline void MemberList::addMember(Access level, std::string_view comment,
 inline void MemberList::addMemberInText(Access level, std::string_view comment,
                                         std::string_view declaration, std::string_view text) {
   StoreTail* const tail = store_.get();
+  if (tail != nullptr && tail->base == nullptr) setText(text);  // as allocateFrom leaves it
   if (tail != nullptr && tail->base == text.data() && tail->next != tail->limit) {
     const auto commentAt = static_cast<std::size_t>(comment.data() - text.data());
     const auto declarationAt = static_cast<std::size_t>(declaration.data() - text.data());
