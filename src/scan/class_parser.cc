@@ -70,8 +70,14 @@ template <bool kObserved>
 bool isHeadEndingNext(LineReader& reader) {
   const char* line = kObserved ? reader.nextWatchedLineStart() : reader.nextLineStart();
   if (line == nullptr) return false;
-  const char* first = skipIndentation(line, reader.textEnd());
-  if (first == reader.textEnd() || *first != '{') return false;
+  const char* const end = reader.textEnd();
+  const char* first = skipIndentation(line, end);
+  if (first == end || *first != '{') return false;
+  const char* lineFeed;
+  if (!kObserved && isTokenLine(first, end, "{", &lineFeed)) {
+    reader.resumeAt(lineFeed + 1);  // mostly "{" alone: passed over as the quick paths pass lines
+    return true;
+  }
   tellIf<kObserved>(reader, reader.readLine(), LineRole::Head);
   return true;
 }
