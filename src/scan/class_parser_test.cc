@@ -33,6 +33,12 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
        {"Figure", "Printable"},
        "body"},
       {"class Shape\n: public Figure\n{\nbody", "Shape", {"Figure"}, "body"},
+      // a "{" on the next line, alone or not, or the last line
+      {"class Shape : public Figure\n{\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : public Figure\n \t{ \r\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : public Figure\n{ public Other\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : public Figure\n{", "Shape", {"Figure"}, ""},
+      {"class\tShape\n{\nbody", "Shape", {}, "body"},
       {"class Shape : private Impl, public Figure {", "Shape", {"Figure"}, ""},
       {"class Shape : virtual public Figure {", "Shape", {"Figure"}, ""},
       {"class Shape : public virtual Figure {", "Shape", {"virtual"}, ""},
