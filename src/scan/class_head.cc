@@ -212,7 +212,8 @@ bool isTemplateWord(std::string_view word) {
 // after it.
 inline HeadWords plainWords(std::string_view head, std::size_t from) {
   HeadWords words;
-  const std::size_t keywordEnd = wordEnd(head, from);
+  // Most heads start so: the word's end is known at a compare.
+  const std::size_t keywordEnd = head.substr(from, 6) == "class " ? from + 5 : wordEnd(head, from);
   words.keyword = head.substr(from, keywordEnd - from);
   words.nameBegin = skipSpace(head, keywordEnd);
   words.nameEnd = wordEnd(head, words.nameBegin);

@@ -55,11 +55,11 @@ std::string readHeadText(LineReader& reader, std::string_view first) {
   }
 }
 
-// Reads past the lines that readHeadText would read, telling no observer.
-void skipHead(LineReader& reader) {
-  for (;;) {
-    if (reader.readLine().find('{') != std::string_view::npos || reader.atEnd()) return;
-  }
+// Reads past the lines that readHeadText would read after |first|, the
+// head's first line, already read, telling no observer.
+void skipHead(LineReader& reader, std::string_view first) {
+  for (std::string_view line = first; line.find('{') == std::string_view::npos && !reader.atEnd();)
+    line = reader.readLine();
 }
 
 // Whether the line after a head's first line, which holds no "{", starts
@@ -70,8 +70,14 @@ template <bool kObserved>
 bool isHeadEndingNext(LineReader& reader) {
   const char* line = kObserved ? reader.nextWatchedLineStart() : reader.nextLineStart();
   if (line == nullptr) return false;
-  const char* first = skipIndentation(line, reader.textEnd());
-  if (first == reader.textEnd() || *first != '{') return false;
+  const char* const end = reader.textEnd();
+  const char* first = skipIndentation(line, end);
+  if (first == end || *first != '{') return false;
+  const char* lineFeed;
+  if (!kObserved && isTokenLine(first, end, "{", &lineFeed)) {
+    reader.resumeAt(lineFeed + 1);  // mostly "{" alone: passed over as the quick paths pass lines
+    return true;
+  }
   tellIf<kObserved>(reader, reader.readLine(), LineRole::Head);
   return true;
 }
@@ -101,14 +107,14 @@ class HeadBases {
 // What a head read without an observer holds of its bases.
 struct NoBases {};
 
-// Reads a class head, as ClassDoc::parseHeader describes, and hands its
-// name to |onName| and each public base name, in order, to |onBase|; then
-// tells the observer the head read, if |kObserved|.
+// Reads a class head, as ClassDoc::parseHeader describes, whose first line
+// |first| is read (and told, if |kObserved|), and hands its name to |onName|
+// and each public base name, in order, to |onBase|; then tells the observer
+// the head read, if |kObserved|.
 template <bool kObserved, typename OnName, typename OnBase>
-void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
+void readHeadFrom(LineReader& reader, std::string_view first, bool nested, OnName onName,
+                  OnBase onBase) {
   // Most heads are one line: those are read where they stand.
-  std::string_view first = reader.readLine();
-  tellIf<kObserved>(reader, first, LineRole::Head);
   const std::size_t firstLine = reader.linesTold();
   std::string head;
   std::string_view text = first.substr(0, first.find('{'));
@@ -135,11 +141,45 @@ void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
     reader.observer()->onHead({firstLine, nested, text, words, name, bases.names()});
 }
 
+// Reads the first line of a head, and tells it if |kObserved|.
 template <bool kObserved>
-void readHeadInto(ClassDoc& doc, LineReader& reader, bool nested) {
-  readHead<kObserved>(
-      reader, nested, [&doc](std::string_view found) { doc.name.assign(found); },
+std::string_view readHeadLine(LineReader& reader) {
+  const std::string_view first = reader.readLine();
+  tellIf<kObserved>(reader, first, LineRole::Head);
+  return first;
+}
+
+// readHeadFrom, reading the first line first.
+template <bool kObserved, typename OnName, typename OnBase>
+void readHead(LineReader& reader, bool nested, OnName onName, OnBase onBase) {
+  readHeadFrom<kObserved>(reader, readHeadLine<kObserved>(reader), nested, onName, onBase);
+}
+
+template <bool kObserved>
+void readHeadInto(ClassDoc& doc, LineReader& reader, std::string_view first, bool nested) {
+  readHeadFrom<kObserved>(
+      reader, first, nested,
+      [&doc](std::string_view found) {
+        // Appending to the empty name of a class being read costs less.
+        if (doc.name.empty()) {
+          doc.name.append(found);
+        } else {
+          doc.name.assign(found);
+        }
+      },
       [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
+}
+
+// openNestedClass, telling the observer the head if |kObserved|.
+template <bool kObserved>
+ClassDoc* openNested(LineReader& reader, const OpenClass& owner, std::string_view comment,
+                     std::string_view first) {
+  auto nested = std::make_unique<ClassDoc>();
+  nested->header = owner.doc->name;
+  nested->access = owner.access;
+  nested->comment = comment;
+  readHeadInto<kObserved>(*nested, reader, first, true);
+  return owner.doc->members.addNestedClass(std::move(nested));
 }
 
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
@@ -156,12 +196,7 @@ ClassDoc* readDocumentedItem(LineReader& reader, const OpenClass& owner) {
     return nullptr;
   }
   reader.unreadLine();
-  auto nested = std::make_unique<ClassDoc>();
-  nested->header = owner.doc->name;
-  nested->access = owner.access;
-  nested->comment = comment;
-  readHeadInto<kObserved>(*nested, reader, true);
-  return owner.doc->members.addNestedClass(std::move(nested));
+  return openNested<kObserved>(reader, owner, comment, readHeadLine<kObserved>(reader));
 }
 
 // Reads past one documented item after its "/**" line, as
@@ -180,7 +215,7 @@ bool skipDocumentedItem(LineReader& reader) {
     readHead<true>(
         reader, true, [](std::string_view) {}, [](std::string_view) {});
   } else {
-    skipHead(reader);
+    skipHead(reader, reader.readLine());
   }
   return true;
 }
@@ -191,13 +226,24 @@ void passPlainOutlineBody(LineReader& reader, std::size_t* open) {
   const char* line = reader.nextLineStart();
   if (line == nullptr) return;
   struct Outline {
+    LineReader& reader;
     std::size_t* open;
     void blank(const char*) {}
     bool close(const char*) { return --*open == 0; }
+    const char* nested(const char*, const PlainItem& item) {
+      reader.resumeAt(item.next);
+      skipHead(reader, item.declaration);
+      ++*open;
+      return lineAfterHead(reader);
+    }
     void item(const char*, const PlainItem&) {}
-    bool label(const char*, const char*, const char**) { return false; }
+    // A label is of no use to an outline, but it ends where its token does.
+    bool label(const char* first, const char* end, const char** lineFeed) {
+      Access level;
+      return readPlainLabel(first, end, &level, lineFeed);
+    }
     void other(const char*, const char*) {}
-  } outline{open};
+  } outline{reader, open};
   readPlainLines<false>(reader, line, outline);
 }
 
@@ -251,6 +297,7 @@ void watchPlainOutlineBody(LineReader& reader, std::size_t* open) {
       reader.tell(std::string_view(first, 2), LineRole::Close);
       return --*open == 0;
     }
+    const char* nested(const char*, const PlainItem&) { return nullptr; }  // told line by line
     void item(const char* first, const PlainItem& item) {
       reader.tellMember(std::string_view(first, 3), item.comment, item.holdsClose,
                         std::string_view(item.closing, 2), item.declaration);
@@ -312,11 +359,16 @@ bool readDetails(ClassDoc* doc, LineReader& reader, std::vector<OpenClass>* open
 
 }  // namespace
 
+ClassDoc* openNestedClass(LineReader& reader, const OpenClass& owner, std::string_view comment,
+                          std::string_view first) {
+  return openNested<false>(reader, owner, comment, first);
+}
+
 void ClassDoc::parseHeader(LineReader& reader) {
   if (reader.observer()) {
-    readHeadInto<true>(*this, reader, false);
+    readHeadInto<true>(*this, reader, readHeadLine<true>(reader), false);
   } else {
-    readHeadInto<false>(*this, reader, false);
+    readHeadInto<false>(*this, reader, readHeadLine<false>(reader), false);
   }
 }
 

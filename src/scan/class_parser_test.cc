@@ -33,6 +33,12 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
        {"Figure", "Printable"},
        "body"},
       {"class Shape\n: public Figure\n{\nbody", "Shape", {"Figure"}, "body"},
+      // a "{" on the next line, alone or not, or the last line
+      {"class Shape : public Figure\n{\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : public Figure\n \t{ \r\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : public Figure\n{ public Other\nbody", "Shape", {"Figure"}, "body"},
+      {"class Shape : public Figure\n{", "Shape", {"Figure"}, ""},
+      {"class\tShape\n{\nbody", "Shape", {}, "body"},
       {"class Shape : private Impl, public Figure {", "Shape", {"Figure"}, ""},
       {"class Shape : virtual public Figure {", "Shape", {"Figure"}, ""},
       {"class Shape : public virtual Figure {", "Shape", {"virtual"}, ""},
@@ -195,8 +201,15 @@ TEST(ClassParseTest, ReadsBodies) {
       {"class C {\n/**\n*/\nclass \v\n};", "0'class';", ""},
       // a head that ends on the next line, or at the end of the input
       {"class A\n{\n/**\n*/\nclass B\n  {  \n};\n};\nafter", "0class B@A[];", "after"},
+      {"class A\n{\n/**\n*/\nclass B\n: public X\n{\n/**\n*/\nint b;\n};\n};\nafter",
+       "0class B@A[0'int b;';];", "after"},
       {"class A\n{\n/**\n*/\nclass B\n", "0class B@A[];", ""},
       {"class A\n{\n/**\n*/\nclass B\n\n{", "0class B@A[];", ""},
+      // items one after another, their "/**" lines alike or not
+      {"class C {\n    /**\n    */\n    int a;\n    /**\n    */\n    int b;\n    /** \n    */\n"
+       "    int c;\n        /**\n    */\n    int d;\n};\nafter",
+       "0'int a;';0'int b;';0'int c;';0'int d;';", "after"},
+      {"class C {\n    /**\n    */\n    int a;\n    /**", "0'int a;';0'';", ""},
       // the last line has no line feed
       {"class C {\n/**\n*/\nint a;\n};", "0'int a;';", ""},
       {"class C {\n/**\n*/\nint a;", "0'int a;';", ""},

@@ -51,19 +51,12 @@ MemberDoc::Reference MemberDoc::findReference(std::string_view text) {
 // largest size, so that a list of a great many never moves them all; the
 // first block is part of the store, made with it, and holds the members of
 // most classes.
-struct MemberList::Store {
-  struct Item {
-    std::uint32_t first;
-    std::uint32_t second;
-    std::uint32_t declaration;
-    std::uint32_t tag;  // declaration size << 5 | references << 4 | kind << 2 | access
-  };
-  enum Kind : std::uint32_t { kCompact = 0, kNested = 1, kWhole = 2 };
+struct MemberList::Store : StoreTail {
+  using Item = MemberList::Item;
+  enum Kind : std::uint32_t { kCompact = 0, kNested = 1, kWhole = 2 };  // kCompact: addMember
   static constexpr std::uint32_t kReferences = 1u << 4;
-  static constexpr unsigned kSizeShift = 5;
-  // The declaration size has the 27 bits above the tag's low five: a
-  // compact member's declaration is at most 2^27 - 1 bytes long.
-  static constexpr std::size_t kLargestDeclaration = (std::size_t{1} << (32 - kSizeShift)) - 1;
+  static constexpr unsigned kSizeShift = Item::kSizeShift;
+  static constexpr std::size_t kLargestDeclaration = Item::kLargestDeclaration;
 
   static constexpr std::size_t kFirstBlock = 16;
   static std::size_t blockCapacity(std::size_t block) {
@@ -102,14 +95,11 @@ struct MemberList::Store {
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
+  Store() : StoreTail{nullptr, 0, 0, first, first + kFirstBlock} {}
+
   MemberArena* arena = nullptr;  // that holds the store's room, if any
-  const char* base = nullptr;    // the text the compact members view
-  std::size_t reach = 0;         // how far into it they can lie
-  std::size_t size = 0;
   Item first[kFirstBlock];
   std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
-  Item* next = first;                         // the free part of the last block
-  Item* limit = first + kFirstBlock;
   std::vector<std::unique_ptr<ClassDoc>> nested;
   std::vector<MemberDoc> whole;
 };
@@ -173,11 +163,11 @@ MemberList::Entry MemberList::Store::entryAt(std::size_t block, std::size_t slot
 Access MemberList::Entry::access() const { return nested_ ? nested_->access : member_.access; }
 
 MemberList::Entry MemberList::Iterator::operator*() const {
-  return list_->store_->entryAt(block_, slot_);
+  return list_->full()->entryAt(block_, slot_);
 }
 
 Access MemberList::Iterator::access() const {
-  return Store::accessOf(list_->store_->block(block_)[slot_]);
+  return Store::accessOf(list_->full()->block(block_)[slot_]);
 }
 
 MemberList::Iterator& MemberList::Iterator::operator++() {
@@ -189,7 +179,8 @@ MemberList::Iterator& MemberList::Iterator::operator++() {
   return *this;
 }
 
-void MemberList::StoreDeleter::operator()(Store* store) const {
+void MemberList::StoreDeleter::operator()(StoreTail* tail) const {
+  Store* const store = static_cast<Store*>(tail);
   if (store->arena == nullptr) {
     delete store;
   } else {
@@ -199,8 +190,10 @@ void MemberList::StoreDeleter::operator()(Store* store) const {
 
 MemberList::Store& MemberList::store() {
   if (!store_) store_.reset(Store::make(nullptr));
-  return *store_;
+  return *full();
 }
+
+MemberList::Store* MemberList::full() const { return static_cast<Store*>(store_.get()); }
 
 void MemberList::allocateFrom(MemberArena* arena) { store_.reset(Store::make(arena)); }
 
@@ -225,7 +218,7 @@ std::size_t MemberList::copyOfAccess(Iterator* at, Access level, Entry* out, std
   unsigned levels = 0;
   bool goOn = true;
   while (goOn && index != count) {
-    const Store::Item* const items = store_->block(block);
+    const Store::Item* const items = full()->block(block);
     const std::size_t capacity = Store::blockCapacity(block);
     const std::size_t last = std::min(capacity, slot + (count - index));
     const std::size_t first = slot;
@@ -235,7 +228,7 @@ std::size_t MemberList::copyOfAccess(Iterator* at, Access level, Entry* out, std
         levels |= 1u << static_cast<unsigned>(access);
         continue;
       }
-      const Entry* copy = new (out + copied++) Entry(store_->entryAt(block, slot));
+      const Entry* copy = new (out + copied++) Entry(full()->entryAt(block, slot));
       if (copy->nestedClass() != nullptr || copied == room) {
         goOn = false;
         ++slot;
@@ -262,7 +255,7 @@ void MemberList::copyByAccess(const Access (&levels)[3], Entry* out,
   const std::size_t count = size();
   std::size_t ofLevel[4] = {};  // by level
   for (std::size_t block = 0, index = 0; index < count; ++block) {
-    const Store::Item* const items = store_->block(block);
+    const Store::Item* const items = full()->block(block);
     const std::size_t last = std::min(Store::blockCapacity(block), count - index);
     for (std::size_t slot = 0; slot < last; ++slot)
       ++ofLevel[static_cast<std::size_t>(Store::accessOf(items[slot]))];
@@ -276,11 +269,11 @@ void MemberList::copyByAccess(const Access (&levels)[3], Entry* out,
     out += ofLevel[level];
   }
   for (std::size_t block = 0, index = 0; index < count; ++block) {
-    const Store::Item* const items = store_->block(block);
+    const Store::Item* const items = full()->block(block);
     const std::size_t last = std::min(Store::blockCapacity(block), count - index);
     for (std::size_t slot = 0; slot < last; ++slot)
       new (next[static_cast<std::size_t>(Store::accessOf(items[slot]))]++)
-          Entry(store_->entryAt(block, slot));
+          Entry(full()->entryAt(block, slot));
     index += last;
   }
 }
@@ -288,19 +281,21 @@ void MemberList::copyByAccess(const Access (&levels)[3], Entry* out,
 // Only headers that decoding gave references are searched for the mark.
 void MemberList::noteDecodedReferences() {
   for (Iterator it = begin(); it != end(); ++it) {
-    Store::Item& item = store_->block(it.block_)[it.slot_];
+    Store::Item& item = full()->block(it.block_)[it.slot_];
     const Entry entry = *it;
     if (entry.nestedClass()) continue;
     const std::string_view declaration = entry.member().declaration_;
     if (declaration.find(kReferenceMark) == std::string_view::npos) continue;
     item.tag |= Store::kReferences;
     if (Store::kindOf(item) == Store::kWhole)
-      store_->whole[Store::indexIn(item)].hasReferences_ = true;
+      full()->whole[Store::indexIn(item)].hasReferences_ = true;
   }
 }
 
-void MemberList::addMember(Access level, std::string_view comment, std::string_view declaration,
-                           std::string_view text) {
+void MemberList::setText(std::string_view text) { full()->setText(text); }
+
+void MemberList::appendMember(Access level, std::string_view comment, std::string_view declaration,
+                              std::string_view text) {
   Store& store = this->store();
   if (store.base == nullptr) store.setText(text);
   std::uint32_t commentAt, declarationAt;
@@ -328,7 +323,7 @@ ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
 
 void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out) {
   if (store_)
-    for (auto& nested : store_->nested) out->push_back(std::move(nested));
+    for (auto& nested : full()->nested) out->push_back(std::move(nested));
   store_.reset();
 }
 

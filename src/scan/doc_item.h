@@ -199,8 +199,13 @@ class MemberList {
   /// Appends a member. Its views must outlive the list; they are kept most
   /// compactly when they lie in |text|, the text of the header read, the
   /// same for every member of the list.
-  void addMember(Access level, std::string_view comment, std::string_view declaration,
-                 std::string_view text);
+  inline void addMember(Access level, std::string_view comment, std::string_view declaration,
+                        std::string_view text);
+
+  /// Appends a member as addMember does, for views that lie in |text|, the
+  /// comment before the declaration, as the class parser reads them.
+  inline void addMemberInText(Access level, std::string_view comment, std::string_view declaration,
+                              std::string_view text);
 
   /// Appends |nested| and returns it.
   ClassDoc* addNestedClass(std::unique_ptr<ClassDoc> nested);
@@ -213,14 +218,41 @@ class MemberList {
   void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
 
  private:
+  // An entry, in four words: a member's comment and declaration as
+  // offsets into the text and sizes, or an index (doc_item.cc).
+  struct Item {
+    // The declaration size has the 27 bits above the tag's low five: a
+    // compact member's declaration is at most 2^27 - 1 bytes long.
+    static constexpr unsigned kSizeShift = 5;
+    static constexpr std::size_t kLargestDeclaration = (std::size_t{1} << (32 - kSizeShift)) - 1;
+    std::uint32_t first;
+    std::uint32_t second;
+    std::uint32_t declaration;
+    std::uint32_t tag;  // declaration size << 5 | references << 4 | kind << 2 | access
+  };
+  // The part of the store that addMember fills where it stands.
+  struct StoreTail {
+    const char* base;   // the text the compact members view, or null
+    std::size_t reach;  // how far into it they can lie
+    std::size_t size;
+    Item* next;  // the free part of the last block
+    Item* limit;
+  };
   struct Store;  // the entries, packed; none while the list is empty
   // Destroys a store, and frees its room unless an arena holds that.
   struct StoreDeleter {
-    void operator()(Store* store) const;
+    void operator()(StoreTail* store) const;
   };
-  std::unique_ptr<Store, StoreDeleter> store_;  // made by the first entry, or allocateFrom
+  std::unique_ptr<StoreTail, StoreDeleter> store_;  // made by the first entry, or allocateFrom
 
-  Store& store();  // made on the first need
+  Store& store();       // made on the first need
+  Store* full() const;  // the whole of store_
+
+  // Makes |text| the text the compact members view. REQUIRES: a store.
+  void setText(std::string_view text);
+  // addMember for the members its quick test leaves.
+  void appendMember(Access level, std::string_view comment, std::string_view declaration,
+                    std::string_view text);
 };
 
 /// A class's links to other classes, in order: plain pointers, a part of an
@@ -305,6 +337,62 @@ class ClassDoc : public DocItem {
   // Reads the body after the head, up to and including the "};" that ends it.
   void parseBody(LineReader& reader, std::vector<OpenClass>* open);
 };
+
+// Inline: the class parser adds most members of a header, in order, to a
+// list whose text is set and whose last block has room. Those take a few
+// tests and four words; the rest are left to appendMember. Distances are
+// taken between the pointers as integers, unsigned: a view before the text
+// comes out as far past it.
+inline void MemberList::addMember(Access level, std::string_view comment,
+                                  std::string_view declaration, std::string_view text) {
+  StoreTail* const tail = store_.get();
+  if (tail != nullptr && tail->base == text.data() && tail->next != tail->limit &&
+      !comment.empty() && !declaration.empty()) {
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(tail->base);
+    const std::uintptr_t commentAt = reinterpret_cast<std::uintptr_t>(comment.data()) - base;
+    const std::uintptr_t declarationAt =
+        reinterpret_cast<std::uintptr_t>(declaration.data()) - base;
+    const std::size_t reach = tail->reach;
+    if (commentAt <= reach && comment.size() <= reach - commentAt && declarationAt <= reach &&
+        declaration.size() <= reach - declarationAt &&
+        declaration.size() <= Item::kLargestDeclaration) {
+      Item& item = *tail->next++;
+      ++tail->size;
+      item.first = static_cast<std::uint32_t>(commentAt);
+      item.second = static_cast<std::uint32_t>(comment.size());
+      item.declaration = static_cast<std::uint32_t>(declarationAt);
+      // A compact member, of kind 0.
+      item.tag = static_cast<std::uint32_t>(declaration.size()) << Item::kSizeShift |
+                 static_cast<std::uint32_t>(level);
+      return;
+    }
+  }
+  appendMember(level, comment, declaration, text);
+}
+
+// As addMember, but the views are known to lie in the text, in order: one
+// test of how far the declaration ends tells they can be kept compact.
+inline void MemberList::addMemberInText(Access level, std::string_view comment,
+                                        std::string_view declaration, std::string_view text) {
+  StoreTail* const tail = store_.get();
+  if (tail != nullptr && tail->base == nullptr) setText(text);  // as allocateFrom leaves it
+  if (tail != nullptr && tail->base == text.data() && tail->next != tail->limit) {
+    const auto commentAt = static_cast<std::size_t>(comment.data() - text.data());
+    const auto declarationAt = static_cast<std::size_t>(declaration.data() - text.data());
+    if (declarationAt + declaration.size() <= tail->reach &&
+        declaration.size() <= Item::kLargestDeclaration) {
+      Item& item = *tail->next++;
+      ++tail->size;
+      item.first = static_cast<std::uint32_t>(commentAt);
+      item.second = static_cast<std::uint32_t>(comment.size());
+      item.declaration = static_cast<std::uint32_t>(declarationAt);
+      item.tag = static_cast<std::uint32_t>(declaration.size()) << Item::kSizeShift |
+                 static_cast<std::uint32_t>(level);  // a compact member, of kind 0
+      return;
+    }
+  }
+  appendMember(level, comment, declaration, text);
+}
 
 template <typename Line>
 void forEachCommentLine(std::string_view comment, Line line) {

@@ -24,8 +24,8 @@ std::string declarationOf(const MemberDoc& member) {
 }
 
 TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
-  // Views into the text, views elsewhere and nested classes, mixed, over
-  // many blocks.
+  // Views into the text, added as any member or as members known to lie in
+  // it, views elsewhere and nested classes, mixed, over many blocks.
   const std::string text = "comment one\ndeclaration one;\n";
   const std::string elsewhere = "other comment\n";
   const std::string_view comment = std::string_view(text).substr(0, 12);
@@ -41,6 +41,9 @@ TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
       nested.push_back(members.addNestedClass(std::move(doc)));
     } else if (i % 7 == 5) {
       members.addMember(level, elsewhere, "", text);
+    } else if (i % 7 == 1) {
+      members.addMemberInText(level, i % 2 ? comment : comment.substr(0, 0),
+                              declaration.substr(0, i % 2 ? declaration.size() : 0), text);
     } else {
       members.addMember(level, comment, i % 2 ? declaration : std::string_view(), text);
     }
@@ -63,6 +66,9 @@ TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
     if (i % 7 == 5) {
       ASSERT_EQ(member.comment.data(), elsewhere.data());
       ASSERT_EQ(declarationOf(member), "");
+    } else if (i % 7 == 1) {
+      ASSERT_EQ(member.comment, i % 2 ? comment : "");
+      ASSERT_EQ(declarationOf(member), i % 2 ? "declaration one;" : "");
     } else {
       ASSERT_EQ(member.comment.data(), comment.data());
       ASSERT_EQ(member.comment.size(), comment.size());
@@ -83,8 +89,14 @@ TEST(MemberListTest, DeclarationsPastTheCompactSizeComeBackWhole) {
   const std::string text(kCompactLimit + 2, 'x');
   const std::size_t sizes[] = {kCompactLimit, kCompactLimit + 1, kCompactLimit + 2};
   MemberList members;
-  for (std::size_t size : sizes)
-    members.addMember(Access::Public, "", std::string_view(text).substr(0, size), text);
+  for (std::size_t size : sizes) {
+    const std::string_view declaration = std::string_view(text).substr(0, size);
+    if (size == kCompactLimit + 1) {
+      members.addMemberInText(Access::Public, declaration.substr(0, 0), declaration, text);
+    } else {
+      members.addMember(Access::Public, "", declaration, text);
+    }
+  }
   std::size_t i = 0;
   for (auto it = members.begin(); it != members.end(); ++it, ++i) {
     SCOPED_TRACE(sizes[i]);

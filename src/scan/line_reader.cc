@@ -232,9 +232,8 @@ bool LineReader::readPastCommentBlock() {
 std::string_view LineReader::readLineStartingWith(std::string_view firsts) {
   if (lineByLine_ || pushedBack_ || atEnd_) return readLine();
   while (position_ < size_) {
-    std::size_t first =
-        static_cast<std::size_t>(skipFourSpaces(text_ + position_, text_ + size_) - text_);
-    while (first < size_ && text_[first] != '\n' && isLineSpace(text_[first])) ++first;
+    const auto first =
+        static_cast<std::size_t>(skipIndentation(text_ + position_, text_ + size_) - text_);
     if (first == size_) break;
     const auto* lineFeed = static_cast<const char*>(
         text_[first] == '\n' ? text_ + first : std::memchr(text_ + first, '\n', size_ - first));

@@ -68,6 +68,13 @@ inline bool isAccessLabel(std::string_view line) {
 
 /// The end of the run of non-whitespace characters of |text| from |from|.
 inline std::size_t wordEnd(std::string_view text, std::size_t from) {
+  // Four bytes at a time while none is at or below the space: a byte below
+  // 0x21 sets its high bit in the difference, and no other byte does where
+  // none is (bytes past 127 are kept out by ~four), in any byte order.
+  for (std::uint32_t four; from + 4 <= text.size(); from += 4) {
+    std::memcpy(&four, text.data() + from, 4);
+    if (((four - 0x21212121u) & ~four & 0x80808080u) != 0) break;
+  }
   while (from < text.size() && !isLineSpace(text[from])) ++from;
   return from;
 }
@@ -78,9 +85,28 @@ inline std::size_t skipSpace(std::string_view text, std::size_t from) {
   return from;
 }
 
+/// Whether |c| is a byte above the space: no whitespace, no line feed.
+inline bool isAboveSpace(char c) { return static_cast<unsigned char>(c) > ' '; }
+
+/// Whether the four bytes at |at| are spaces.
+inline bool isFourSpaces(const char* at) {
+  std::uint32_t four;
+  std::memcpy(&four, at, 4);
+  return four == kFourSpaces;
+}
+
 /// |line| past its leading whitespace up to its line feed: the first byte
 /// that is none, which is its line feed when the line is blank, or |end|.
 inline const char* skipIndentation(const char* line, const char* end) {
+  // Most lines are indented by no space, four or eight, with a word after:
+  // those are told at a byte or two and a word or two.
+  if (end - line > 8) {
+    if (isAboveSpace(*line)) return line;
+    if (isFourSpaces(line)) {
+      if (isAboveSpace(line[4])) return line + 4;
+      if (isFourSpaces(line + 4) && isAboveSpace(line[8])) return line + 8;
+    }
+  }
   line = skipFourSpaces(line, end);
   while (line < end && *line != '\n' && isLineSpace(*line)) ++line;
   return line;
@@ -91,14 +117,41 @@ inline const char* skipIndentation(const char* line, const char* end) {
 /// if so, where that line feed is.
 inline bool isTokenLine(const char* first, const char* end, std::string_view token,
                         const char** lineFeed) {
+  // Compared eight bytes at a time, which the compiler does in place for a
+  // token it knows; the labels are longer.
+  const std::size_t head = token.size() < 8 ? token.size() : 8;
   if (static_cast<std::size_t>(end - first) <= token.size() ||
-      std::memcmp(first, token.data(), token.size()) != 0)
+      std::memcmp(first, token.data(), head) != 0 ||
+      std::memcmp(first + head, token.data() + head, token.size() - head) != 0)
     return false;
   const char* at = first + token.size();
-  while (at < end && *at != '\n' && isLineSpace(*at)) ++at;
-  if (at == end || *at != '\n') return false;
+  if (*at != '\n') {  // mostly, the line feed follows at once
+    while (at < end && *at != '\n' && isLineSpace(*at)) ++at;
+    if (at == end || *at != '\n') return false;
+  }
   *lineFeed = at;
   return true;
+}
+
+/// Where the line holding |at| starts, if only whitespace stands before |at|
+/// on it, looking no further back than |begin|, where a line starts; else
+/// null.
+inline const char* indentationStart(const char* begin, const char* at) {
+  // Most lines are indented by spaces, and most closing lines by five or
+  // nine, under an opening line indented by four or eight: those are told
+  // at a word or two and a few bytes.
+  if (at - begin >= 9 && isFourSpaces(at - 4)) {
+    const char* before = at - 4;
+    if (before[-1] == ' ') --before;
+    if (before[-1] == '\n') return before;
+    if (before - begin >= 6 && isFourSpaces(before - 4)) {
+      if (before[-5] == '\n') return before - 4;
+      if (before[-5] == ' ' && before[-6] == '\n') return before - 5;
+    }
+  }
+  const char* before = skipFourSpacesBack(begin, at);
+  while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
+  return before > begin && before[-1] != '\n' ? nullptr : before;
 }
 
 /// The closing line "*/" of a documentation comment whose lines start at
@@ -119,14 +172,15 @@ inline bool findClosingLine(const char* begin, const char* end, const char** lin
     if (slash == nullptr) return false;
     if (slash[-1] != '*') continue;
     const char* after = slash + 1;
-    while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
-    if (after < end && *after != '\n') {
-      if (passedClose != nullptr) *passedClose = true;
-      continue;
+    if (after == end || *after != '\n') {  // mostly, the line feed follows at once
+      while (after < end && *after != '\n' && isLineSpace(*after)) ++after;
+      if (after < end && *after != '\n') {
+        if (passedClose != nullptr) *passedClose = true;
+        continue;
+      }
     }
-    const char* before = skipFourSpacesBack(begin, slash - 1);
-    while (before > begin && before[-1] != '\n' && isLineSpace(before[-1])) --before;
-    if (before > begin && before[-1] != '\n') {
+    const char* before = indentationStart(begin, slash - 1);
+    if (before == nullptr) {
       if (passedClose != nullptr) *passedClose = true;
       continue;
     }

@@ -8,6 +8,7 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
   const char* line = reader.nextLineStart();
   if (line == nullptr) return;
   struct Details {
+    LineReader& reader;
     std::vector<OpenClass>& open;
     const std::string_view text;
     void blank(const char*) {}
@@ -15,27 +16,26 @@ void readPlainBody(LineReader& reader, std::vector<OpenClass>& open) {
       open.pop_back();
       return open.empty();
     }
+    const char* nested(const char*, const PlainItem& item) {
+      reader.resumeAt(item.next);
+      open.push_back(
+          {openNestedClass(reader, open.back(), item.comment, item.declaration), Access::Private});
+      return lineAfterHead(reader);
+    }
     void item(const char*, const PlainItem& item) {
-      open.back().doc->members.addMember(open.back().access, item.comment,
-                                         item.declaration.substr(0, item.declaration.find('{')),
-                                         text);
+      // A member's declaration is its one line, cut before its first "{".
+      std::string_view declaration = item.declaration;
+      if (const void* brace = std::memchr(declaration.data(), '{', declaration.size()))
+        declaration = declaration.substr(
+            0, static_cast<std::size_t>(static_cast<const char*>(brace) - declaration.data()));
+      OpenClass& current = open.back();
+      current.doc->members.addMemberInText(current.access, item.comment, declaration, text);
     }
     bool label(const char* first, const char* end, const char** lineFeed) {
-      Access level;
-      if (isTokenLine(first, end, "public:", lineFeed)) {
-        level = Access::Public;
-      } else if (isTokenLine(first, end, "protected:", lineFeed)) {
-        level = Access::Protected;
-      } else if (isTokenLine(first, end, "private:", lineFeed)) {
-        level = Access::Private;
-      } else {
-        return false;
-      }
-      open.back().access = level;
-      return true;
+      return readPlainLabel(first, end, &open.back().access, lineFeed);
     }
     void other(const char*, const char*) {}
-  } details{open, reader.text()};
+  } details{reader, open, reader.text()};
   readPlainLines<false>(reader, line, details);
 }
 

@@ -11,6 +11,7 @@
 #define KALIPTO_SCAN_PLAIN_BODY_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -37,19 +38,38 @@ inline const char* lineFeedAfter(const char* first, const char* end) {
   return static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
 }
 
+/// Whether the line whose first byte after its indentation is at |first|
+/// is an access label alone on its line, followed by its line feed before
+/// |end|: if so, its level and where that line feed is.
+inline bool readPlainLabel(const char* first, const char* end, Access* level,
+                           const char** lineFeed) {
+  if (isTokenLine(first, end, "public:", lineFeed)) {
+    *level = Access::Public;
+  } else if (isTokenLine(first, end, "protected:", lineFeed)) {
+    *level = Access::Protected;
+  } else if (isTokenLine(first, end, "private:", lineFeed)) {
+    *level = Access::Private;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 /// A documented item read from the text: its comment, and the line after it,
-/// trimmed, which is no class head.
+/// trimmed.
 struct PlainItem {
   std::string_view comment;
   std::string_view declaration;
-  const char* next;  // where the line after the declaration starts
+  const char* next;     // where the line after the declaration starts
+  bool nested = false;  // whether the declaration is the first line of a nested class's head
   // Set only for a body whose lines are told (see readPlainItem).
   bool holdsClose = false;
   const char* closing = nullptr;
 };
 
 /// Reads the documented item whose comment lines start at |lines| as
-/// readCommentBlock and readLine would; false if it is not plain. For a body
+/// readCommentBlock and readLine would; false if it is not plain. A nested
+/// class is plain up to its head, which is left unread. For a body
 /// whose lines are told, |holdsClose| (if not null) tells whether the
 /// comment's lines hold a "*/", which closes the comment to a compiler, and
 /// |closing| (if not null) where the closing line's "*/" stands.
@@ -60,15 +80,14 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
   if (!findClosingLine(lines, end, &closingBegin, &closingEnd, holdsClose) || closingEnd == end)
     return false;
   const char* first = skipIndentation(closingEnd + 1, end);
-  if (first == end || *first == '\n' ||
-      startsNestedClass({first, static_cast<std::size_t>(end - first)}))
-    return false;
+  if (first == end || *first == '\n') return false;
   const char* lineFeed = lineFeedAfter(first, end);
   if (lineFeed == nullptr) return false;
   const char* last = lineFeed;
   while (isLineSpace(last[-1])) --last;  // stops at |first|, which is no whitespace
   item->comment = std::string_view(lines, static_cast<std::size_t>(closingBegin - lines));
   item->declaration = std::string_view(first, static_cast<std::size_t>(last - first));
+  item->nested = startsNestedClass(item->declaration);
   item->next = lineFeed + 1;
   if (closing != nullptr) {
     // The closing line's "*/", seldom followed by a blank, mostly indented.
@@ -76,6 +95,50 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
     *closing = closingEnd - 2;
   }
   return true;
+}
+
+/// Whether the |size| bytes at |line|, before |end|, are those at |model|.
+inline bool isSameLine(const char* line, const char* model, std::size_t size, const char* end) {
+  if (static_cast<std::size_t>(end - line) < size) return false;
+  if (size < 8 || size > 16) return std::memcmp(line, model, size) == 0;
+  // Two words, the second overlapping the first where the line is shorter.
+  std::uint64_t lineWords[2], modelWords[2];
+  std::memcpy(&lineWords[0], line, 8);
+  std::memcpy(&modelWords[0], model, 8);
+  std::memcpy(&lineWords[1], line + size - 8, 8);
+  std::memcpy(&modelWords[1], model + size - 8, 8);
+  return lineWords[0] == modelWords[0] && lineWords[1] == modelWords[1];
+}
+
+/// Reads the plain items from the "/**" line at |*line| on, whose token
+/// starts at |first| and whose line feed is at |lineFeed|, for as long as
+/// each is followed by a line of the same bytes, which is then one too: most
+/// items follow one another so, and their "/**" lines are told at a compare.
+/// Returns false where an item is not plain, |*line| at its "/**" line;
+/// else true, |*line| after the items.
+template <bool kTold, typename Body>
+bool readPlainItems(const char** line, const char* first, const char* lineFeed, const char* end,
+                    Body& body) {
+  const char* const opening = *line;
+  const auto openingSize = static_cast<std::size_t>(lineFeed + 1 - opening);
+  const auto indentation = static_cast<std::size_t>(first - opening);
+  for (;;) {
+    PlainItem item;
+    if (!readPlainItem(lineFeed + 1, end, &item, kTold ? &item.holdsClose : nullptr,
+                       kTold ? &item.closing : nullptr))
+      return false;
+    if (item.nested) {
+      const char* next = body.nested(first, item);
+      if (next == nullptr) return false;
+      *line = next;
+      return true;
+    }
+    body.item(first, item);
+    *line = item.next;
+    if (!isSameLine(*line, opening, openingSize, end)) return true;
+    first = *line + indentation;
+    lineFeed = *line + openingSize - 1;
+  }
 }
 
 /// Reads plain body lines from |line| on, straight from |reader|'s text,
@@ -87,6 +150,9 @@ inline bool readPlainItem(const char* lines, const char* end, PlainItem* item,
 ///   close(first)                 a "};" line; true where the bodies end;
 ///   item(first, item)            a "/**" line and the plain item it opens,
 ///                                with holdsClose and closing set if kTold;
+///   nested(first, item)          the same for a nested class: where to go
+///                                on, after its head, or null to leave the
+///                                item to the line by line loop;
 ///   label(first, end, &lineFeed) a line starting with "p": true, with its
 ///                                line feed, where body took it as a label;
 ///   other(first, lineFeed)       any other line.
@@ -110,12 +176,7 @@ void readPlainLines(LineReader& reader, const char* line, Body& body) {
       continue;
     }
     if (*first == '/' && isTokenLine(first, end, "/**", &lineFeed)) {
-      PlainItem item;
-      if (!readPlainItem(lineFeed + 1, end, &item, kTold ? &item.holdsClose : nullptr,
-                         kTold ? &item.closing : nullptr))
-        break;
-      body.item(first, item);
-      line = item.next;
+      if (!readPlainItems<kTold>(&line, first, lineFeed, end, body)) break;
       continue;
     }
     if (*first == 'p' && body.label(first, end, &lineFeed)) {
@@ -132,8 +193,22 @@ void readPlainLines(LineReader& reader, const char* line, Body& body) {
 
 /// The plain lines of the bodies open in |open|, innermost last, read as
 /// the class parser's line by line loop reads them: members are added to
-/// the innermost class, and the classes whose bodies end are taken off.
+/// the innermost class, nested classes are opened, and the classes whose
+/// bodies end are taken off.
 void readPlainBody(LineReader& reader, std::vector<OpenClass>& open);
+
+/// Adds to |owner| the nested class documented by |comment| whose head
+/// starts with |first|, the last line read, and reads the rest of that head
+/// (class parser). Returns the class, whose body is still to be read.
+ClassDoc* openNestedClass(LineReader& reader, const OpenClass& owner, std::string_view comment,
+                          std::string_view first);
+
+/// Where the line after the head of a nested class read from the text
+/// starts, as the plain lines go on: textEnd() once the reads met the end.
+inline const char* lineAfterHead(const LineReader& reader) {
+  const char* next = reader.nextLineStart();
+  return next != nullptr ? next : reader.textEnd();
+}
 
 }  // namespace kalipto
 
