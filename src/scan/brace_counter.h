@@ -77,6 +77,11 @@ class BraceCounter {
   /// were closed.
   int depth() const { return depth_; }
 
+  /// Whether the count stands in plain code, outside any comment, literal,
+  /// preprocessor line and skipped branch: there the lines "/**" and "*/"
+  /// and the comment lines between them without a "*/" change nothing.
+  bool inPlainCode() const { return state_ == State::Code && !skippingBranch(); }
+
   /// Whether a block comment is open: a line without "/" changes nothing.
   bool inBlockComment() const { return state_ == State::BlockComment; }
 

@@ -401,12 +401,33 @@ void FindingsObserver::noteFirstStar(const CommentReading& comment) {
 }
 
 // While nothing waits for the braces, what onLine and onComment do with
-// each of the member's lines, at once.
+// each of the member's lines, at once. Mostly the braces stand in plain
+// code and the comment holds no "*/" before its closing line: its lines,
+// from "/**" to "*/", leave the count as it was.
 void FindingsObserver::onMember(const MemberReading& member) {
   if (nestedStruct_.line != 0 || !ended_.empty() || open_.empty()) {
     ReadObserver::onMember(member);
     return;
   }
+  const CommentReading& comment = member.comment;
+  if (comment.holdsClose || (counting_ && !braces_.inPlainCode())) {
+    judgeMemberLines(member);
+    return;
+  }
+  commentOpening_ = member.line;
+  commentInEndedClass_ = false;
+  starReported_ = closingReported_ = false;
+  noteMemberBeforeLabel(open_.back());
+  if (comment.count > 0) noteFirstStar(comment);
+  depthBeforeLine_ = braces_.depth();
+  if (counting_) braces_.countLine(member.declaration);
+  if (mayLoseDeclaration(member.declaration))
+    checkDeclaration(comment.closingLine() + 1, member.declaration);
+}
+
+// onMember where the comment's lines may count: each as onLine and onLines
+// would judge it.
+void FindingsObserver::judgeMemberLines(const MemberReading& member) {
   const CommentReading& comment = member.comment;
   openComment(member.line, member.opening);
   if (comment.count > 0) {

@@ -168,6 +168,7 @@ class FindingsObserver final : public ReadObserver {
 
   void judgeLine(std::size_t number, std::string_view line, LineRole role);
   void openComment(std::size_t number, std::string_view line);
+  void judgeMemberLines(const MemberReading& member);
   void noteFirstStar(const CommentReading& comment);
   std::size_t passQuietLines(std::size_t first, std::string_view lines, LineRole role);
   std::size_t quietInComment(std::string_view text) const;
