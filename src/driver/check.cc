@@ -239,7 +239,7 @@ class Checker {
     return digits;
   }
 
-  // Two digits at a time, from the last.
+  // Two digits at a time, from the last: mostly two steps at most.
   static void putNumber(char* out, std::size_t number, std::size_t digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

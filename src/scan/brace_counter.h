@@ -90,6 +90,7 @@ class BraceCounter {
 
   void countOther(std::string_view part, bool lineStart);
   void countCode(std::string_view part, std::size_t from);
+  void countCodeSlowly(std::string_view part, std::size_t from);
   void readDirective(std::string_view line);
   bool skippingBranch() const { return elseBranches_ > 0; }
 

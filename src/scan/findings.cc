@@ -327,6 +327,11 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
         if (!ended_.empty()) endEndedClasses(number);
         if (open_.empty() && ended_.empty()) counting_ = false;
         return;
+      case LineRole::Head:
+        // A head line, which is no documentation in another form either.
+        depthBeforeLine_ = braces_.depth();
+        countHeadLine(line);
+        return;
       case LineRole::Label:
         // One of the three labels, which is no documentation in another form.
         depthBeforeLine_ = braces_.depth();
@@ -1051,32 +1056,35 @@ void FindingsObserver::checkBasesWithoutAccess(std::string_view text, std::size_
     }
     break;
   }
-  int depth = 0;
   std::size_t entryBegin = colon + 1;
-  for (std::size_t i = entryBegin; i < text.size(); ++i) {
-    switch (text[i]) {
-      case '<':
-      case '(':
-        ++depth;
-        break;
-      case '>':
-      case ')':
-        if (depth > 0) --depth;
-        break;
-      case ',':
-        if (depth > 0) break;
-        checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
-        entryBegin = i + 1;
-        break;
-      default:
-        break;
+  // Most heads name one base: without a comma, the list is one entry.
+  if (text.find(',', entryBegin) != std::string_view::npos) {
+    int depth = 0;
+    for (std::size_t i = entryBegin; i < text.size(); ++i) {
+      switch (text[i]) {
+        case '<':
+        case '(':
+          ++depth;
+          break;
+        case '>':
+        case ')':
+          if (depth > 0) --depth;
+          break;
+        case ',':
+          if (depth > 0) break;
+          checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
+          entryBegin = i + 1;
+          break;
+        default:
+          break;
+      }
     }
   }
   checkBaseAccess(trimLine(text.substr(entryBegin)), headLine);
 }
 
 void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLine) {
-  if (base.empty()) return;
+  if (base.empty() || startsWith(base, "public ")) return;  // most bases are written so
   for (std::size_t at = 0; at < base.size();) {
     const std::size_t end = wordEnd(base, at);
     const std::string_view word = base.substr(at, end - at);
