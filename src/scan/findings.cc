@@ -396,12 +396,13 @@ void FindingsObserver::onComment(const CommentReading& comment) {
 }
 
 // The first of a quiet comment's lines that starts with "*", if any: mostly
-// its first line.
-void FindingsObserver::noteFirstStar(const CommentReading& comment) {
-  const char* first =
-      skipIndentation(comment.lines.data(), comment.lines.data() + comment.lines.size());
+// its first line, indented with spaces, which is told at once.
+inline void FindingsObserver::noteFirstStar(const CommentReading& comment) {
+  const char* const end = comment.lines.data() + comment.lines.size();
+  const char* first = skipFourSpaces(comment.lines.data(), end);
+  while (first < end && *first == ' ') ++first;
   const std::size_t star =
-      *first == '*' ? comment.line : firstStarLine(comment.line, comment.lines);
+      first < end && *first == '*' ? comment.line : firstStarLine(comment.line, comment.lines);
   if (star != 0) noteStarLine(star);
 }
 
@@ -606,8 +607,14 @@ void FindingsObserver::onEnd(std::size_t lastLine) {
             "linha, texto na linha de /**, /*!, /// ou //!); escreva /** e */ sozinhos em "
             "suas linhas");
   // A declaration read past the end is no line of the file: the end of the
-  // input is what loses it, and that has a finding of its own.
+  // input is what loses it, and that has a finding of its own. Mostly the
+  // findings are in line order already, and none is past the end.
   std::vector<Finding>& findings = found_.findings;
+  const bool sorted = std::is_sorted(findings.begin(), findings.end(), byLine);
+  if (sorted && (findings.empty() || findings.back().line <= lastLine)) {
+    clampHeadLines(lastLine);
+    return;
+  }
   findings.erase(std::remove_if(findings.begin(), findings.end(),
                                 [lastLine](const Finding& finding) {
                                   return finding.kind == FindingKind::LostDeclaration &&
@@ -617,11 +624,16 @@ void FindingsObserver::onEnd(std::size_t lastLine) {
   // Reads past the end are empty lines the file does not show: their
   // findings go to its last line.
   for (Finding& finding : findings) finding.line = std::min(finding.line, lastLine);
+  clampHeadLines(lastLine);
+  if (!std::is_sorted(findings.begin(), findings.end(), byLine))
+    std::stable_sort(findings.begin(), findings.end(), byLine);
+}
+
+// The heads read past the end stand at the file's last line.
+void FindingsObserver::clampHeadLines(std::size_t lastLine) {
   for (std::size_t& line : found_.headLines) line = std::min(line, lastLine);
   for (QualifiedBase& base : found_.qualifiedBases)
     base.headLine = std::min(base.headLine, lastLine);
-  if (!std::is_sorted(findings.begin(), findings.end(), byLine))
-    std::stable_sort(findings.begin(), findings.end(), byLine);
 }
 
 // A head that the end of the file makes of nothing but blanks.

@@ -195,6 +195,7 @@ class FindingsObserver final : public ReadObserver {
   void checkUnnamed(const HeadReading& head);
   void checkBases(const HeadReading& head, bool named);
   bool endsTheFile(const HeadReading& head) const;
+  void clampHeadLines(std::size_t lastLine);
   static bool isAnonymousType(const HeadReading& head);
   void checkWordAfterName(const HeadReading& head, std::string_view plain);
   void noteHeadComments(std::string_view line);
