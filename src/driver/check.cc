@@ -239,12 +239,30 @@ class Checker {
     return digits;
   }
 
-  // Two digits at a time, from the last: mostly two steps at most.
+  // Two digits at a time, from the last; up to four digits, at once.
   static void putNumber(char* out, std::size_t number, std::size_t digits) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
+    switch (digits) {
+      case 1:
+        *out = static_cast<char>('0' + number);
+        return;
+      case 2:
+        std::memcpy(out, kPairs + 2 * number, 2);
+        return;
+      case 3:
+        *out = static_cast<char>('0' + number / 100);
+        std::memcpy(out + 1, kPairs + 2 * (number % 100), 2);
+        return;
+      case 4:
+        std::memcpy(out, kPairs + 2 * (number / 100), 2);
+        std::memcpy(out + 2, kPairs + 2 * (number % 100), 2);
+        return;
+      default:
+        break;
+    }
     char* at = out + digits;
     for (; number >= 10; number /= 100) {
       at -= 2;
