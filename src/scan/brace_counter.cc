@@ -67,12 +67,6 @@ inline void addNoticed(const char* block, const unsigned char* mask, std::size_t
   counts->others += others;
 }
 
-// Sixteen zero bytes, then sixteen that keep a byte: from |16 - n| on, a
-// mask of sixteen that keeps the last |n|.
-constexpr unsigned char kLastBytes[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The counts of the |size| bytes at |data|, sixteen or more: in blocks of
 // sixteen, the last bytes as the sixteen that end them, those counted
 // already masked.
@@ -85,76 +79,9 @@ NoticedCounts countNoticed(const char* data, std::size_t size) {
     addNoticed<0>(data + at, nullptr, block, &counts);
     at += block;
   }
-  if (at < size) addNoticed<16>(data + size - 16, kLastBytes + (size - at), 16, &counts);
+  if (at < size)
+    addNoticed<16>(data + size - 16, braces_at_once::kLastBytes + (size - at), 16, &counts);
   return counts;
-}
-
-// Most lines of code are short and hold no comment and no literal: their
-// braces are counted at once, by the two quick counts below, or the count
-// goes byte by byte (BraceCounter::countCodeSlowly).
-
-// What each byte adds to a short line's sum: 1 for "{", -1 for "}", and
-// kOtherWeight for a byte that may start a comment or a literal.
-constexpr int kOtherWeight = 64;
-constexpr std::array<signed char, 256> kShortWeights = [] {
-  std::array<signed char, 256> weights{};
-  weights['{'] = 1;
-  weights['}'] = -1;
-  for (char c : {'/', '"', '\''}) weights[static_cast<unsigned char>(c)] = kOtherWeight;
-  return weights;
-}();
-
-// The braces of a line shorter than 16 bytes, one table look a byte: false
-// when it holds a byte that may start a comment or a literal. The braces
-// add less than kOtherWeight / 2 either way, so the sum tells both apart.
-inline bool shortLineBraces(const char* data, std::size_t size, int* delta) {
-  int sum = 0;
-  for (std::size_t i = 0; i < size; ++i) sum += kShortWeights[static_cast<unsigned char>(data[i])];
-  const int others = (sum + kOtherWeight / 2) / kOtherWeight;
-  *delta = sum - others * kOtherWeight;
-  return others == 0;
-}
-
-// Lanes of counts, one for each place in a block of sixteen bytes, which
-// the compiler keeps in vector registers.
-struct BraceLanes {
-  unsigned char opens[16];
-  unsigned char closes[16];
-  unsigned char others[16];
-};
-
-inline void addToLanes(const char* block, const unsigned char* mask, BraceLanes& lanes) {
-  for (std::size_t i = 0; i < 16; ++i) {
-    const char c = static_cast<char>(block[i] & mask[i]);
-    lanes.opens[i] = static_cast<unsigned char>(lanes.opens[i] + (c == '{'));
-    lanes.closes[i] = static_cast<unsigned char>(lanes.closes[i] + (c == '}'));
-    lanes.others[i] =
-        static_cast<unsigned char>(lanes.others[i] | (c == '/') | (c == '"') | (c == '\''));
-  }
-}
-
-// The sum of the eight bytes of |word|, when it is below 256: the top byte
-// of the word times eight ones.
-inline std::uint64_t byteSum(std::uint64_t word) { return (word * 0x0101010101010101) >> 56; }
-
-constexpr std::size_t kLineInLanes = 128;
-
-// The braces of a line of 16 to kLineInLanes bytes, as shortLineBraces: in
-// blocks of sixteen, the last one the sixteen bytes that end the line, those
-// counted already masked. No lane counts more than eight blocks, so each
-// word of eight lanes adds up below 256.
-inline bool lineBraces(const char* data, std::size_t size, int* delta) {
-  BraceLanes lanes{};
-  const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
-  for (std::size_t block = 0; block < blocks; ++block)
-    addToLanes(data + 16 * block, kLastBytes + 16, lanes);
-  addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
-  std::uint64_t words[6];
-  std::memcpy(words, &lanes, sizeof words);
-  if ((words[4] | words[5]) != 0) return false;
-  *delta = static_cast<int>(byteSum(words[0]) + byteSum(words[1])) -
-           static_cast<int>(byteSum(words[2]) + byteSum(words[3]));
-  return true;
 }
 
 // Whether the '"' at |quote| opens a raw string: "R", "u8R", "uR", "UR" or
@@ -240,8 +167,7 @@ void BraceCounter::countCode(std::string_view part, std::size_t from) {
   const char* const data = part.data() + from;
   const std::size_t size = part.size() - from;
   int delta;
-  if (size < 16 ? shortLineBraces(data, size, &delta)
-                : size <= kLineInLanes && lineBraces(data, size, &delta)) {
+  if (braces_at_once::countAtOnce(data, size, &delta)) {
     depth_ += delta;
     return;
   }
@@ -251,7 +177,7 @@ void BraceCounter::countCode(std::string_view part, std::size_t from) {
 void BraceCounter::countCodeSlowly(std::string_view part, std::size_t from) {
   const std::size_t size = part.size();
   // Long lines without a comment or a literal are counted at once too.
-  if (size - from > kLineInLanes) {
+  if (size - from > braces_at_once::kLineInLanes) {
     const NoticedCounts counts = countNoticed(part.data() + from, size - from);
     if (counts.others == 0) {
       depth_ += static_cast<int>(counts.opens) - static_cast<int>(counts.closes);

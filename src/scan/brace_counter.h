@@ -12,12 +12,101 @@
 #ifndef KALIPTO_SCAN_BRACE_COUNTER_H_
 #define KALIPTO_SCAN_BRACE_COUNTER_H_
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kalipto {
+
+// Most lines of code are short and hold no comment and no literal: their
+// braces are counted at once, by the two quick counts below, inline where
+// the lines are counted, as they are most of a body; or the count goes byte
+// by byte (BraceCounter::countCodeSlowly).
+namespace braces_at_once {
+
+// Sixteen zero bytes, then sixteen that keep a byte: from |n| on, a mask of
+// sixteen that keeps the last |n|.
+inline constexpr unsigned char kLastBytes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// What each byte adds to a short line's sum: 1 for "{", -1 for "}", and
+// kOtherWeight for a byte that may start a comment or a literal.
+inline constexpr int kOtherWeight = 64;
+inline constexpr std::array<signed char, 256> kShortWeights = [] {
+  std::array<signed char, 256> weights{};
+  weights['{'] = 1;
+  weights['}'] = -1;
+  for (char c : {'/', '"', '\''}) weights[static_cast<unsigned char>(c)] = kOtherWeight;
+  return weights;
+}();
+
+// The braces of a line shorter than 16 bytes, one table look a byte: false
+// when it holds a byte that may start a comment or a literal. The braces
+// add less than kOtherWeight / 2 either way, so the sum tells both apart.
+inline bool shortLineBraces(const char* data, std::size_t size, int* delta) {
+  int sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum += kShortWeights[static_cast<unsigned char>(data[i])];
+  const int others = (sum + kOtherWeight / 2) / kOtherWeight;
+  *delta = sum - others * kOtherWeight;
+  return others == 0;
+}
+
+// Lanes of counts, one for each place in a block of sixteen bytes, which
+// the compiler keeps in vector registers.
+struct BraceLanes {
+  unsigned char opens[16];
+  unsigned char closes[16];
+  unsigned char others[16];
+};
+
+inline void addToLanes(const char* block, const unsigned char* mask, BraceLanes& lanes) {
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char c = static_cast<char>(block[i] & mask[i]);
+    lanes.opens[i] = static_cast<unsigned char>(lanes.opens[i] + (c == '{'));
+    lanes.closes[i] = static_cast<unsigned char>(lanes.closes[i] + (c == '}'));
+    lanes.others[i] =
+        static_cast<unsigned char>(lanes.others[i] | (c == '/') | (c == '"') | (c == '\''));
+  }
+}
+
+// The sum of the eight bytes of |word|, when it is below 256: the top byte
+// of the word times eight ones.
+inline std::uint64_t byteSum(std::uint64_t word) { return (word * 0x0101010101010101) >> 56; }
+
+inline constexpr std::size_t kLineInLanes = 128;
+
+// The braces of a line of 16 to kLineInLanes bytes, as shortLineBraces: in
+// blocks of sixteen, the last one the sixteen bytes that end the line, those
+// counted already masked. No lane counts more than eight blocks, so each
+// word of eight lanes adds up below 256.
+inline bool lineBraces(const char* data, std::size_t size, int* delta) {
+  BraceLanes lanes{};
+  const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
+  for (std::size_t block = 0; block < blocks; ++block)
+    addToLanes(data + 16 * block, kLastBytes + 16, lanes);
+  addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
+  std::uint64_t words[6];
+  std::memcpy(words, &lanes, sizeof words);
+  if ((words[4] | words[5]) != 0) return false;
+  *delta = static_cast<int>(byteSum(words[0]) + byteSum(words[1])) -
+           static_cast<int>(byteSum(words[2]) + byteSum(words[3]));
+  return true;
+}
+
+// The braces of |size| bytes of code at |data|, counted at once: false
+// when they may hold a comment or a literal, or are longer than
+// kLineInLanes.
+inline bool countAtOnce(const char* data, std::size_t size, int* delta) {
+  return size < 16 ? shortLineBraces(data, size, delta)
+                   : size <= kLineInLanes && lineBraces(data, size, delta);
+}
+
+}  // namespace braces_at_once
 
 class BraceCounter {
  public:
@@ -42,7 +131,12 @@ class BraceCounter {
         return;
       }
       if (!lineStart || part.empty() || part[0] != '#') {
-        countCode(part, 0);
+        int delta;
+        if (braces_at_once::countAtOnce(part.data(), part.size(), &delta)) {
+          depth_ += delta;
+        } else {
+          countCodeSlowly(part, 0);
+        }
         return;
       }
     } else if (part.size() == 2 && state_ == State::BlockComment &&
