@@ -762,11 +762,10 @@ void FindingsObserver::checkLabelLike(std::size_t number, std::string_view line)
   }
 }
 
-// A label inside a brace nested in the class body, which the run takes as
-// the class's access.
-void FindingsObserver::checkNestedLabel(std::size_t number) {
+// The finding at a label inside a brace nested in the class body
+// (checkNestedLabel).
+void FindingsObserver::reportNestedLabel(std::size_t number) {
   const OpenBody& body = open_.back();
-  if (!body.watched || !counting_ || braces_.depth() <= body.braceDepth) return;
   add(number, FindingKind::NotALabel,
       "este rotulo esta dentro de algo aninhado na classe " + inQuotes(body.name) +
           ", mas a ferramenta o toma como o acesso da propria classe dali em diante; "

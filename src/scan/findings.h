@@ -182,7 +182,13 @@ class FindingsObserver final : public ReadObserver {
   void reportEndedClass(const EndedClass& ended, std::size_t realEnd);
   bool closesNested() const;
   void checkLabelLike(std::size_t number, std::string_view line);
-  void checkNestedLabel(std::size_t number);
+  // A label inside a brace nested in the class body, which the run takes as
+  // the class's access: looked at inline, as labels are frequent.
+  void checkNestedLabel(std::size_t number) {
+    const OpenBody& body = open_.back();
+    if (body.watched && counting_ && braces_.depth() > body.braceDepth) reportNestedLabel(number);
+  }
+  void reportNestedLabel(std::size_t number);
   void checkDeclaration(std::size_t number, std::string_view line);
   void followNestedStruct(std::string_view line);
   void noteUnreadDocumentation(std::size_t number, std::string_view line);
