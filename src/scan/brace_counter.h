@@ -57,18 +57,22 @@ inline bool shortLineBraces(const char* data, std::size_t size, int* delta) {
 }
 
 // Lanes of counts, one for each place in a block of sixteen bytes, which
-// the compiler keeps in vector registers.
+// the compiler keeps in vector registers: the braces opened less those
+// closed, from kLaneStart, and whether a byte may start a comment or a
+// literal.
+inline constexpr unsigned char kLaneStart = 8;
 struct BraceLanes {
-  unsigned char opens[16];
-  unsigned char closes[16];
-  unsigned char others[16];
+  unsigned char depths[16] = {kLaneStart, kLaneStart, kLaneStart, kLaneStart,
+                              kLaneStart, kLaneStart, kLaneStart, kLaneStart,
+                              kLaneStart, kLaneStart, kLaneStart, kLaneStart,
+                              kLaneStart, kLaneStart, kLaneStart, kLaneStart};
+  unsigned char others[16] = {};
 };
 
 inline void addToLanes(const char* block, const unsigned char* mask, BraceLanes& lanes) {
   for (std::size_t i = 0; i < 16; ++i) {
     const char c = static_cast<char>(block[i] & mask[i]);
-    lanes.opens[i] = static_cast<unsigned char>(lanes.opens[i] + (c == '{'));
-    lanes.closes[i] = static_cast<unsigned char>(lanes.closes[i] + (c == '}'));
+    lanes.depths[i] = static_cast<unsigned char>(lanes.depths[i] + (c == '{') - (c == '}'));
     lanes.others[i] =
         static_cast<unsigned char>(lanes.others[i] | (c == '/') | (c == '"') | (c == '\''));
   }
@@ -82,19 +86,19 @@ inline constexpr std::size_t kLineInLanes = 128;
 
 // The braces of a line of 16 to kLineInLanes bytes, as shortLineBraces: in
 // blocks of sixteen, the last one the sixteen bytes that end the line, those
-// counted already masked. No lane counts more than eight blocks, so each
-// word of eight lanes adds up below 256.
+// counted already masked. No lane counts more than eight blocks: each stays
+// between kLaneStart - 8 and kLaneStart + 8, and eight of them add up below
+// 256.
 inline bool lineBraces(const char* data, std::size_t size, int* delta) {
-  BraceLanes lanes{};
+  BraceLanes lanes;
   const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
   for (std::size_t block = 0; block < blocks; ++block)
     addToLanes(data + 16 * block, kLastBytes + 16, lanes);
   addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
-  std::uint64_t words[6];
+  std::uint64_t words[4];
   std::memcpy(words, &lanes, sizeof words);
-  if ((words[4] | words[5]) != 0) return false;
-  *delta = static_cast<int>(byteSum(words[0]) + byteSum(words[1])) -
-           static_cast<int>(byteSum(words[2]) + byteSum(words[3]));
+  if ((words[2] | words[3]) != 0) return false;
+  *delta = static_cast<int>(byteSum(words[0]) + byteSum(words[1])) - 16 * kLaneStart;
   return true;
 }
 

@@ -76,6 +76,9 @@ TEST(BraceCounterTest, LinesOfEveryLengthCountAsByteByByte) {
     int before = 0;
     for (std::size_t i = 0; i < half; ++i) before += (line[i] == '{') - (line[i] == '}');
     EXPECT_EQ(depths({line.substr(0, half) + "//" + line.substr(half)}), std::vector<int>{before});
+    // Nothing but braces: every count at its most.
+    EXPECT_EQ(depths({std::string(size, '{')}), std::vector<int>{static_cast<int>(size)});
+    EXPECT_EQ(depths({std::string(size, '}')}), std::vector<int>{-static_cast<int>(size)});
   }
 }
 
