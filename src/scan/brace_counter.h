@@ -12,7 +12,6 @@
 #ifndef KALIPTO_SCAN_BRACE_COUNTER_H_
 #define KALIPTO_SCAN_BRACE_COUNTER_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,9 +22,9 @@
 namespace kalipto {
 
 // Most lines of code are short and hold no comment and no literal: their
-// braces are counted at once, by the two quick counts below, inline where
-// the lines are counted, as they are most of a body; or the count goes byte
-// by byte (BraceCounter::countCodeSlowly).
+// braces are counted at once, sixteen bytes at a time, inline where the
+// lines are counted, as they are most of a body; or the count goes byte by
+// byte (BraceCounter::countCodeSlowly).
 namespace braces_at_once {
 
 // Sixteen zero bytes, then sixteen that keep a byte: from |n| on, a mask of
@@ -33,28 +32,6 @@ namespace braces_at_once {
 inline constexpr unsigned char kLastBytes[32] = {
     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// What each byte adds to a short line's sum: 1 for "{", -1 for "}", and
-// kOtherWeight for a byte that may start a comment or a literal.
-inline constexpr int kOtherWeight = 64;
-inline constexpr std::array<signed char, 256> kShortWeights = [] {
-  std::array<signed char, 256> weights{};
-  weights['{'] = 1;
-  weights['}'] = -1;
-  for (char c : {'/', '"', '\''}) weights[static_cast<unsigned char>(c)] = kOtherWeight;
-  return weights;
-}();
-
-// The braces of a line shorter than 16 bytes, one table look a byte: false
-// when it holds a byte that may start a comment or a literal. The braces
-// add less than kOtherWeight / 2 either way, so the sum tells both apart.
-inline bool shortLineBraces(const char* data, std::size_t size, int* delta) {
-  int sum = 0;
-  for (std::size_t i = 0; i < size; ++i) sum += kShortWeights[static_cast<unsigned char>(data[i])];
-  const int others = (sum + kOtherWeight / 2) / kOtherWeight;
-  *delta = sum - others * kOtherWeight;
-  return others == 0;
-}
 
 // Lanes of counts, one for each place in a block of sixteen bytes, which
 // the compiler keeps in vector registers: the braces opened less those
@@ -84,11 +61,10 @@ inline std::uint64_t byteSum(std::uint64_t word) { return (word * 0x010101010101
 
 inline constexpr std::size_t kLineInLanes = 128;
 
-// The braces of a line of 16 to kLineInLanes bytes, as shortLineBraces: in
-// blocks of sixteen, the last one the sixteen bytes that end the line, those
-// counted already masked. No lane counts more than eight blocks: each stays
-// between kLaneStart - 8 and kLaneStart + 8, and eight of them add up below
-// 256.
+// The braces of a line of 16 to kLineInLanes bytes, false when it holds a
+// byte that may start a comment or a literal: in blocks of sixteen, the last one the sixteen bytes
+// that end the line, those counted already masked. No lane counts more than eight blocks: each
+// stays between kLaneStart - 8 and kLaneStart + 8, and eight of them add up below 256.
 inline bool lineBraces(const char* data, std::size_t size, int* delta) {
   BraceLanes lanes;
   const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
@@ -106,8 +82,11 @@ inline bool lineBraces(const char* data, std::size_t size, int* delta) {
 // when they may hold a comment or a literal, or are longer than
 // kLineInLanes.
 inline bool countAtOnce(const char* data, std::size_t size, int* delta) {
-  return size < 16 ? shortLineBraces(data, size, delta)
-                   : size <= kLineInLanes && lineBraces(data, size, delta);
+  if (size >= 16) return size <= kLineInLanes && lineBraces(data, size, delta);
+  // A short line as the one block of sixteen it fills.
+  char block[16] = {};
+  if (size > 0) std::memcpy(block, data, size);
+  return lineBraces(block, 16, delta);
 }
 
 }  // namespace braces_at_once
