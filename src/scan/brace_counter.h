@@ -62,9 +62,10 @@ inline std::uint64_t byteSum(std::uint64_t word) { return (word * 0x010101010101
 inline constexpr std::size_t kLineInLanes = 128;
 
 // The braces of a line of 16 to kLineInLanes bytes, false when it holds a
-// byte that may start a comment or a literal: in blocks of sixteen, the last one the sixteen bytes
-// that end the line, those counted already masked. No lane counts more than eight blocks: each
-// stays between kLaneStart - 8 and kLaneStart + 8, and eight of them add up below 256.
+// byte that may start a comment or a literal: in blocks of sixteen, the
+// last one the sixteen bytes that end the line, those counted already
+// masked. No lane counts more than eight blocks: each stays between
+// kLaneStart - 8 and kLaneStart + 8, and eight of them add up below 256.
 inline bool lineBraces(const char* data, std::size_t size, int* delta) {
   BraceLanes lanes;
   const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
