@@ -176,18 +176,19 @@ class Checker {
 
   // The lines gather in |room_|, composed with the console's line ending,
   // and go to it a room at a time: copies of that size cost little.
+  // Room is made for the longest number a line can have.
   void writeLine(std::size_t line, std::string_view rest) {
-    const std::size_t digits = digitCount(line);
-    const std::size_t size = digits + rest.size();
-    if (used_ + size > kRoom) handOver();
-    if (size > kRoom) {
+    constexpr std::size_t kMostDigits = 20;
+    const std::size_t most = kMostDigits + rest.size();
+    if (used_ + most > kRoom) handOver();
+    if (most > kRoom) {
       console_.outLines(std::to_string(line));
       console_.outLines(rest);
       return;
     }
-    putNumber(room_ + used_, line, digits);
-    std::memcpy(room_ + used_ + digits, rest.data(), rest.size());
-    used_ += size;
+    used_ += putNumber(room_ + used_, line);
+    std::memcpy(room_ + used_, rest.data(), rest.size());
+    used_ += rest.size();
   }
 
   void writePiece(std::string_view piece) {
@@ -230,45 +231,41 @@ class Checker {
 
   static constexpr std::string_view kSeverity = ": aviso: ";
 
-  // Line numbers mostly have up to four digits: told at a few compares.
-  static std::size_t digitCount(std::size_t number) {
-    if (number < 10000)
-      return 1 + static_cast<std::size_t>(number >= 10) + (number >= 100) + (number >= 1000);
-    std::size_t digits = 5;
-    for (number /= 10000; number >= 10; number /= 10) ++digits;
-    return digits;
-  }
-
-  // Two digits at a time, from the last; up to four digits, at once.
-  static void putNumber(char* out, std::size_t number, std::size_t digits) {
+  // Writes |number| at |out| and returns how many digits it has: up to
+  // four, as most line numbers have, at once; more two at a time, from the
+  // last.
+  static std::size_t putNumber(char* out, std::size_t number) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    switch (digits) {
-      case 1:
-        *out = static_cast<char>('0' + number);
-        return;
-      case 2:
-        std::memcpy(out, kPairs + 2 * number, 2);
-        return;
-      case 3:
-        *out = static_cast<char>('0' + number / 100);
-        std::memcpy(out + 1, kPairs + 2 * (number % 100), 2);
-        return;
-      case 4:
-        std::memcpy(out, kPairs + 2 * (number / 100), 2);
-        std::memcpy(out + 2, kPairs + 2 * (number % 100), 2);
-        return;
-      default:
-        break;
+    if (number < 10) {
+      *out = static_cast<char>('0' + number);
+      return 1;
     }
+    if (number < 100) {
+      std::memcpy(out, kPairs + 2 * number, 2);
+      return 2;
+    }
+    if (number < 1000) {
+      *out = static_cast<char>('0' + number / 100);
+      std::memcpy(out + 1, kPairs + 2 * (number % 100), 2);
+      return 3;
+    }
+    if (number < 10000) {
+      std::memcpy(out, kPairs + 2 * (number / 100), 2);
+      std::memcpy(out + 2, kPairs + 2 * (number % 100), 2);
+      return 4;
+    }
+    std::size_t digits = 5;
+    for (std::size_t rest = number / 100000; rest > 0; rest /= 10) ++digits;
     char* at = out + digits;
     for (; number >= 10; number /= 100) {
       at -= 2;
       std::memcpy(at, kPairs + 2 * (number % 100), 2);
     }
     if (at != out) *--at = static_cast<char>('0' + number);
+    return digits;
   }
 
   // The last text written after the line number of a finding of one kind,
