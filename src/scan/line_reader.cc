@@ -119,7 +119,8 @@ inline void addToLanes(const char* block, const unsigned char* mask, LineFeedLan
 // comment, mostly a few hundred bytes, counted sixteen at a time in lanes
 // added up once; the last bytes as the sixteen that end them, those counted
 // already masked. Up to 31 blocks, no word of eight lanes adds up past 255.
-std::size_t countWholeLines(std::string_view lines) {
+// Inline, as every member's comment is counted.
+inline std::size_t countWholeLines(std::string_view lines) {
   constexpr std::size_t kMostBlocks = 31;
   const std::size_t size = lines.size();
   if (size < 16 || size > 16 * kMostBlocks) return countLineFeeds(lines);
