@@ -508,6 +508,29 @@ TEST(ToolTest, CheckWritesLongFindingLinesWhole) {
                          "3 aviso(s) em 1 arquivo(s)\r\n");
 }
 
+// Line numbers of every width are written whole.
+TEST(ToolTest, CheckWritesLineNumbersOfEveryWidth) {
+  ScopedTempDir dir;
+  const std::vector<std::size_t> stars = {2, 12, 102, 1002, 10002};
+  std::string text = "/**\n * s\n*/\nclass A {\n";
+  std::size_t line = 5;  // the next line's number
+  for (std::size_t star : stars) {
+    if (star < line) continue;
+    for (; line < star - 1; ++line) text += "int x;\n";
+    text += "/**\n * s\n*/\nint m;\n";
+    line += 4;
+  }
+  writeFile(dir.file("a.h"), text + "};\n");
+  RunResult run = runTool(dir.path(), {"--check", "a.h"});
+  EXPECT_EQ(run.status, 2);
+  std::string expected;
+  for (std::size_t star : stars)
+    expected += "a.h:" + std::to_string(star) +
+                ": aviso: a linha do comentario comeca com *, que aparece na pagina; escreva as "
+                "linhas sem o * [estrela]\r\n";
+  EXPECT_EQ(run.out, expected + "5 [estrela]\r\n5 aviso(s) em 1 arquivo(s)\r\n");
+}
+
 TEST(ToolTest, CheckComparesBasesWithTheClassesOfEveryHeader) {
   ScopedTempDir dir;
   // A base qualified in an earlier header than its class, and bases

@@ -151,63 +151,76 @@ class Checker {
   }
 
   // The findings of |header| that are not ignored, counted in |tally|;
-  // returns how many.
+  // returns how many. Each line is written as its number and what follows
+  // it, with the place of the next line already after it: most lines cost
+  // one number and one copy.
   std::size_t writeFindings(const Checked& header, std::size_t (&tally)[kFindingKinds]) {
-    const std::string place = console_.composed(platform::consoleName(header.path) + ":");
+    place_ = console_.composed(platform::consoleName(header.path) + ":");
+    for (Rest& rest : rests_) rest.valid = false;  // they end with the last header's place
+    const std::vector<Finding>& findings = header.findings;
+    std::size_t last = findings.size();
+    while (last > 0 && ignored_[static_cast<std::size_t>(findings[last - 1].kind)]) --last;
     std::size_t shown = 0;
-    for (const Finding& finding : header.findings) {
+    for (std::size_t i = 0; i < last; ++i) {
+      const Finding& finding = findings[i];
       const auto kind = static_cast<std::size_t>(finding.kind);
       if (ignored_[kind]) continue;
       ++tally[kind];
-      ++shown;
-      writeLine(place, finding);
+      if (shown++ == 0) writePiece(place_);
+      const std::string_view rest = restOf(finding);
+      writeLine(finding.line, i + 1 == last ? rest.substr(0, rest.size() - place_.size()) : rest);
     }
     handOver();
     return shown;
   }
 
-  // |place| is the header's name as the console shows it, and ":". The
-  // lines gather in |room_|, composed with the console's line ending, and go
-  // to it a room at a time: copies of that size cost little.
-  void writeLine(std::string_view place, const Finding& finding) {
-    const std::string_view rest = restOf(finding);
-    const std::size_t digits = digitCount(finding.line);
-    const std::size_t size = place.size() + digits + rest.size();
-    if (used_ + size > kRoom) handOver();
-    if (size > kRoom) {
-      const std::string number = std::to_string(finding.line);
-      for (std::string_view piece : {place, std::string_view(number), rest})
-        console_.outLines(piece);
+  // The lines gather in |room_|, composed with the console's line ending,
+  // and go to it a room at a time: copies of that size cost little.
+  // Room is made for the longest number a line can have.
+  void writeLine(std::size_t line, std::string_view rest) {
+    constexpr std::size_t kMostDigits = 20;
+    const std::size_t most = kMostDigits + rest.size();
+    if (used_ + most > kRoom) handOver();
+    if (most > kRoom) {
+      console_.outLines(std::to_string(line));
+      console_.outLines(rest);
       return;
     }
-    char* out = put(room_ + used_, place);
-    putNumber(out, finding.line, digits);
-    put(out + digits, rest);
-    used_ += size;
+    used_ += putNumber(room_ + used_, line);
+    std::memcpy(room_ + used_, rest.data(), rest.size());
+    used_ += rest.size();
   }
 
-  // What follows the line number of |finding|. Most findings are of a few
-  // kinds with a fixed text, each put together once.
+  void writePiece(std::string_view piece) {
+    if (used_ + piece.size() > kRoom) handOver();
+    if (piece.size() > kRoom) {
+      console_.outLines(piece);
+      return;
+    }
+    std::memcpy(room_ + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+  // What follows the line number of |finding|, and the header's place for
+  // the next line. Most findings are of a few kinds with a fixed text, each
+  // put together once a header.
   std::string_view restOf(const Finding& finding) {
-    const std::string_view ending = kindEndings_[static_cast<std::size_t>(finding.kind)];
     Rest& rest = rests_[static_cast<std::size_t>(finding.kind)];
     const bool fixed = finding.text == nullptr;
-    if (!fixed || !rest.fixed || finding.fixedText.data() != rest.fixedText) {
-      rest.text.assign(kSeverity);
-      if (fixed) {
-        rest.text.append(finding.fixedText);
-      } else {
-        // The names of other headers may hold line feeds.
-        if (finding.text->find('\n') == std::string::npos) {
-          rest.text.append(*finding.text);
-        } else {
-          rest.text.append(console_.composed(*finding.text));
-        }
-      }
-      rest.text.append(ending);
-      rest.fixed = fixed;
-      rest.fixedText = finding.fixedText.data();
+    if (fixed && rest.valid && finding.fixedText.data() == rest.fixedText) return rest.text;
+    rest.text.assign(kSeverity);
+    if (fixed) {
+      rest.text.append(finding.fixedText);
+    } else if (finding.text->find('\n') == std::string::npos) {
+      rest.text.append(*finding.text);
+    } else {
+      // The names of other headers may hold line feeds.
+      rest.text.append(console_.composed(*finding.text));
     }
+    rest.text.append(kindEndings_[static_cast<std::size_t>(finding.kind)]);
+    rest.text.append(place_);
+    rest.valid = fixed;
+    rest.fixedText = finding.fixedText.data();
     return rest.text;
   }
 
@@ -218,36 +231,49 @@ class Checker {
 
   static constexpr std::string_view kSeverity = ": aviso: ";
 
-  static std::size_t digitCount(std::size_t number) {
-    std::size_t digits = 1;
-    for (; number >= 100; number /= 100) digits += 2;
-    return digits + (number >= 10);
-  }
-
-  static char* put(char* out, std::string_view piece) {
-    if (!piece.empty()) std::memcpy(out, piece.data(), piece.size());
-    return out + piece.size();
-  }
-
-  // Two digits at a time, from the last.
-  static void putNumber(char* out, std::size_t number, std::size_t digits) {
+  // Writes |number| at |out| and returns how many digits it has: up to
+  // four, as most line numbers have, at once; more two at a time, from the
+  // last.
+  static std::size_t putNumber(char* out, std::size_t number) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
+    if (number < 10) {
+      *out = static_cast<char>('0' + number);
+      return 1;
+    }
+    if (number < 100) {
+      std::memcpy(out, kPairs + 2 * number, 2);
+      return 2;
+    }
+    if (number < 1000) {
+      *out = static_cast<char>('0' + number / 100);
+      std::memcpy(out + 1, kPairs + 2 * (number % 100), 2);
+      return 3;
+    }
+    if (number < 10000) {
+      std::memcpy(out, kPairs + 2 * (number / 100), 2);
+      std::memcpy(out + 2, kPairs + 2 * (number % 100), 2);
+      return 4;
+    }
+    std::size_t digits = 5;
+    for (std::size_t rest = number / 100000; rest > 0; rest /= 10) ++digits;
     char* at = out + digits;
     for (; number >= 10; number /= 100) {
       at -= 2;
       std::memcpy(at, kPairs + 2 * (number % 100), 2);
     }
     if (at != out) *--at = static_cast<char>('0' + number);
+    return digits;
   }
 
   // The last text written after the line number of a finding of one kind,
-  // and the fixed text it was made of, if any.
+  // and the fixed text it was made of, if any: valid for a fixed text, in
+  // the header being written.
   struct Rest {
     std::string text;
-    bool fixed = false;
+    bool valid = false;
     const char* fixedText = nullptr;
   };
 
@@ -270,7 +296,8 @@ class Checker {
   static constexpr std::size_t kRoom = 2048;
   char room_[kRoom];  // finding lines not yet handed to the console
   std::size_t used_ = 0;
-  std::string text_;  // each header's text, read over the last one's
+  std::string place_;  // the header being written, as the console shows it, and ":"
+  std::string text_;   // each header's text, read over the last one's
   // The entries of the two maps below, kept to the end of the run: taken
   // from one growing store rather than one allocation each.
   std::pmr::monotonic_buffer_resource entries_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace kalipto {
@@ -66,12 +67,6 @@ inline void addNoticed(const char* block, const unsigned char* mask, std::size_t
   counts->others += others;
 }
 
-// Sixteen zero bytes, then sixteen that keep a byte: from |16 - n| on, a
-// mask of sixteen that keeps the last |n|.
-constexpr unsigned char kLastBytes[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // The counts of the |size| bytes at |data|, sixteen or more: in blocks of
 // sixteen, the last bytes as the sixteen that end them, those counted
 // already masked.
@@ -84,7 +79,8 @@ NoticedCounts countNoticed(const char* data, std::size_t size) {
     addNoticed<0>(data + at, nullptr, block, &counts);
     at += block;
   }
-  if (at < size) addNoticed<16>(data + size - 16, kLastBytes + (size - at), 16, &counts);
+  if (at < size)
+    addNoticed<16>(data + size - 16, braces_at_once::kLastBytes + (size - at), 16, &counts);
   return counts;
 }
 
@@ -168,10 +164,20 @@ void BraceCounter::countOther(std::string_view part, bool lineStart) {
 }
 
 void BraceCounter::countCode(std::string_view part, std::size_t from) {
+  const char* const data = part.data() + from;
+  const std::size_t size = part.size() - from;
+  int delta;
+  if (braces_at_once::countAtOnce(data, size, &delta)) {
+    depth_ += delta;
+    return;
+  }
+  countCodeSlowly(part, from);
+}
+
+void BraceCounter::countCodeSlowly(std::string_view part, std::size_t from) {
   const std::size_t size = part.size();
-  // Most lines of code hold no comment and no literal: their braces count
-  // wherever they stand, and a look at sixteen bytes at a time tells them.
-  if (size - from >= 16) {
+  // Long lines without a comment or a literal are counted at once too.
+  if (size - from > braces_at_once::kLineInLanes) {
     const NoticedCounts counts = countNoticed(part.data() + from, size - from);
     if (counts.others == 0) {
       depth_ += static_cast<int>(counts.opens) - static_cast<int>(counts.closes);

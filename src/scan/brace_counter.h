@@ -12,12 +12,85 @@
 #ifndef KALIPTO_SCAN_BRACE_COUNTER_H_
 #define KALIPTO_SCAN_BRACE_COUNTER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kalipto {
+
+// Most lines of code are short and hold no comment and no literal: their
+// braces are counted at once, sixteen bytes at a time, inline where the
+// lines are counted, as they are most of a body; or the count goes byte by
+// byte (BraceCounter::countCodeSlowly).
+namespace braces_at_once {
+
+// Sixteen zero bytes, then sixteen that keep a byte: from |n| on, a mask of
+// sixteen that keeps the last |n|.
+inline constexpr unsigned char kLastBytes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Lanes of counts, one for each place in a block of sixteen bytes, which
+// the compiler keeps in vector registers: the braces opened less those
+// closed, from kLaneStart, and whether a byte may start a comment or a
+// literal.
+inline constexpr unsigned char kLaneStart = 8;
+struct BraceLanes {
+  unsigned char depths[16] = {kLaneStart, kLaneStart, kLaneStart, kLaneStart,
+                              kLaneStart, kLaneStart, kLaneStart, kLaneStart,
+                              kLaneStart, kLaneStart, kLaneStart, kLaneStart,
+                              kLaneStart, kLaneStart, kLaneStart, kLaneStart};
+  unsigned char others[16] = {};
+};
+
+inline void addToLanes(const char* block, const unsigned char* mask, BraceLanes& lanes) {
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char c = static_cast<char>(block[i] & mask[i]);
+    lanes.depths[i] = static_cast<unsigned char>(lanes.depths[i] + (c == '{') - (c == '}'));
+    lanes.others[i] =
+        static_cast<unsigned char>(lanes.others[i] | (c == '/') | (c == '"') | (c == '\''));
+  }
+}
+
+// The sum of the eight bytes of |word|, when it is below 256: the top byte
+// of the word times eight ones.
+inline std::uint64_t byteSum(std::uint64_t word) { return (word * 0x0101010101010101) >> 56; }
+
+inline constexpr std::size_t kLineInLanes = 128;
+
+// The braces of a line of 16 to kLineInLanes bytes, false when it holds a
+// byte that may start a comment or a literal: in blocks of sixteen, the
+// last one the sixteen bytes that end the line, those counted already
+// masked. No lane counts more than eight blocks: each stays between
+// kLaneStart - 8 and kLaneStart + 8, and eight of them add up below 256.
+inline bool lineBraces(const char* data, std::size_t size, int* delta) {
+  BraceLanes lanes;
+  const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
+  for (std::size_t block = 0; block < blocks; ++block)
+    addToLanes(data + 16 * block, kLastBytes + 16, lanes);
+  addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
+  std::uint64_t words[4];
+  std::memcpy(words, &lanes, sizeof words);
+  if ((words[2] | words[3]) != 0) return false;
+  *delta = static_cast<int>(byteSum(words[0]) + byteSum(words[1])) - 16 * kLaneStart;
+  return true;
+}
+
+// The braces of |size| bytes of code at |data|, counted at once: false
+// when they may hold a comment or a literal, or are longer than
+// kLineInLanes.
+inline bool countAtOnce(const char* data, std::size_t size, int* delta) {
+  if (size >= 16) return size <= kLineInLanes && lineBraces(data, size, delta);
+  // A short line as the one block of sixteen it fills.
+  char block[16] = {};
+  if (size > 0) std::memcpy(block, data, size);
+  return lineBraces(block, 16, delta);
+}
+
+}  // namespace braces_at_once
 
 class BraceCounter {
  public:
@@ -42,7 +115,12 @@ class BraceCounter {
         return;
       }
       if (!lineStart || part.empty() || part[0] != '#') {
-        countCode(part, 0);
+        int delta;
+        if (braces_at_once::countAtOnce(part.data(), part.size(), &delta)) {
+          depth_ += delta;
+        } else {
+          countCodeSlowly(part, 0);
+        }
         return;
       }
     } else if (part.size() == 2 && state_ == State::BlockComment &&
@@ -77,6 +155,11 @@ class BraceCounter {
   /// were closed.
   int depth() const { return depth_; }
 
+  /// Whether the count stands in plain code, outside any comment, literal,
+  /// preprocessor line and skipped branch: there the lines "/**" and "*/"
+  /// and the comment lines between them without a "*/" change nothing.
+  bool inPlainCode() const { return state_ == State::Code && !skippingBranch(); }
+
   /// Whether a block comment is open: a line without "/" changes nothing.
   bool inBlockComment() const { return state_ == State::BlockComment; }
 
@@ -85,6 +168,7 @@ class BraceCounter {
 
   void countOther(std::string_view part, bool lineStart);
   void countCode(std::string_view part, std::size_t from);
+  void countCodeSlowly(std::string_view part, std::size_t from);
   void readDirective(std::string_view line);
   bool skippingBranch() const { return elseBranches_ > 0; }
 

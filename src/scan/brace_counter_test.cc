@@ -58,6 +58,30 @@ TEST(BraceCounterTest, CountsOnlyTheBracesOfCode) {
   }
 }
 
+TEST(BraceCounterTest, LinesOfEveryLengthCountAsByteByByte) {
+  // Short lines, lines counted in blocks and long lines are counted at
+  // once where they hold no comment or literal; with a "//" they go byte by
+  // byte. Both must give the braces before the comment.
+  for (std::size_t size = 1; size <= 300; ++size) {
+    std::string line(size, 'a');
+    int expected = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (i % 5 == 0) line[i] = '{';
+      if (i % 7 == 3) line[i] = '}';
+      expected += (line[i] == '{') - (line[i] == '}');
+    }
+    SCOPED_TRACE(line);
+    EXPECT_EQ(depths({line}), std::vector<int>{expected});
+    const std::size_t half = size / 2;
+    int before = 0;
+    for (std::size_t i = 0; i < half; ++i) before += (line[i] == '{') - (line[i] == '}');
+    EXPECT_EQ(depths({line.substr(0, half) + "//" + line.substr(half)}), std::vector<int>{before});
+    // Nothing but braces: every count at its most.
+    EXPECT_EQ(depths({std::string(size, '{')}), std::vector<int>{static_cast<int>(size)});
+    EXPECT_EQ(depths({std::string(size, '}')}), std::vector<int>{-static_cast<int>(size)});
+  }
+}
+
 TEST(BraceCounterTest, ALineThatCountsNothingEndsAContinuedDirectiveAlone) {
   BraceCounter counter;
   counter.countLine("#define OPEN \\");

@@ -327,6 +327,11 @@ void FindingsObserver::onLine(std::size_t number, std::string_view line, LineRol
         if (!ended_.empty()) endEndedClasses(number);
         if (open_.empty() && ended_.empty()) counting_ = false;
         return;
+      case LineRole::Head:
+        // A head line, which is no documentation in another form either.
+        depthBeforeLine_ = braces_.depth();
+        countHeadLine(line);
+        return;
       case LineRole::Label:
         // One of the three labels, which is no documentation in another form.
         depthBeforeLine_ = braces_.depth();
@@ -391,22 +396,44 @@ void FindingsObserver::onComment(const CommentReading& comment) {
 }
 
 // The first of a quiet comment's lines that starts with "*", if any: mostly
-// its first line.
-void FindingsObserver::noteFirstStar(const CommentReading& comment) {
-  const char* first =
-      skipIndentation(comment.lines.data(), comment.lines.data() + comment.lines.size());
+// its first line, indented with spaces, which is told at once.
+inline void FindingsObserver::noteFirstStar(const CommentReading& comment) {
+  const char* const end = comment.lines.data() + comment.lines.size();
+  const char* first = skipFourSpaces(comment.lines.data(), end);
+  while (first < end && *first == ' ') ++first;
   const std::size_t star =
-      *first == '*' ? comment.line : firstStarLine(comment.line, comment.lines);
+      first < end && *first == '*' ? comment.line : firstStarLine(comment.line, comment.lines);
   if (star != 0) noteStarLine(star);
 }
 
 // While nothing waits for the braces, what onLine and onComment do with
-// each of the member's lines, at once.
+// each of the member's lines, at once. Mostly the braces stand in plain
+// code and the comment holds no "*/" before its closing line: its lines,
+// from "/**" to "*/", leave the count as it was.
 void FindingsObserver::onMember(const MemberReading& member) {
   if (nestedStruct_.line != 0 || !ended_.empty() || open_.empty()) {
     ReadObserver::onMember(member);
     return;
   }
+  const CommentReading& comment = member.comment;
+  if (comment.holdsClose || (counting_ && !braces_.inPlainCode())) {
+    judgeMemberLines(member);
+    return;
+  }
+  commentOpening_ = member.line;
+  commentInEndedClass_ = false;
+  starReported_ = closingReported_ = false;
+  noteMemberBeforeLabel(open_.back());
+  if (comment.count > 0) noteFirstStar(comment);
+  depthBeforeLine_ = braces_.depth();
+  if (counting_) braces_.countLine(member.declaration);
+  if (mayLoseDeclaration(member.declaration))
+    checkDeclaration(comment.closingLine() + 1, member.declaration);
+}
+
+// onMember where the comment's lines may count: each as onLine and onLines
+// would judge it.
+void FindingsObserver::judgeMemberLines(const MemberReading& member) {
   const CommentReading& comment = member.comment;
   openComment(member.line, member.opening);
   if (comment.count > 0) {
@@ -580,8 +607,14 @@ void FindingsObserver::onEnd(std::size_t lastLine) {
             "linha, texto na linha de /**, /*!, /// ou //!); escreva /** e */ sozinhos em "
             "suas linhas");
   // A declaration read past the end is no line of the file: the end of the
-  // input is what loses it, and that has a finding of its own.
+  // input is what loses it, and that has a finding of its own. Mostly the
+  // findings are in line order already, and none is past the end.
   std::vector<Finding>& findings = found_.findings;
+  const bool sorted = std::is_sorted(findings.begin(), findings.end(), byLine);
+  if (sorted && (findings.empty() || findings.back().line <= lastLine)) {
+    clampHeadLines(lastLine);
+    return;
+  }
   findings.erase(std::remove_if(findings.begin(), findings.end(),
                                 [lastLine](const Finding& finding) {
                                   return finding.kind == FindingKind::LostDeclaration &&
@@ -591,11 +624,16 @@ void FindingsObserver::onEnd(std::size_t lastLine) {
   // Reads past the end are empty lines the file does not show: their
   // findings go to its last line.
   for (Finding& finding : findings) finding.line = std::min(finding.line, lastLine);
+  clampHeadLines(lastLine);
+  if (!std::is_sorted(findings.begin(), findings.end(), byLine))
+    std::stable_sort(findings.begin(), findings.end(), byLine);
+}
+
+// The heads read past the end stand at the file's last line.
+void FindingsObserver::clampHeadLines(std::size_t lastLine) {
   for (std::size_t& line : found_.headLines) line = std::min(line, lastLine);
   for (QualifiedBase& base : found_.qualifiedBases)
     base.headLine = std::min(base.headLine, lastLine);
-  if (!std::is_sorted(findings.begin(), findings.end(), byLine))
-    std::stable_sort(findings.begin(), findings.end(), byLine);
 }
 
 // A head that the end of the file makes of nothing but blanks.
@@ -724,11 +762,10 @@ void FindingsObserver::checkLabelLike(std::size_t number, std::string_view line)
   }
 }
 
-// A label inside a brace nested in the class body, which the run takes as
-// the class's access.
-void FindingsObserver::checkNestedLabel(std::size_t number) {
+// The finding at a label inside a brace nested in the class body
+// (checkNestedLabel).
+void FindingsObserver::reportNestedLabel(std::size_t number) {
   const OpenBody& body = open_.back();
-  if (!body.watched || !counting_ || braces_.depth() <= body.braceDepth) return;
   add(number, FindingKind::NotALabel,
       "este rotulo esta dentro de algo aninhado na classe " + inQuotes(body.name) +
           ", mas a ferramenta o toma como o acesso da propria classe dali em diante; "
@@ -1030,32 +1067,35 @@ void FindingsObserver::checkBasesWithoutAccess(std::string_view text, std::size_
     }
     break;
   }
-  int depth = 0;
   std::size_t entryBegin = colon + 1;
-  for (std::size_t i = entryBegin; i < text.size(); ++i) {
-    switch (text[i]) {
-      case '<':
-      case '(':
-        ++depth;
-        break;
-      case '>':
-      case ')':
-        if (depth > 0) --depth;
-        break;
-      case ',':
-        if (depth > 0) break;
-        checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
-        entryBegin = i + 1;
-        break;
-      default:
-        break;
+  // Most heads name one base: without a comma, the list is one entry.
+  if (text.find(',', entryBegin) != std::string_view::npos) {
+    int depth = 0;
+    for (std::size_t i = entryBegin; i < text.size(); ++i) {
+      switch (text[i]) {
+        case '<':
+        case '(':
+          ++depth;
+          break;
+        case '>':
+        case ')':
+          if (depth > 0) --depth;
+          break;
+        case ',':
+          if (depth > 0) break;
+          checkBaseAccess(trimLine(text.substr(entryBegin, i - entryBegin)), headLine);
+          entryBegin = i + 1;
+          break;
+        default:
+          break;
+      }
     }
   }
   checkBaseAccess(trimLine(text.substr(entryBegin)), headLine);
 }
 
 void FindingsObserver::checkBaseAccess(std::string_view base, std::size_t headLine) {
-  if (base.empty()) return;
+  if (base.empty() || startsWith(base, "public ")) return;  // most bases are written so
   for (std::size_t at = 0; at < base.size();) {
     const std::size_t end = wordEnd(base, at);
     const std::string_view word = base.substr(at, end - at);

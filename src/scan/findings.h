@@ -168,6 +168,7 @@ class FindingsObserver final : public ReadObserver {
 
   void judgeLine(std::size_t number, std::string_view line, LineRole role);
   void openComment(std::size_t number, std::string_view line);
+  void judgeMemberLines(const MemberReading& member);
   void noteFirstStar(const CommentReading& comment);
   std::size_t passQuietLines(std::size_t first, std::string_view lines, LineRole role);
   std::size_t quietInComment(std::string_view text) const;
@@ -181,7 +182,13 @@ class FindingsObserver final : public ReadObserver {
   void reportEndedClass(const EndedClass& ended, std::size_t realEnd);
   bool closesNested() const;
   void checkLabelLike(std::size_t number, std::string_view line);
-  void checkNestedLabel(std::size_t number);
+  // A label inside a brace nested in the class body, which the run takes as
+  // the class's access: looked at inline, as labels are frequent.
+  void checkNestedLabel(std::size_t number) {
+    const OpenBody& body = open_.back();
+    if (body.watched && counting_ && braces_.depth() > body.braceDepth) reportNestedLabel(number);
+  }
+  void reportNestedLabel(std::size_t number);
   void checkDeclaration(std::size_t number, std::string_view line);
   void followNestedStruct(std::string_view line);
   void noteUnreadDocumentation(std::size_t number, std::string_view line);
@@ -194,6 +201,7 @@ class FindingsObserver final : public ReadObserver {
   void checkUnnamed(const HeadReading& head);
   void checkBases(const HeadReading& head, bool named);
   bool endsTheFile(const HeadReading& head) const;
+  void clampHeadLines(std::size_t lastLine);
   static bool isAnonymousType(const HeadReading& head);
   void checkWordAfterName(const HeadReading& head, std::string_view plain);
   void noteHeadComments(std::string_view line);

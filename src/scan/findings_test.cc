@@ -341,6 +341,19 @@ TEST(FindingsTest, TheCheckReadsTheRecordsOfARun) {
   };
   for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"})
     texts.push_back(testing::readFile(testing::sourcePath(std::string("examples/") + name)));
+  // Members whose comments are of every size around the blocks their line
+  // feeds are counted in, and longer than those.
+  std::string sizes = "/**\n*/\nclass S {\n";
+  for (std::size_t lines = 1; lines <= 3; ++lines) {
+    for (std::size_t width = 0; width <= 40; ++width) {
+      sizes += "/**\n";
+      for (std::size_t line = 0; line < lines; ++line) sizes += std::string(width, 'x') + "\n";
+      sizes += "*/\nint m;\n";
+    }
+  }
+  for (std::size_t width : {std::size_t{200}, std::size_t{300}, std::size_t{700}})
+    sizes += "/**\n" + std::string(width, 'y') + "\n" + std::string(width, 'z') + "\n*/\nint n;\n";
+  texts.push_back(sizes + "};\n");
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     for (Detail detail : {Detail::Whole, Detail::Outline}) {

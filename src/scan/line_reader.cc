@@ -96,17 +96,43 @@ void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
 
 namespace {
 
-// How many lines |lines| holds, each ending with its line feed. A comment
-// has few: up to a few, a search for each line feed costs less than the
-// count over all its bytes.
-std::size_t countWholeLines(std::string_view lines) {
-  const char* at = lines.data();
-  const char* const end = at + lines.size();
-  for (std::size_t count = 0; count < 8; ++count) {
-    if (at == end) return count;
-    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))) + 1;
+// Sixteen zero bytes, then sixteen that keep a byte: from |n| on, a mask of
+// sixteen that keeps the last |n|.
+constexpr unsigned char kLastBytes[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Counts of line feeds in sixteen lanes, one for each place in a block of
+// sixteen bytes, which the compiler keeps in a vector register.
+struct LineFeedLanes {
+  unsigned char feeds[16];
+};
+
+inline void addToLanes(const char* block, const unsigned char* mask, LineFeedLanes& lanes) {
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char c = static_cast<char>(block[i] & mask[i]);
+    lanes.feeds[i] = static_cast<unsigned char>(lanes.feeds[i] + (c == '\n'));
   }
-  return 8 + countLineFeeds(std::string_view(at, static_cast<std::size_t>(end - at)));
+}
+
+// How many lines |lines| holds, each ending with its line feed: those of a
+// comment, mostly a few hundred bytes, counted sixteen at a time in lanes
+// added up once; the last bytes as the sixteen that end them, those counted
+// already masked. Up to 31 blocks, no word of eight lanes adds up past 255.
+// Inline, as every member's comment is counted.
+inline std::size_t countWholeLines(std::string_view lines) {
+  constexpr std::size_t kMostBlocks = 31;
+  const std::size_t size = lines.size();
+  if (size < 16 || size > 16 * kMostBlocks) return countLineFeeds(lines);
+  const char* const data = lines.data();
+  LineFeedLanes lanes{};
+  const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
+  for (std::size_t block = 0; block < blocks; ++block)
+    addToLanes(data + 16 * block, kLastBytes + 16, lanes);
+  addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
+  std::uint64_t words[2];
+  std::memcpy(words, &lanes, sizeof words);
+  return static_cast<std::size_t>(((words[0] * kOnes) >> 56) + ((words[1] * kOnes) >> 56));
 }
 
 }  // namespace
