@@ -43,6 +43,47 @@ TEST(ReadTextFileTest, AppliesTextRules) {
   }
 }
 
+TEST(ReadTextFileTest, ReadAgainWithItsStampGivesTheSameText) {
+  // A stamp tells whether the bytes were the text as they stood: a read of
+  // the same version again then takes them so, and otherwise applies the
+  // rules again.
+  struct Case {
+    std::string bytes;
+    bool bytesAreText;
+  } cases[] = {
+      {"a\nb\n", true},          {"a\r\nb\r\n", false}, {"a\rb\n", false},
+      {"ab\x1a\r\ncd\n", false}, {"ab\x1a", false},     {std::string("a\0b", 3), true},
+  };
+  ScopedTempDir dir;
+  ReadRoom room;
+  for (const Case& c : cases) {
+    writeFile(dir.file("h"), c.bytes);
+    FileStamp stamp;
+    ASSERT_TRUE(readTextFile(dir.file("h"), &room, &stamp));
+    const std::string text(room.text());
+    EXPECT_EQ(stamp.bytesAreText, c.bytesAreText) << c.bytes;
+    room.bytes.assign(room.bytes.size(), 'x');  // nothing of the first read may stay
+    ASSERT_TRUE(readStampedTextFile(dir.file("h"), stamp, &room));
+    EXPECT_EQ(room.text(), text) << c.bytes;
+  }
+}
+
+TEST(ReadTextFileTest, RoomGrowsOnlyForALargerFile) {
+  ScopedTempDir dir;
+  ReadRoom room;
+  std::size_t largest = 0;
+  for (const std::size_t size : {10u, 1000u, 50u, 999u, 3u}) {
+    const std::string bytes(size, 'a');
+    writeFile(dir.file("h"), bytes);
+    ASSERT_TRUE(readTextFile(dir.file("h"), &room));
+    EXPECT_EQ(room.text(), bytes);
+    largest = std::max(largest, size);
+    // What it takes to see the end of the largest file in one read, and no more.
+    EXPECT_LE(room.bytes.size(), largest + 1);
+  }
+  EXPECT_EQ(room.bytes.size(), 1001u);
+}
+
 TEST(ReadTextFileTest, MissingFilesAndDirectoriesFail) {
   ScopedTempDir dir;
   std::string text = "stale";

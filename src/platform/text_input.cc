@@ -11,18 +11,27 @@ constexpr char kEndOfText = 26;  // Ctrl-Z: nothing after it is text
 
 }  // namespace
 
-void applyTextReadingRules(std::string* bytes) {
-  std::size_t endOfText = bytes->find(kEndOfText);
-  if (endOfText != std::string::npos) bytes->resize(endOfText);
-  if (bytes->find('\r') == std::string::npos) return;
-  std::size_t kept = 0;
-  const std::size_t size = bytes->size();
-  for (std::size_t i = 0; i < size; ++i) {
-    char c = (*bytes)[i];
-    if (c == '\r' && i + 1 < size && (*bytes)[i + 1] == '\n') continue;
-    (*bytes)[kept++] = c;
+std::size_t applyTextReadingRules(char* bytes, std::size_t size, bool* bytesAreText) {
+  const void* endOfText = std::memchr(bytes, kEndOfText, size);
+  if (endOfText != nullptr)
+    size = static_cast<std::size_t>(static_cast<const char*>(endOfText) - bytes);
+  const void* firstReturn = std::memchr(bytes, '\r', size);
+  *bytesAreText = endOfText == nullptr && firstReturn == nullptr;
+  if (firstReturn == nullptr) return size;
+  std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(firstReturn) - bytes);
+  for (std::size_t i = kept; i < size; ++i) {
+    const char c = bytes[i];
+    if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
+    bytes[kept++] = c;
   }
-  bytes->resize(kept);
+  return kept;
+}
+
+void makeRoom(ReadRoom* room, std::size_t size) {
+  if (room->bytes.size() >= size) return;
+  // A string too small is let go before more is taken: its bytes need no copy.
+  if (room->bytes.capacity() < size) std::string().swap(room->bytes);
+  room->bytes.resize(size);
 }
 
 std::size_t translateLineFeeds(const char* data, std::size_t size, char* out) {

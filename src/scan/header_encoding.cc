@@ -211,18 +211,25 @@ ByteSurvey surveyBytes(std::string_view text) {
 bool decodeHeaderText(std::string* text) { return decodeHeaderText(text, surveyBytes(*text)); }
 
 bool decodeHeaderText(std::string* text, const ByteSurvey& bytes) {
+  std::size_t size = text->size();
+  const bool references = decodeHeaderText(text, &size, bytes);
+  text->resize(size);
+  return references;
+}
+
+bool decodeHeaderText(std::string* room, std::size_t* size, const ByteSurvey& bytes) {
   if (!bytes.highBytes) return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(text->data());
-  const Survey found = survey(data, text->size());
+  const auto* data = reinterpret_cast<const unsigned char*>(room->data());
+  const Survey found = survey(data, *size);
   if (!found.isUtf8) return false;
   if (found.references) {
     std::string decoded(found.decoded, '\0');
-    decode(data, text->size(), found, decoded.data());
-    text->swap(decoded);
+    decode(data, *size, found, decoded.data());
+    room->swap(decoded);
   } else {
-    decode(data, text->size(), found, text->data());
-    text->resize(found.decoded);
+    decode(data, *size, found, room->data());
   }
+  *size = found.decoded;
   return found.references;
 }
 

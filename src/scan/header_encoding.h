@@ -49,6 +49,12 @@ bool decodeHeaderText(std::string* text);
 /// byte 128-255 is left as it is without another look.
 bool decodeHeaderText(std::string* text, const ByteSurvey& bytes);
 
+/// As above, for a text that is the first |*size| bytes of |*room|, a
+/// string that may hold more (platform::ReadRoom). A text decoded in place
+/// stays there, |*size| telling its new size; one that needs more room (it
+/// holds references) replaces |*room|, which is then of its size.
+bool decodeHeaderText(std::string* room, std::size_t* size, const ByteSurvey& bytes);
+
 /// Gives the references in the classes of |docs| from |first| on, nested
 /// classes and members included, their "&", except in member declarations.
 /// The comments are settled where they stand, in |*text|, the decoded text

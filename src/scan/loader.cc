@@ -16,9 +16,10 @@ namespace kalipto {
 
 namespace {
 
-void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_view name,
+// Reads the classes of the |size| bytes of text at |text|.
+void loadClasses(DocSet& docs, char* text, std::size_t size, bool holdsZero, std::string_view name,
                  Detail detail, ReadObserver* observer) {
-  LineReader reader(text, observer, holdsZero);
+  LineReader reader(text, size, observer, holdsZero);
   std::vector<OpenClass> open;  // for every class of the header
   while (!reader.atEnd()) {
     const std::string_view line = reader.readLineStartingWith("/", LineRole::Outside);
@@ -40,12 +41,14 @@ void loadClasses(DocSet& docs, std::string* text, bool holdsZero, std::string_vi
 }
 
 // restoreDetails for a text whose records need their references settled:
-// read whole into a DocSet of their own, whose details go over.
+// read whole into a DocSet of their own, whose details go over. |*text| is
+// the decoded text, of its own size.
 bool restoreSettledDetails(std::string* text, bool holdsZero,
                            const std::vector<ClassDoc*>& classes) {
   DocSet fresh;
   fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
-  loadClasses(fresh, text, holdsZero, std::string_view(), Detail::Whole, nullptr);
+  loadClasses(fresh, text->data(), text->size(), holdsZero, std::string_view(), Detail::Whole,
+              nullptr);
   settleReferences(fresh, text, 0);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
@@ -59,11 +62,12 @@ bool restoreSettledDetails(std::string* text, bool holdsZero,
   return true;
 }
 
-// restoreDetails for a text that needs no settling: the details are read
-// straight into the outlines, whose heads are checked on the way.
-bool restoreDetailsInPlace(std::string* text, bool holdsZero, const std::vector<ClassDoc*>& classes,
-                           MemberArena* arena) {
-  LineReader reader(text, nullptr, holdsZero);
+// restoreDetails for a text that needs no settling, the |size| bytes at
+// |text|: the details are read straight into the outlines, whose heads are
+// checked on the way.
+bool restoreDetailsInPlace(char* text, std::size_t size, bool holdsZero,
+                           const std::vector<ClassDoc*>& classes, MemberArena* arena) {
+  LineReader reader(text, size, nullptr, holdsZero);
   std::vector<OpenClass> open;  // for every class of the header
   std::size_t next = 0;
   while (!reader.atEnd()) {
@@ -77,29 +81,63 @@ bool restoreDetailsInPlace(std::string* text, bool holdsZero, const std::vector<
   return next == classes.size();
 }
 
-}  // namespace
-
-bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
-                    const ByteSurvey* surveyed, MemberArena* arena) {
-  const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(*text);
-  const bool restored = decodeHeaderText(text, bytes)
-                            ? restoreSettledDetails(text, bytes.zeroBytes, classes)
-                            : restoreDetailsInPlace(text, bytes.zeroBytes, classes, arena);
+// restoreDetails for the text decoded already: the first |size| bytes of
+// |*room|, which is the text's own string where it holds references.
+bool restoreDecodedDetails(std::string* room, std::size_t size, const ByteSurvey& bytes,
+                           bool hasReferences, const std::vector<ClassDoc*>& classes,
+                           MemberArena* arena) {
+  const bool restored =
+      hasReferences ? restoreSettledDetails(room, bytes.zeroBytes, classes)
+                    : restoreDetailsInPlace(room->data(), size, bytes.zeroBytes, classes, arena);
   if (!restored)
     for (ClassDoc* doc : classes) doc->dropDetails();
   return restored;
 }
 
+}  // namespace
+
+bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
+                    const ByteSurvey* surveyed, MemberArena* arena) {
+  const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(*text);
+  const bool hasReferences = decodeHeaderText(text, bytes);
+  return restoreDecodedDetails(text, text->size(), bytes, hasReferences, classes, arena);
+}
+
+bool restoreDetails(platform::ReadRoom* room, const std::vector<ClassDoc*>& classes,
+                    const ByteSurvey* surveyed, MemberArena* arena) {
+  const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(room->text());
+  const bool hasReferences = decodeHeaderText(&room->bytes, &room->size, bytes);
+  return restoreDecodedDetails(&room->bytes, room->size, bytes, hasReferences, classes, arena);
+}
+
 namespace {
+
+// Loads the classes of the text decoded already, the first |size| bytes of
+// |*room|, which is the text's own string where it holds references.
+void loadDecodedText(DocSet& docs, std::string* room, std::size_t size, const ByteSurvey& bytes,
+                     bool hasReferences, std::string_view name, Detail detail,
+                     ReadObserver* observer) {
+  const std::size_t first = docs.classes.size();
+  loadClasses(docs, room->data(), size, bytes.zeroBytes, name, detail, observer);
+  if (hasReferences) settleReferences(docs, room, first);
+}
 
 // loadHeaderText, returning what the look at the bytes of |*text| found.
 ByteSurvey loadSurveyedText(DocSet& docs, std::string* text, std::string_view name, Detail detail,
                             ReadObserver* observer) {
   const ByteSurvey bytes = surveyBytes(*text);
   const bool hasReferences = decodeHeaderText(text, bytes);
-  const std::size_t first = docs.classes.size();
-  loadClasses(docs, text, bytes.zeroBytes, name, detail, observer);
-  if (hasReferences) settleReferences(docs, text, first);
+  loadDecodedText(docs, text, text->size(), bytes, hasReferences, name, detail, observer);
+  return bytes;
+}
+
+// As loadSurveyedText, for the text of |*room|, which decoding may change as
+// decodeHeaderText does.
+ByteSurvey loadSurveyedRoom(DocSet& docs, platform::ReadRoom* room, std::string_view name,
+                            Detail detail) {
+  const ByteSurvey bytes = surveyBytes(room->text());
+  const bool hasReferences = decodeHeaderText(&room->bytes, &room->size, bytes);
+  loadDecodedText(docs, &room->bytes, room->size, bytes, hasReferences, name, detail, nullptr);
   return bytes;
 }
 
@@ -111,18 +149,19 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 }
 
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* scratch, ByteSurvey* bytes) {
-  std::string* text = scratch;
+              platform::FileStamp* stamp, platform::ReadRoom* scratch, ByteSurvey* bytes) {
   platform::FileStamp read;
-  if (!platform::readTextFile(path, text, &read)) return false;
+  if (!platform::readTextFile(path, scratch, &read)) return false;
   if (stamp) *stamp = read;
   ByteSurvey found;
   if (detail == Detail::Outline && read.valid) {
-    found = loadSurveyedText(docs, text, name, Detail::Outline, nullptr);
+    found = loadSurveyedRoom(docs, scratch, name, Detail::Outline);
   } else {
     // Moved before it is read, as the details view the kept string's bytes.
-    auto kept = std::make_unique<std::string>(std::move(*text));
-    text->clear();
+    scratch->bytes.resize(scratch->size);
+    auto kept = std::make_unique<std::string>(std::move(scratch->bytes));
+    scratch->bytes.clear();
+    scratch->size = 0;
     found = loadSurveyedText(docs, kept.get(), name, Detail::Whole, nullptr);
     docs.texts.push_back(std::move(kept));
   }

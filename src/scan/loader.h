@@ -27,13 +27,13 @@ enum class Detail {
 /// outlines if |detail| asks for them and the file can be read again alike
 /// (its stamp is valid); else they are whole, and |docs| keeps the file's
 /// text. Returns false, loading nothing, when the file cannot be opened or
-/// read to its end. The file is read into |*scratch|, a string the caller
+/// read to its end. The file is read into |*scratch|, a room the caller
 /// keeps from one load to the next: an outline load leaves the text there,
-/// to be read over by the next load, and a whole load takes the string's
+/// to be read over by the next load, and a whole load takes the room's
 /// bytes into |docs|, leaving it empty. What a look at the bytes of the
 /// file as read found goes to |bytes| if given, for restoreDetails.
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* scratch, ByteSurvey* bytes = nullptr);
+              platform::FileStamp* stamp, platform::ReadRoom* scratch, ByteSurvey* bytes = nullptr);
 
 /// Reads the file at |path| as loadFile does and appends the outlines of its
 /// classes, also where the file could not be read again alike; |*text| is
@@ -64,6 +64,11 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 /// another look. |arena|, if given, holds the room of the members restored
 /// in place (see MemberList::allocateFrom): it must outlive those details.
 bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
+                    const ByteSurvey* bytes = nullptr, MemberArena* arena = nullptr);
+
+/// As above, for the text of |*room|, which is decoded in the room as
+/// decodeHeaderText does (scan/header_encoding.h) and viewed there.
+bool restoreDetails(platform::ReadRoom* room, const std::vector<ClassDoc*>& classes,
                     const ByteSurvey* bytes = nullptr, MemberArena* arena = nullptr);
 
 }  // namespace kalipto
