@@ -31,12 +31,19 @@ std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t f
 
 // Whether any byte of the |kBlock| at |data| is zero or 128-255: those are
 // the bytes that, less one, are 127 or more (zero wraps round to 255). A
-// loop the compiler turns into vector instructions.
-constexpr std::size_t kBlock = 256;
+// loop the compiler turns into vector instructions, and unrolls whole: it
+// takes the block's four quarters side by side, so that its one reduction
+// at the end is spread over twice the bytes of a plain loop so unrolled.
+constexpr std::size_t kBlock = 512;
 bool blockHoldsZeroOrHigh(const unsigned char* data) {
   unsigned char most = 0;
-  for (std::size_t i = 0; i < kBlock; ++i)
-    most = std::max(most, static_cast<unsigned char>(data[i] - 1));
+  for (std::size_t i = 0; i < kBlock / 4; ++i) {
+    const unsigned char* at = data + i;
+    most = std::max(most, static_cast<unsigned char>(at[0] - 1));
+    most = std::max(most, static_cast<unsigned char>(at[kBlock / 4] - 1));
+    most = std::max(most, static_cast<unsigned char>(at[kBlock / 2] - 1));
+    most = std::max(most, static_cast<unsigned char>(at[kBlock / 4 * 3] - 1));
+  }
   return most >= 0x7F;
 }
 
