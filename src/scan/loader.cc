@@ -20,14 +20,15 @@ namespace {
 void loadClasses(DocSet& docs, char* text, std::size_t size, bool holdsZero, std::string_view name,
                  Detail detail, ReadObserver* observer) {
   LineReader reader(text, size, observer, holdsZero);
-  std::vector<OpenClass> open;  // for every class of the header
+  std::vector<OpenClass> open;     // for every class of the header
+  const std::string header(name);  // copied into each class more cheaply than made from a view
   while (!reader.atEnd()) {
     const std::string_view line = reader.readLineStartingWith("/", LineRole::Outside);
     const bool opening = line == "/**";
     reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
     if (!opening) continue;
     auto doc = std::make_unique<ClassDoc>();
-    doc->header.assign(name);
+    doc->header = header;
     if (detail == Detail::Whole) {
       doc->comment = reader.readCommentBlock();
       doc->parse(reader, &open);
