@@ -89,6 +89,11 @@ struct FileStamp {
 struct ReadRoom {
   std::string bytes;     ///< the room; a read only makes it larger
   std::size_t size = 0;  ///< how many of its first bytes are the text of the last read
+  /// How many of the text's first bytes the read found plain: printable
+  /// ASCII (32-127), or a backspace, tab, line feed or vertical tab (8-11).
+  /// None of them is a byte 0, 13 (CR), 26 or 128-255. Most headers are
+  /// plain throughout.
+  std::size_t plain = 0;
   std::string_view text() const { return std::string_view(bytes.data(), size); }
 };
 

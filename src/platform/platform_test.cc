@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/page_file.h"
 #include "platform/text_file.h"
+#include "platform/text_input.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -82,6 +84,46 @@ TEST(ReadTextFileTest, RoomGrowsOnlyForALargerFile) {
     EXPECT_LE(room.bytes.size(), largest + 1);
   }
   EXPECT_EQ(room.bytes.size(), 1001u);
+}
+
+TEST(PlainPrefixTest, EndsAtTheFirstByteThatIsNotPlain) {
+  // Several blocks of the quick look and a tail: every byte value at their
+  // edges, and one that is not plain at every place.
+  const std::string clean(1100, 'a');
+  std::vector<char> notPlain;
+  for (int value = 0; value < 256; ++value) {
+    const bool plain = (value >= 8 && value <= 11) || (value >= 32 && value <= 127);
+    if (!plain) notPlain.push_back(static_cast<char>(value));
+    for (const std::size_t at : {0u, 1u, 511u, 512u, 1023u, 1024u, 1099u}) {
+      std::string bytes = clean;
+      bytes[at] = static_cast<char>(value);
+      EXPECT_EQ(plainPrefix(bytes.data(), bytes.size()), plain ? bytes.size() : at)
+          << value << " at " << at;
+    }
+  }
+  for (std::size_t at = 0; at < clean.size(); ++at) {
+    std::string bytes = clean;
+    bytes[at] = notPlain[at % notPlain.size()];
+    EXPECT_EQ(plainPrefix(bytes.data(), bytes.size()), at);
+  }
+}
+
+TEST(PlainPrefixTest, TextRulesGiveTheSameTextPastAPlainPrefix) {
+  const std::string run(700, 'x');
+  const std::string cases[] = {
+      "a\r\nb\r\n",         run + "a\r\nb\r\n",         run + "a\rb\r\r\n" + run,
+      run + "ab\x1a\r\ncd", run + "\xE9\r\n" + run,     run + run + "\n\x1a",
+      run + "\t\n\v\b",     std::string("a\0b\r\n", 5),
+  };
+  for (const std::string& bytes : cases) {
+    std::string quick = bytes, slow = bytes;
+    bool quickAsIs = false, slowAsIs = true;
+    const std::size_t plain = plainPrefix(quick.data(), quick.size());
+    quick.resize(applyTextReadingRules(quick.data(), quick.size(), plain, &quickAsIs));
+    slow.resize(applyTextReadingRules(slow.data(), slow.size(), 0, &slowAsIs));
+    EXPECT_EQ(quick, slow) << bytes;
+    EXPECT_EQ(quickAsIs, slowAsIs) << bytes;
+  }
 }
 
 TEST(ReadTextFileTest, MissingFilesAndDirectoriesFail) {

@@ -507,6 +507,7 @@ namespace {
 bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool asText,
               const FileStamp* expected = nullptr) {
   room->size = 0;
+  room->plain = 0;
   if (stamp) *stamp = FileStamp();
   std::wstring wide;
   if (namesDevice(path) || !toWide(path, &wide)) return false;
@@ -536,8 +537,10 @@ bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool as
   }
   // The version read again holds what the stamp's read found in it.
   bool bytesAreText = expected != nullptr && expected->bytesAreText;
-  if (asText && !bytesAreText)
-    room->size = applyTextReadingRules(room->bytes.data(), room->size, &bytesAreText);
+  if (asText && !bytesAreText) {
+    room->plain = plainPrefix(room->bytes.data(), room->size);
+    room->size = applyTextReadingRules(room->bytes.data(), room->size, room->plain, &bytesAreText);
+  }
   if (stamp) stamp->bytesAreText = asText && bytesAreText;
   return true;
 }

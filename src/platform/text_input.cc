@@ -1,5 +1,6 @@
 #include "platform/text_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kalipto {
@@ -9,13 +10,54 @@ namespace {
 
 constexpr char kEndOfText = 26;  // Ctrl-Z: nothing after it is text
 
+// The plain bytes are those that, XORed with 22 and less 28 (wrapping round),
+// are below 100: 32-127 become 4-99, and 8-11 become 0-3, while the other
+// bytes below 32 wrap round to 228 or more and 128-255 become 100-227. One
+// test for all, which the block loop below does for 16 bytes at once.
+unsigned char plainnessKey(unsigned char byte) {
+  return static_cast<unsigned char>((byte ^ 22u) - 28u);
+}
+constexpr unsigned char kFirstKeyNotPlain = 100;
+
+bool isPlain(unsigned char byte) { return plainnessKey(byte) < kFirstKeyNotPlain; }
+
+// Whether every byte of the |kPlainBlock| at |data| is plain. A loop the
+// compiler turns into vector instructions and unrolls whole: it takes the
+// block's four quarters side by side, so that its one reduction at the end
+// is spread over more bytes.
+constexpr std::size_t kPlainBlock = 512;
+bool blockIsPlain(const unsigned char* data) {
+  unsigned char most = 0;
+  for (std::size_t i = 0; i < kPlainBlock / 4; ++i) {
+    const unsigned char* at = data + i;
+    most = std::max(most, plainnessKey(at[0]));
+    most = std::max(most, plainnessKey(at[kPlainBlock / 4]));
+    most = std::max(most, plainnessKey(at[kPlainBlock / 2]));
+    most = std::max(most, plainnessKey(at[kPlainBlock / 4 * 3]));
+  }
+  return most < kFirstKeyNotPlain;
+}
+
 }  // namespace
 
-std::size_t applyTextReadingRules(char* bytes, std::size_t size, bool* bytesAreText) {
-  const void* endOfText = std::memchr(bytes, kEndOfText, size);
+std::size_t plainPrefix(const char* bytes, std::size_t size) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t at = 0;
+  while (size - at >= kPlainBlock && blockIsPlain(data + at)) at += kPlainBlock;
+  // The bytes after the last whole block are looked at as the last block's
+  // end, which spares a look at each in turn where they are plain.
+  if (size - at < kPlainBlock && size >= kPlainBlock && blockIsPlain(data + size - kPlainBlock))
+    return size;
+  while (at < size && isPlain(data[at])) ++at;
+  return at;
+}
+
+std::size_t applyTextReadingRules(char* bytes, std::size_t size, std::size_t plain,
+                                  bool* bytesAreText) {
+  const void* endOfText = std::memchr(bytes + plain, kEndOfText, size - plain);
   if (endOfText != nullptr)
     size = static_cast<std::size_t>(static_cast<const char*>(endOfText) - bytes);
-  const void* firstReturn = std::memchr(bytes, '\r', size);
+  const void* firstReturn = std::memchr(bytes + plain, '\r', size - plain);
   *bytesAreText = endOfText == nullptr && firstReturn == nullptr;
   if (firstReturn == nullptr) return size;
   std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(firstReturn) - bytes);

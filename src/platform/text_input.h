@@ -13,11 +13,18 @@
 namespace kalipto {
 namespace platform {
 
+/// How many of the first of the |size| bytes at |bytes| are plain (see
+/// ReadRoom::plain): one quick look at each byte, which for most headers
+/// is all the look their bytes need.
+std::size_t plainPrefix(const char* bytes, std::size_t size);
+
 /// Turns the |size| raw bytes of a file at |bytes| into its text, in place,
 /// and returns the text's size: a byte 26 ends the text, and a CR right
-/// before a LF is dropped (other CRs stay). |*bytesAreText| tells whether
-/// the bytes held neither a byte 26 nor a CR, and so were left as they are.
-std::size_t applyTextReadingRules(char* bytes, std::size_t size, bool* bytesAreText);
+/// before a LF is dropped (other CRs stay). The first |plain| bytes are
+/// known to be plain (plainPrefix), and hold neither. |*bytesAreText| tells
+/// whether the bytes held no byte 26 and no CR, and so were left as they are.
+std::size_t applyTextReadingRules(char* bytes, std::size_t size, std::size_t plain,
+                                  bool* bytesAreText);
 
 /// Makes |room| hold |size| bytes at least, keeping the bytes it has where
 /// it is large enough already: only the bytes it gains are cleared.

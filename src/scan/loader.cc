@@ -133,12 +133,13 @@ ByteSurvey loadSurveyedText(DocSet& docs, std::string* text, std::string_view na
 }
 
 // As loadSurveyedText, for the text of |*room|, which decoding may change as
-// decodeHeaderText does.
+// decodeHeaderText does. The bytes the read found plain hold neither kind
+// the look at the bytes looks for: only the rest is looked at.
 ByteSurvey loadSurveyedRoom(DocSet& docs, platform::ReadRoom* room, std::string_view name,
-                            Detail detail) {
-  const ByteSurvey bytes = surveyBytes(room->text());
+                            Detail detail, ReadObserver* observer) {
+  const ByteSurvey bytes = surveyBytes(room->text().substr(room->plain));
   const bool hasReferences = decodeHeaderText(&room->bytes, &room->size, bytes);
-  loadDecodedText(docs, &room->bytes, room->size, bytes, hasReferences, name, detail, nullptr);
+  loadDecodedText(docs, &room->bytes, room->size, bytes, hasReferences, name, detail, observer);
   return bytes;
 }
 
@@ -156,7 +157,7 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
   if (stamp) *stamp = read;
   ByteSurvey found;
   if (detail == Detail::Outline && read.valid) {
-    found = loadSurveyedRoom(docs, scratch, name, Detail::Outline);
+    found = loadSurveyedRoom(docs, scratch, name, Detail::Outline, nullptr);
   } else {
     // Moved before it is read, as the details view the kept string's bytes.
     scratch->bytes.resize(scratch->size);
@@ -172,9 +173,15 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
 
 bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text,
                   ReadObserver* observer) {
-  if (!platform::readTextFile(path, text, nullptr)) return false;
-  loadHeaderText(docs, text, name, Detail::Outline, observer);
-  return true;
+  // Read into a room made of the string's bytes, for what the read finds
+  // plain; the outlines keep nothing of the text.
+  platform::ReadRoom room;
+  room.bytes.swap(*text);
+  const bool read = platform::readTextFile(path, &room, nullptr);
+  if (read) loadSurveyedRoom(docs, &room, name, Detail::Outline, observer);
+  room.bytes.resize(room.size);
+  text->swap(room.bytes);
+  return read;
 }
 
 }  // namespace kalipto
