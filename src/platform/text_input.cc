@@ -24,9 +24,9 @@ bool isPlain(unsigned char byte) { return plainnessKey(byte) < kFirstKeyNotPlain
 // Whether every byte of the |kPlainBlock| at |data| is plain. A loop the
 // compiler turns into vector instructions and unrolls whole: it takes the
 // block's four quarters side by side, so that its one reduction at the end
-// is spread over more bytes.
+// is spread over more bytes. Inline, as it runs for every block.
 constexpr std::size_t kPlainBlock = 512;
-bool blockIsPlain(const unsigned char* data) {
+inline bool blockIsPlain(const unsigned char* data) {
   unsigned char most = 0;
   for (std::size_t i = 0; i < kPlainBlock / 4; ++i) {
     const unsigned char* at = data + i;
