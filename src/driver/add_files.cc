@@ -66,19 +66,13 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 }
 
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* scratch, std::size_t* headersRead) {
-  // The scratch string's bytes are the room the headers are read into, of
-  // the size it had: it keeps that size meanwhile, and goes back so.
-  platform::ReadRoom room;
-  room.bytes.swap(*scratch);
-  const bool allLoaded = expandPattern(pattern, console, LoadReporting::Announced,
-                                       [&](const platform::FoundEntry& entry) {
-                                         if (!addFile(docs, shelf, entry, &room)) return false;
-                                         ++*headersRead;
-                                         return true;
-                                       });
-  scratch->swap(room.bytes);
-  return allLoaded;
+              platform::ReadRoom* scratch, std::size_t* headersRead) {
+  return expandPattern(pattern, console, LoadReporting::Announced,
+                       [&](const platform::FoundEntry& entry) {
+                         if (!addFile(docs, shelf, entry, scratch)) return false;
+                         ++*headersRead;
+                         return true;
+                       });
 }
 
 }  // namespace kalipto

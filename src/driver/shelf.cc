@@ -1,7 +1,5 @@
 #include "driver/shelf.h"
 
-#include <algorithm>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -84,20 +82,6 @@ void Shelf::holdHeadersAmong(const std::string& dir,
   }
 }
 
-void Shelf::makeRoomForLargest(platform::ReadRoom* room) const {
-  // What a read of the largest header asks, taken at once: a room that grew
-  // to it header by header would clear its bytes each time.
-  unsigned long long largest = 0;
-  for (const Entry& entry : entries_)
-    if (!entry.held) largest = std::max(largest, entry.header.stamp.size);
-  if (largest == 0 || largest >= std::numeric_limits<std::size_t>::max()) return;
-  try {
-    room->bytes.resize(static_cast<std::size_t>(largest) + 1);
-  } catch (const std::bad_alloc&) {
-    // Each header is then read as it comes, each failure alone.
-  }
-}
-
 Shelf::Entry* Shelf::entryOf(const ClassDoc* doc, std::size_t next) {
   if (next < entries_.size() && entries_[next].header.classes.front() == doc)
     return &entries_[next];
@@ -127,7 +111,6 @@ void Shelf::writePages(const std::vector<ClassDoc*>& classes, const PageWriter& 
   // The restored details view |text|, which they do not outlive: each
   // header is read over the last one, in the same room.
   platform::ReadRoom text;
-  makeRoomForLargest(&text);
   std::size_t next = 0;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     ClassDoc* doc = classes[i];

@@ -92,9 +92,6 @@ class Shelf {
   // class there is its first.
   Entry* entryOf(const ClassDoc* doc, std::size_t next);
   void writeHeaderPages(Entry& entry, platform::ReadRoom* text, const PageWriter& writePage);
-  // Makes |*room| hold at once what reading the largest header set aside,
-  // and not held, asks of it.
-  void makeRoomForLargest(platform::ReadRoom* room) const;
 
   std::vector<Entry> entries_;  // in load order
   // The room of the details of the header whose pages are being written.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kalipto {
@@ -82,18 +83,43 @@ struct FileStamp {
   }
 };
 
-/// Room that files are read into one after another. A string that grows
-/// again clears every byte it gains; the room keeps its bytes instead, and
-/// each file is read over what the one before left, so that it grows only
-/// for a file larger than every one read into it so far, to that size.
+/// Makes the elements of a container without a value: a vector of bytes
+/// with it grows without clearing the bytes it gains.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnclearedAllocator<U>;
+  };
+  UnclearedAllocator() = default;
+  template <typename U>
+  UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+/// Bytes that are read over rather than cleared.
+using RoomBytes = std::vector<char, UnclearedAllocator<char>>;
+
+/// Room that files are read into one after another: each file is read over
+/// what the one before left, and the room grows, without clearing what it
+/// gains, only for a file larger than every one read into it so far, to
+/// that size.
 struct ReadRoom {
-  std::string bytes;     ///< the room; a read only makes it larger
+  RoomBytes bytes;       ///< the room; a read only makes it larger
   std::size_t size = 0;  ///< how many of its first bytes are the text of the last read
   /// How many of the text's first bytes the read found plain: printable
   /// ASCII (32-127), or a backspace, tab, line feed or vertical tab (8-11).
   /// None of them is a byte 0, 13 (CR), 26 or 128-255. Most headers are
   /// plain throughout.
   std::size_t plain = 0;
+  char* data() { return bytes.data(); }
   std::string_view text() const { return std::string_view(bytes.data(), size); }
 };
 
@@ -106,10 +132,7 @@ struct ReadRoom {
 /// of the file. EINTR is retried.
 bool readTextFile(const std::string& path, ReadRoom* room, FileStamp* stamp = nullptr);
 
-/// As above, into |text|, a string of the text's own size. The bytes
-/// |text| already holds are read over in place, which spares a caller that
-/// reads one file after another into the same string the clearing of
-/// those bytes.
+/// As above, into |text|, a string of the text's own size.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// As readTextFile, but only when the file opened at |path| still has the

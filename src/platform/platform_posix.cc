@@ -173,14 +173,14 @@ int openForReading(const std::string& path, struct stat* info) {
 // interrupted read is tried again.
 bool readToEndReadingOver(int fd, std::size_t capacity, ReadRoom* room) {
   makeRoom(room, capacity);
-  std::string& bytes = room->bytes;
+  RoomBytes& bytes = room->bytes;
   std::size_t size = 0;
   for (;;) {
     if (size == bytes.size()) bytes.resize(std::max(capacity, 2 * size));
     ssize_t got = sys::read(fd, &bytes[size], bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      std::string().swap(bytes);
+      RoomBytes().swap(bytes);
       return false;
     }
     if (got == 0) break;
@@ -199,7 +199,7 @@ bool readToEnd(int fd, std::size_t capacity, ReadRoom* room) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  std::string().swap(room->bytes);
+  RoomBytes().swap(room->bytes);
   return false;
 }
 
@@ -348,8 +348,8 @@ bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool as
   // The version read again holds what the stamp's read found in it.
   bool bytesAreText = expected != nullptr && expected->bytesAreText;
   if (asText && !bytesAreText) {
-    room->plain = plainPrefix(room->bytes.data(), room->size);
-    room->size = applyTextReadingRules(room->bytes.data(), room->size, room->plain, &bytesAreText);
+    room->plain = plainPrefix(room->data(), room->size);
+    room->size = applyTextReadingRules(room->data(), room->size, room->plain, &bytesAreText);
   }
   if (stamp) stamp->bytesAreText = asText && bytesAreText;
   return true;

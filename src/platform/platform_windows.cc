@@ -375,7 +375,7 @@ void fillStamp(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, FileStamp* s
 // writer has gone has ended.
 bool readAll(HANDLE file, std::size_t capacity, ReadRoom* room) {
   makeRoom(room, capacity);
-  std::string& bytes = room->bytes;
+  RoomBytes& bytes = room->bytes;
   std::size_t size = 0;
   for (;;) {
     if (size == bytes.size()) bytes.resize(std::max(capacity, 2 * size));
@@ -530,7 +530,7 @@ bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool as
   const std::size_t capacity =
       size > 0 ? static_cast<std::size_t>(size) + 1 : kFirstReadOfUnsizedFile;
   if (!readAll(file.get(), capacity, room)) {
-    std::string().swap(room->bytes);
+    RoomBytes().swap(room->bytes);
     room->size = 0;
     if (stamp) *stamp = FileStamp();
     return false;
@@ -538,8 +538,8 @@ bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool as
   // The version read again holds what the stamp's read found in it.
   bool bytesAreText = expected != nullptr && expected->bytesAreText;
   if (asText && !bytesAreText) {
-    room->plain = plainPrefix(room->bytes.data(), room->size);
-    room->size = applyTextReadingRules(room->bytes.data(), room->size, room->plain, &bytesAreText);
+    room->plain = plainPrefix(room->data(), room->size);
+    room->size = applyTextReadingRules(room->data(), room->size, room->plain, &bytesAreText);
   }
   if (stamp) stamp->bytesAreText = asText && bytesAreText;
   return true;

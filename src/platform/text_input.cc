@@ -71,8 +71,8 @@ std::size_t applyTextReadingRules(char* bytes, std::size_t size, std::size_t pla
 
 void makeRoom(ReadRoom* room, std::size_t size) {
   if (room->bytes.size() >= size) return;
-  // A string too small is let go before more is taken: its bytes need no copy.
-  if (room->bytes.capacity() < size) std::string().swap(room->bytes);
+  // A room too small is let go before more is taken: its bytes need no copy.
+  if (room->bytes.capacity() < size) RoomBytes().swap(room->bytes);
   room->bytes.resize(size);
 }
 

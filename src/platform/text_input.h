@@ -30,15 +30,13 @@ std::size_t applyTextReadingRules(char* bytes, std::size_t size, std::size_t pla
 /// it is large enough already: only the bytes it gains are cleared.
 void makeRoom(ReadRoom* room, std::size_t size);
 
-/// Calls |read| with a room made of |*text|'s bytes, and makes |*text| the
-/// room's text, of its own size, once it returns; returns what it did.
+/// Calls |read| with a room of its own, and makes |*text| the room's text
+/// once it returns; returns what it did.
 template <typename Read>
 bool readIntoString(std::string* text, Read read) {
   ReadRoom room;
-  room.bytes.swap(*text);
   const bool done = read(&room);
-  room.bytes.resize(room.size);
-  text->swap(room.bytes);
+  text->assign(room.text());
   return done;
 }
 

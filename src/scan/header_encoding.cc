@@ -179,16 +179,16 @@ void decode(const unsigned char* data, std::size_t size, const Survey& found, ch
 
 void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
 
-// Settles the comment |comment|, a view into |*text|, in place.
-void settleComment(std::string_view comment, std::string* text) {
+// Settles the comment |comment|, a view into |text|, in place.
+void settleComment(std::string_view comment, char* text) {
   if (comment.empty()) return;
-  const auto begin = text->begin() + (comment.data() - text->data());
-  std::replace(begin, begin + static_cast<std::ptrdiff_t>(comment.size()), kReferenceMark, '&');
+  char* const begin = text + (comment.data() - text);
+  std::replace(begin, begin + comment.size(), kReferenceMark, '&');
 }
 
 // A top-level class's header is a file name, which was not decoded; a
 // nested class's is its enclosing class's name, which was.
-void settleClassFields(ClassDoc& doc, bool nested, std::string* text) {
+void settleClassFields(ClassDoc& doc, bool nested, char* text) {
   settle(doc.name);
   if (nested) settle(doc.header);
   settleComment(doc.comment, text);
@@ -218,29 +218,39 @@ ByteSurvey surveyBytes(std::string_view text) {
 bool decodeHeaderText(std::string* text) { return decodeHeaderText(text, surveyBytes(*text)); }
 
 bool decodeHeaderText(std::string* text, const ByteSurvey& bytes) {
-  std::size_t size = text->size();
-  const bool references = decodeHeaderText(text, &size, bytes);
-  text->resize(size);
-  return references;
-}
-
-bool decodeHeaderText(std::string* room, std::size_t* size, const ByteSurvey& bytes) {
   if (!bytes.highBytes) return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(room->data());
-  const Survey found = survey(data, *size);
+  const auto* data = reinterpret_cast<const unsigned char*>(text->data());
+  const Survey found = survey(data, text->size());
   if (!found.isUtf8) return false;
   if (found.references) {
     std::string decoded(found.decoded, '\0');
-    decode(data, *size, found, decoded.data());
-    room->swap(decoded);
+    decode(data, text->size(), found, decoded.data());
+    text->swap(decoded);
   } else {
-    decode(data, *size, found, room->data());
+    decode(data, text->size(), found, text->data());
+    text->resize(found.decoded);
   }
-  *size = found.decoded;
   return found.references;
 }
 
-void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
+bool decodeHeaderText(platform::ReadRoom* room, const ByteSurvey& bytes) {
+  if (!bytes.highBytes) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(room->data());
+  const Survey found = survey(data, room->size);
+  if (!found.isUtf8) return false;
+  if (found.references) {
+    platform::RoomBytes decoded(found.decoded);
+    decode(data, room->size, found, decoded.data());
+    room->bytes.swap(decoded);
+  } else {
+    decode(data, room->size, found, room->data());
+  }
+  room->size = found.decoded;
+  room->plain = 0;
+  return found.references;
+}
+
+void settleReferences(DocSet& docs, char* text, std::size_t first) {
   // Holds the classes whose own fields are settled and whose members are not.
   std::vector<ClassDoc*> pending;
   for (std::size_t i = first; i < docs.classes.size(); ++i) {

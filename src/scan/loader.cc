@@ -41,15 +41,14 @@ void loadClasses(DocSet& docs, char* text, std::size_t size, bool holdsZero, std
   if (observer) observer->onEnd(reader.lastLineNumber());
 }
 
-// restoreDetails for a text whose records need their references settled:
-// read whole into a DocSet of their own, whose details go over. |*text| is
-// the decoded text, of its own size.
-bool restoreSettledDetails(std::string* text, bool holdsZero,
+// restoreDetails for a text whose records need their references settled,
+// the |size| bytes at |text|: read whole into a DocSet of their own, whose
+// details go over.
+bool restoreSettledDetails(char* text, std::size_t size, bool holdsZero,
                            const std::vector<ClassDoc*>& classes) {
   DocSet fresh;
   fresh.classes.reserve(classes.size());  // as many as it held when loaded, unless it changed
-  loadClasses(fresh, text->data(), text->size(), holdsZero, std::string_view(), Detail::Whole,
-              nullptr);
+  loadClasses(fresh, text, size, holdsZero, std::string_view(), Detail::Whole, nullptr);
   settleReferences(fresh, text, 0);
   if (fresh.classes.size() != classes.size()) return false;
   for (std::size_t i = 0; i < classes.size(); ++i)
@@ -82,14 +81,13 @@ bool restoreDetailsInPlace(char* text, std::size_t size, bool holdsZero,
   return next == classes.size();
 }
 
-// restoreDetails for the text decoded already: the first |size| bytes of
-// |*room|, which is the text's own string where it holds references.
-bool restoreDecodedDetails(std::string* room, std::size_t size, const ByteSurvey& bytes,
+// restoreDetails for the text decoded already, the |size| bytes at |text|.
+bool restoreDecodedDetails(char* text, std::size_t size, const ByteSurvey& bytes,
                            bool hasReferences, const std::vector<ClassDoc*>& classes,
                            MemberArena* arena) {
-  const bool restored =
-      hasReferences ? restoreSettledDetails(room, bytes.zeroBytes, classes)
-                    : restoreDetailsInPlace(room->data(), size, bytes.zeroBytes, classes, arena);
+  const bool restored = hasReferences
+                            ? restoreSettledDetails(text, size, bytes.zeroBytes, classes)
+                            : restoreDetailsInPlace(text, size, bytes.zeroBytes, classes, arena);
   if (!restored)
     for (ClassDoc* doc : classes) doc->dropDetails();
   return restored;
@@ -101,26 +99,25 @@ bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
                     const ByteSurvey* surveyed, MemberArena* arena) {
   const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(*text);
   const bool hasReferences = decodeHeaderText(text, bytes);
-  return restoreDecodedDetails(text, text->size(), bytes, hasReferences, classes, arena);
+  return restoreDecodedDetails(text->data(), text->size(), bytes, hasReferences, classes, arena);
 }
 
 bool restoreDetails(platform::ReadRoom* room, const std::vector<ClassDoc*>& classes,
                     const ByteSurvey* surveyed, MemberArena* arena) {
   const ByteSurvey bytes = surveyed ? *surveyed : surveyBytes(room->text());
-  const bool hasReferences = decodeHeaderText(&room->bytes, &room->size, bytes);
-  return restoreDecodedDetails(&room->bytes, room->size, bytes, hasReferences, classes, arena);
+  const bool hasReferences = decodeHeaderText(room, bytes);
+  return restoreDecodedDetails(room->data(), room->size, bytes, hasReferences, classes, arena);
 }
 
 namespace {
 
-// Loads the classes of the text decoded already, the first |size| bytes of
-// |*room|, which is the text's own string where it holds references.
-void loadDecodedText(DocSet& docs, std::string* room, std::size_t size, const ByteSurvey& bytes,
+// Loads the classes of the text decoded already, the |size| bytes at |text|.
+void loadDecodedText(DocSet& docs, char* text, std::size_t size, const ByteSurvey& bytes,
                      bool hasReferences, std::string_view name, Detail detail,
                      ReadObserver* observer) {
   const std::size_t first = docs.classes.size();
-  loadClasses(docs, room->data(), size, bytes.zeroBytes, name, detail, observer);
-  if (hasReferences) settleReferences(docs, room, first);
+  loadClasses(docs, text, size, bytes.zeroBytes, name, detail, observer);
+  if (hasReferences) settleReferences(docs, text, first);
 }
 
 // loadHeaderText, returning what the look at the bytes of |*text| found.
@@ -128,7 +125,7 @@ ByteSurvey loadSurveyedText(DocSet& docs, std::string* text, std::string_view na
                             ReadObserver* observer) {
   const ByteSurvey bytes = surveyBytes(*text);
   const bool hasReferences = decodeHeaderText(text, bytes);
-  loadDecodedText(docs, text, text->size(), bytes, hasReferences, name, detail, observer);
+  loadDecodedText(docs, text->data(), text->size(), bytes, hasReferences, name, detail, observer);
   return bytes;
 }
 
@@ -138,8 +135,8 @@ ByteSurvey loadSurveyedText(DocSet& docs, std::string* text, std::string_view na
 ByteSurvey loadSurveyedRoom(DocSet& docs, platform::ReadRoom* room, std::string_view name,
                             Detail detail, ReadObserver* observer) {
   const ByteSurvey bytes = surveyBytes(room->text().substr(room->plain));
-  const bool hasReferences = decodeHeaderText(&room->bytes, &room->size, bytes);
-  loadDecodedText(docs, &room->bytes, room->size, bytes, hasReferences, name, detail, observer);
+  const bool hasReferences = decodeHeaderText(room, bytes);
+  loadDecodedText(docs, room->data(), room->size, bytes, hasReferences, name, detail, observer);
   return bytes;
 }
 
@@ -159,11 +156,10 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
   if (detail == Detail::Outline && read.valid) {
     found = loadSurveyedRoom(docs, scratch, name, Detail::Outline, nullptr);
   } else {
-    // Moved before it is read, as the details view the kept string's bytes.
-    scratch->bytes.resize(scratch->size);
-    auto kept = std::make_unique<std::string>(std::move(scratch->bytes));
-    scratch->bytes.clear();
-    scratch->size = 0;
+    // Kept before it is read, as the details view the kept string's bytes;
+    // the room goes, as the text it took stays.
+    auto kept = std::make_unique<std::string>(scratch->text());
+    *scratch = platform::ReadRoom();
     found = loadSurveyedText(docs, kept.get(), name, Detail::Whole, nullptr);
     docs.texts.push_back(std::move(kept));
   }
@@ -171,17 +167,11 @@ bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Deta
   return true;
 }
 
-bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text,
-                  ReadObserver* observer) {
-  // Read into a room made of the string's bytes, for what the read finds
-  // plain; the outlines keep nothing of the text.
-  platform::ReadRoom room;
-  room.bytes.swap(*text);
-  const bool read = platform::readTextFile(path, &room, nullptr);
-  if (read) loadSurveyedRoom(docs, &room, name, Detail::Outline, observer);
-  room.bytes.resize(room.size);
-  text->swap(room.bytes);
-  return read;
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name,
+                  platform::ReadRoom* room, ReadObserver* observer) {
+  if (!platform::readTextFile(path, room, nullptr)) return false;
+  loadSurveyedRoom(docs, room, name, Detail::Outline, observer);
+  return true;
 }
 
 }  // namespace kalipto
