@@ -38,12 +38,36 @@ inline bool blockIsPlain(const unsigned char* data) {
   return most < kFirstKeyNotPlain;
 }
 
+// How many bytes the whole plain blocks from the start of |data| take.
+inline std::size_t plainBlocks(const unsigned char* data, std::size_t size) {
+  std::size_t at = 0;
+  while (size - at >= kPlainBlock && blockIsPlain(data + at)) at += kPlainBlock;
+  return at;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+// The same loop compiled for AVX2, which looks at 32 bytes at once, taken on
+// the processors that have it.
+__attribute__((target("avx2"), flatten)) std::size_t plainBlocksWide(const unsigned char* data,
+                                                                     std::size_t size) {
+  return plainBlocks(data, size);
+}
+
+std::size_t plainBlocksHere(const unsigned char* data, std::size_t size) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide ? plainBlocksWide(data, size) : plainBlocks(data, size);
+}
+#else
+std::size_t plainBlocksHere(const unsigned char* data, std::size_t size) {
+  return plainBlocks(data, size);
+}
+#endif
+
 }  // namespace
 
 std::size_t plainPrefix(const char* bytes, std::size_t size) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-  std::size_t at = 0;
-  while (size - at >= kPlainBlock && blockIsPlain(data + at)) at += kPlainBlock;
+  std::size_t at = plainBlocksHere(data, size);
   // The bytes after the last whole block are looked at as the last block's
   // end, which spares a look at each in turn where they are plain.
   if (size - at < kPlainBlock && size >= kPlainBlock && blockIsPlain(data + size - kPlainBlock))
