@@ -27,6 +27,7 @@ TEST(ReadTextFileTest, AppliesTextRules) {
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
       {"a\rb\r\r\n", "a\rb\r\n"},  // only a CR right before a LF goes
+      {"\r\r\n\r\n\ra\r", "\r\n\n\ra\r"},
       {"ab\x1a"
        "cd\nef",
        "ab"},  // byte 26 ends the input

@@ -84,11 +84,17 @@ std::size_t applyTextReadingRules(char* bytes, std::size_t size, std::size_t pla
   const void* firstReturn = std::memchr(bytes + plain, '\r', size - plain);
   *bytesAreText = endOfText == nullptr && firstReturn == nullptr;
   if (firstReturn == nullptr) return size;
+  // From one CR to the next the bytes move down as a run: most runs are
+  // whole lines.
   std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(firstReturn) - bytes);
-  for (std::size_t i = kept; i < size; ++i) {
-    const char c = bytes[i];
-    if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
-    bytes[kept++] = c;
+  std::size_t at = kept;  // a CR
+  while (at < size) {
+    if (at + 1 == size || bytes[at + 1] != '\n') bytes[kept++] = '\r';
+    const std::size_t runStart = ++at;
+    const void* nextReturn = std::memchr(bytes + at, '\r', size - at);
+    at = nextReturn ? static_cast<std::size_t>(static_cast<const char*>(nextReturn) - bytes) : size;
+    std::memmove(bytes + kept, bytes + runStart, at - runStart);
+    kept += at - runStart;
   }
   return kept;
 }
