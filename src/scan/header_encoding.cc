@@ -15,20 +15,6 @@ constexpr std::uint32_t kLastLatin1 = 0xFF;
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr std::size_t kMaxReferenceSize = 10;  // mark, "#", 7 digits, ";"
 
-// The position of the first byte from |from| on that is not ASCII, or
-// |size|. Eight bytes at a time, since most header text is ASCII.
-std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t from) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  while (size - from >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + from, 8);
-    if (word & kHighBits) break;
-    from += 8;
-  }
-  while (from < size && data[from] < 0x80) ++from;
-  return from;
-}
-
 // Whether any byte of the |kBlock| at |data| is zero or 128-255: those are
 // the bytes that, less one, are 127 or more (zero wraps round to 255). A
 // loop the compiler turns into vector instructions, and unrolls whole: it
@@ -49,7 +35,10 @@ bool blockHoldsZeroOrHigh(const unsigned char* data) {
 
 bool blockHoldsHigh(const unsigned char* data) {
   unsigned char seen = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) seen |= data[i];
+  for (std::size_t i = 0; i < kBlock / 4; ++i) {
+    const unsigned char* at = data + i;
+    seen |= at[0] | at[kBlock / 4] | at[kBlock / 2] | at[kBlock / 4 * 3];
+  }
   return (seen & 0x80) != 0;
 }
 
@@ -65,6 +54,22 @@ bool holdsHigh(const unsigned char* data, std::size_t size, std::size_t from) {
   for (; from < size; ++from)
     if (data[from] >= 0x80) return true;
   return false;
+}
+
+// The position of the first byte from |from| on that is not ASCII, or
+// |size|. A block at a time, then eight bytes at a time, since most header
+// text is ASCII.
+std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t from) {
+  while (size - from >= kBlock && !blockHoldsHigh(data + from)) from += kBlock;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (size - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if (word & kHighBits) break;
+    from += 8;
+  }
+  while (from < size && data[from] < 0x80) ++from;
+  return from;
 }
 
 // One multi-byte UTF-8 sequence: its length in bytes and its code point.

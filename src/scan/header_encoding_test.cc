@@ -77,6 +77,25 @@ TEST(DecodeHeaderTextTest, DecodesValidUtf8AndPassesEverythingElse) {
   }
 }
 
+// Runs of ASCII are passed over a block at a time: a sequence, or a byte
+// that is none, is seen at every place of a text several blocks long.
+TEST(DecodeHeaderTextTest, SeesASequenceOrAStrayByteAtEveryPlace) {
+  const std::string ascii(1100, 'x');
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    std::string text = "\xC3\xA9" + ascii;
+    text.insert(2 + at, "\xC3\xBC");
+    EXPECT_FALSE(decodeHeaderText(&text));
+    std::string decoded = "\xE9" + ascii;
+    decoded.insert(1 + at, "\xFC");
+    EXPECT_EQ(text, decoded) << at;
+    text = "\xC3\xA9" + ascii;
+    text.insert(2 + at, "\xFC");  // no UTF-8: the text stays as it is
+    const std::string stray = text;
+    EXPECT_FALSE(decodeHeaderText(&text));
+    EXPECT_EQ(text, stray) << at;
+  }
+}
+
 // Each kind of byte alone, both in either order, in a block's first or last
 // byte and in the tail after the last whole block.
 TEST(SurveyBytesTest, FindsZeroAndHighBytesWherever) {
