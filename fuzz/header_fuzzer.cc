@@ -272,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietConsole console;
   kalipto::DocSet docs;
   kalipto::Shelf shelf;
-  std::string scratch;
+  kalipto::platform::ReadRoom scratch;
   std::size_t headersRead = 0;
   for (int i = 0; i < 2; ++i) {
     if (!kalipto::addFiles(docs, shelf, folders.headers[i], console, &scratch, &headersRead))

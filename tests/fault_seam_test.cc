@@ -125,7 +125,7 @@ class RunFolder {
       DocSet docs;
       Shelf shelf;
       RecordingConsole console;
-      std::string scratch;
+      platform::ReadRoom scratch;
       std::size_t headersRead = 0;
       bool opened = true;
       for (const std::string& arg : args)

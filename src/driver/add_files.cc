@@ -16,7 +16,7 @@ namespace {
 // memory is a header that could not be read: whatever it added is taken
 // back.
 bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform::FileStamp* stamp,
-                      std::string* scratch, ByteSurvey* bytes) {
+                      platform::ReadRoom* scratch, ByteSurvey* bytes) {
   const std::size_t first = docs.classes.size(), texts = docs.texts.size();
   try {
     return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, scratch, bytes);
@@ -24,12 +24,13 @@ bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform:
   }
   docs.classes.resize(first);
   docs.texts.resize(texts);
-  if (scratch) std::string().swap(*scratch);
+  *scratch = platform::ReadRoom();
   return false;
 }
 
 // Loads the outlines of one header's classes and sets their details aside.
-bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry, std::string* scratch) {
+bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry,
+             platform::ReadRoom* scratch) {
   const std::size_t first = docs.classes.size();
   platform::FileStamp stamp;
   ByteSurvey bytes;
@@ -65,7 +66,7 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 }
 
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* scratch, std::size_t* headersRead) {
+              platform::ReadRoom* scratch, std::size_t* headersRead) {
   return expandPattern(pattern, console, LoadReporting::Announced,
                        [&](const platform::FoundEntry& entry) {
                          if (!addFile(docs, shelf, entry, scratch)) return false;

@@ -33,11 +33,11 @@ bool expandPattern(const std::string& pattern, Console& console, LoadReporting r
 ///
 /// Each header is read into |*scratch| (see loadFile), whose bytes the call
 /// may leave as anything: nothing loaded refers to them once it returns, so
-/// the caller may read over the string or let it go. A caller loading many
+/// the caller may read over the room or let it go. A caller loading many
 /// patterns keeps it from one call to the next, so that each header is
 /// read into memory already taken.
 bool addFiles(DocSet& docs, Shelf& shelf, const std::string& pattern, Console& console,
-              std::string* scratch, std::size_t* headersRead);
+              platform::ReadRoom* scratch, std::size_t* headersRead);
 
 }  // namespace kalipto
 

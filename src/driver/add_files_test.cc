@@ -24,7 +24,7 @@ TEST(AddFilesTest, AnnouncesEachHeaderAndReportsOpenFailures) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  std::string scratch;
+  platform::ReadRoom scratch;
   std::size_t headersRead = 0;
   EXPECT_TRUE(addFiles(docs, shelf, dir.file("a.h"), console, &scratch, &headersRead));
   EXPECT_FALSE(addFiles(docs, shelf, dir.path(), console, &scratch, &headersRead));

@@ -296,8 +296,8 @@ class Checker {
   static constexpr std::size_t kRoom = 2048;
   char room_[kRoom];  // finding lines not yet handed to the console
   std::size_t used_ = 0;
-  std::string place_;  // the header being written, as the console shows it, and ":"
-  std::string text_;   // each header's text, read over the last one's
+  std::string place_;        // the header being written, as the console shows it, and ":"
+  platform::ReadRoom text_;  // each header's text, read over the last one's
   // The entries of the two maps below, kept to the end of the run: taken
   // from one growing store rather than one allocation each.
   std::pmr::monotonic_buffer_resource entries_;

@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
     bool allOpened = true;
     std::size_t headersRead = 0;
     {
-      // Every header is loaded over the last one's bytes; the scratch string
+      // Every header is loaded over the last one's bytes; the scratch room
       // is let go before the pages are written.
-      std::string scratch;
+      kalipto::platform::ReadRoom scratch;
       auto addPattern = [&](const std::string& pattern) {
         if (!kalipto::addFiles(docs, shelf, pattern, console, &scratch, &headersRead))
           allOpened = false;

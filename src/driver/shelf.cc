@@ -18,19 +18,19 @@ namespace {
 // with those bases: a header rewritten with its stamp put back still shows
 // there, unless the rewrite kept every class head.
 bool restoreDetails(const ShelvedHeader& header, const std::optional<ByteSurvey>& bytes,
-                    std::string* text, MemberArena* arena) {
+                    platform::ReadRoom* text, MemberArena* arena) {
   if (!platform::readStampedTextFile(header.path, header.stamp, text)) return false;
   return kalipto::restoreDetails(text, header.classes, bytes ? &*bytes : nullptr, arena);
 }
 
 // As restoreDetails, and false too when the details do not fit in memory.
 bool restoreDetailsWithinMemory(const ShelvedHeader& header, const std::optional<ByteSurvey>& bytes,
-                                std::string* text, MemberArena* arena = nullptr) {
+                                platform::ReadRoom* text, MemberArena* arena = nullptr) {
   try {
     return restoreDetails(header, bytes, text, arena);
   } catch (const std::bad_alloc&) {
     for (ClassDoc* doc : header.classes) doc->dropDetails();
-    std::string().swap(*text);
+    *text = platform::ReadRoom();
     return false;
   }
 }
@@ -77,7 +77,7 @@ void Shelf::holdHeadersAmong(const std::string& dir,
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (!amongPages[i]) continue;
     Entry& entry = entries_[i];
-    entry.held = std::make_unique<std::string>();
+    entry.held = std::make_unique<platform::ReadRoom>();
     entry.heldComplete = restoreDetailsWithinMemory(entry.header, entry.bytes, entry.held.get());
   }
 }
@@ -93,7 +93,7 @@ Shelf::Entry* Shelf::entryOf(const ClassDoc* doc, std::size_t next) {
   return found == entryOfClass_.end() ? nullptr : &entries_[found->second];
 }
 
-void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage) {
+void Shelf::writeHeaderPages(Entry& entry, platform::ReadRoom* text, const PageWriter& writePage) {
   entry.written = true;
   const DetailsRelease release(entry.header.classes, &arena_);
   // Held details are on the heap, as they outlast the pages of other headers.
@@ -109,8 +109,8 @@ void Shelf::writeHeaderPages(Entry& entry, std::string* text, const PageWriter& 
 
 void Shelf::writePages(const std::vector<ClassDoc*>& classes, const PageWriter& writePage) {
   // The restored details view |text|, which they do not outlive: each
-  // header is read over the last one, in the same string.
-  std::string text;
+  // header is read over the last one, in the same room.
+  platform::ReadRoom text;
   std::size_t next = 0;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     ClassDoc* doc = classes[i];

@@ -79,9 +79,9 @@ class Shelf {
   // The small fields go last, together: a run keeps an entry per header.
   struct Entry {
     ShelvedHeader header;
-    std::unique_ptr<std::string> held;  // the text its held details view
-    bool written = false;               // its classes' pages went out
-    bool heldComplete = false;          // held, and restored
+    std::unique_ptr<platform::ReadRoom> held;  // the text its held details view
+    bool written = false;                      // its classes' pages went out
+    bool heldComplete = false;                 // held, and restored
     // What a look at the bytes of the loaded version found, if it is known:
     // the version read again is taken to hold the same, as its stamp does.
     std::optional<ByteSurvey> bytes;
@@ -91,7 +91,7 @@ class Shelf {
   // aside. |next| is the first entry not written yet: in load order, the
   // class there is its first.
   Entry* entryOf(const ClassDoc* doc, std::size_t next);
-  void writeHeaderPages(Entry& entry, std::string* text, const PageWriter& writePage);
+  void writeHeaderPages(Entry& entry, platform::ReadRoom* text, const PageWriter& writePage);
 
   std::vector<Entry> entries_;  // in load order
   // The room of the details of the header whose pages are being written.

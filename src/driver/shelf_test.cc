@@ -68,9 +68,9 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  // One scratch string for all, as in a run: the pipe's class views the
-  // text it keeps while the next header is read into the scratch string.
-  std::string scratch;
+  // One scratch room for all, as in a run: the pipe's class views the
+  // text it keeps while the next header is read into the scratch room.
+  platform::ReadRoom scratch;
   std::size_t headersRead = 0;
   ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
   if (piped) {
@@ -103,7 +103,7 @@ TEST(ShelfTest, DetailsAreReadAgainAsTheLoadReadTheirHeader) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  std::string room;
+  platform::ReadRoom room;
   std::size_t headersRead = 0;
   for (const char* name : {"u.h", "z.h", "a.h"})
     ASSERT_TRUE(addFiles(docs, shelf, dir.file(name), console, &room, &headersRead));
@@ -130,7 +130,7 @@ TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    std::string scratch;
+    platform::ReadRoom scratch;
     std::size_t headersRead = 0;
     ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
     ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &scratch, &headersRead));
@@ -149,7 +149,7 @@ TEST(ShelfTest, ChangedOrMissingHeaderRestoresNothing) {
     DocSet docs;
     Shelf shelf;
     RecordingConsole console;
-    std::string scratch;
+    platform::ReadRoom scratch;
     std::size_t headersRead = 0;
     ASSERT_TRUE(addFiles(docs, shelf, path, console, &scratch, &headersRead));
     if (change == 0)
@@ -170,7 +170,7 @@ TEST(ShelfTest, SameClassesWithOtherBasesRestoreNothing) {
   DocSet docs;
   Shelf loading;
   RecordingConsole console;
-  std::string scratch;
+  platform::ReadRoom scratch;
   std::size_t headersRead = 0;
   ASSERT_TRUE(addFiles(docs, loading, path, console, &scratch, &headersRead));
   std::string rewritten = kHeader;
@@ -190,7 +190,7 @@ TEST(ShelfTest, PagesOfAHeaderChangedDuringTheRunAreWrittenAndReported) {
   DocSet docs;
   Shelf shelf;
   RecordingConsole console;
-  std::string scratch;
+  platform::ReadRoom scratch;
   std::size_t headersRead = 0;
   ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
   writeFile(dir.file("h.h"), "changed");

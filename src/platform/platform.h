@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kalipto {
@@ -66,6 +67,11 @@ SearchResult findEntries(const std::string& pattern);
 /// system alone sets on every write.
 struct FileStamp {
   bool valid = false;  ///< false where the file cannot be read again alike (a pipe)
+  /// What the read that took the stamp found, which is no part of the
+  /// version's identity: its bytes hold no byte 26 and no CR, so the text
+  /// rules leave them as they are, and a read of the same version again
+  /// need not look for those bytes.
+  bool bytesAreText = false;
   unsigned long long device = 0, inode = 0, size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0,
                      changedSeconds = 0, changedNanoseconds = 0;
 
@@ -77,21 +83,64 @@ struct FileStamp {
   }
 };
 
-/// Reads the whole file at |path| as text into |text|, and its stamp into
-/// |stamp| if given. Returns false, leaving |text| empty and |stamp| invalid,
-/// when the file cannot be opened for reading (it is missing, unreadable or a
-/// directory), cannot be read to its end, or is more than memory can hold
-/// (an endless device): a read error part way counts as a failure to open,
-/// never as the end of the file. EINTR is retried. The
-/// bytes |text| already holds may be read over in place, which spares a
-/// caller that reads one file after another into the same scratch string
-/// the clearing of its bytes each time.
+/// Makes the elements of a container without a value: a vector of bytes
+/// with it grows without clearing the bytes it gains.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnclearedAllocator<U>;
+  };
+  UnclearedAllocator() = default;
+  template <typename U>
+  UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+/// Bytes that are read over rather than cleared.
+using RoomBytes = std::vector<char, UnclearedAllocator<char>>;
+
+/// Room that files are read into one after another: each file is read over
+/// what the one before left, and the room grows, without clearing what it
+/// gains, only for a file larger than every one read into it so far, to
+/// that size.
+struct ReadRoom {
+  RoomBytes bytes;       ///< the room; a read only makes it larger
+  std::size_t size = 0;  ///< how many of its first bytes are the text of the last read
+  /// How many of the text's first bytes the read found plain: printable
+  /// ASCII (32-127), or a backspace, tab, line feed or vertical tab (8-11).
+  /// None of them is a byte 0, 13 (CR), 26 or 128-255. Most headers are
+  /// plain throughout.
+  std::size_t plain = 0;
+  char* data() { return bytes.data(); }
+  std::string_view text() const { return std::string_view(bytes.data(), size); }
+};
+
+/// Reads the whole file at |path| as text into |room|, and its stamp into
+/// |stamp| if given. Returns false, leaving the room's text empty and
+/// |stamp| invalid, when the file cannot be opened for reading (it is
+/// missing, unreadable or a directory), cannot be read to its end, or is
+/// more than memory can hold (an endless device, whose room is then let
+/// go): a read error part way counts as a failure to open, never as the end
+/// of the file. EINTR is retried.
+bool readTextFile(const std::string& path, ReadRoom* room, FileStamp* stamp = nullptr);
+
+/// As above, into |text|, a string of the text's own size.
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp = nullptr);
 
 /// As readTextFile, but only when the file opened at |path| still has the
 /// stamp |expected|, which is compared with the open file's before a byte
 /// is read: a file put in its place since (a FIFO, a device) is not read.
-bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text);
+/// Where |expected| tells that the version's bytes are its text, as the
+/// read that took it found, they are taken so without another look.
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, ReadRoom* room);
 
 /// As readTextFile, but the file's bytes as they are: no text rule applied.
 bool readFileBytes(const std::string& path, std::string* bytes);

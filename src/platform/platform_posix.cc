@@ -168,41 +168,38 @@ int openForReading(const std::string& path, struct stat* info) {
   return fd;
 }
 
-// Reads |fd| to its end into |bytes|, starting with space for |capacity|
-// bytes. Returns false, leaving |bytes| empty, on a read error; an
-// interrupted read is tried again. The bytes |bytes| already holds are read
-// over rather than cleared, so that a string used again for the next file
-// is not zero-filled again.
-bool readToEndReadingOver(int fd, std::size_t capacity, std::string* bytes) {
-  // A string too small is let go before more is taken: its bytes need no copy.
-  if (bytes->capacity() < capacity) std::string().swap(*bytes);
-  if (bytes->size() < capacity) bytes->resize(capacity);
+// Reads |fd| to its end over the bytes of |room|, made to hold |capacity|
+// bytes at least. Returns false, with the room let go, on a read error; an
+// interrupted read is tried again.
+bool readToEndReadingOver(int fd, std::size_t capacity, ReadRoom* room) {
+  makeRoom(room, capacity);
+  RoomBytes& bytes = room->bytes;
   std::size_t size = 0;
   for (;;) {
-    if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
-    ssize_t got = sys::read(fd, &(*bytes)[size], bytes->size() - size);
+    if (size == bytes.size()) bytes.resize(std::max(capacity, 2 * size));
+    ssize_t got = sys::read(fd, &bytes[size], bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      bytes->clear();
-      bytes->shrink_to_fit();
+      RoomBytes().swap(bytes);
       return false;
     }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
-  bytes->resize(size);
+  room->size = size;
   return true;
 }
 
-// As readToEndReadingOver, and false too, with |bytes| let go, when the file is
-// more than memory can hold (an endless device, a file larger than memory).
-bool readToEnd(int fd, std::size_t capacity, std::string* bytes) {
+// As readToEndReadingOver, and false too, with the room let go, when the
+// file is more than memory can hold (an endless device, a file larger than
+// memory).
+bool readToEnd(int fd, std::size_t capacity, ReadRoom* room) {
   try {
-    return readToEndReadingOver(fd, capacity, bytes);
+    return readToEndReadingOver(fd, capacity, room);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  std::string().swap(*bytes);
+  RoomBytes().swap(room->bytes);
   return false;
 }
 
@@ -323,10 +320,12 @@ SearchResult findEntries(const std::string& pattern) {
 
 namespace {
 
-// Reads the file at |path| into |text|, as text when |asText|; when
+// Reads the file at |path| into |room|, as text when |asText|; when
 // |expected| is given, only if the file opened has that stamp.
-bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText,
+bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool asText,
               const FileStamp* expected = nullptr) {
+  room->size = 0;
+  room->plain = 0;
   if (stamp) *stamp = FileStamp();
   struct stat info;
   int fd = openForReading(path, &info);
@@ -334,34 +333,45 @@ bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool
     sys::close(fd);
     fd = -1;
   }
-  if (fd < 0) {
-    text->clear();
-    return false;
-  }
+  if (fd < 0) return false;
   std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
                              ? static_cast<std::size_t>(info.st_size) + 1
                              : kFirstReadOfUnsizedFile;
-  const bool complete = readToEnd(fd, capacity, text);
+  const bool complete = readToEnd(fd, capacity, room);
   // The file was only read: a failing close loses nothing.
   sys::close(fd);
-  if (!complete) return false;
+  if (!complete) {
+    room->size = 0;
+    return false;
+  }
   if (stamp) *stamp = stampOf(info);
-  if (asText) applyTextReadingRules(text);
+  // The version read again holds what the stamp's read found in it.
+  bool bytesAreText = expected != nullptr && expected->bytesAreText;
+  if (asText && !bytesAreText) {
+    room->plain = plainPrefix(room->data(), room->size);
+    room->size = applyTextReadingRules(room->data(), room->size, room->plain, &bytesAreText);
+  }
+  if (stamp) stamp->bytesAreText = asText && bytesAreText;
   return true;
 }
 
 }  // namespace
 
+bool readTextFile(const std::string& path, ReadRoom* room, FileStamp* stamp) {
+  return readFile(path, room, stamp, true);
+}
+
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
-  return readFile(path, text, stamp, true);
+  return readIntoString(text, [&](ReadRoom* room) { return readFile(path, room, stamp, true); });
 }
 
 bool readFileBytes(const std::string& path, std::string* bytes) {
-  return readFile(path, bytes, nullptr, false);
+  return readIntoString(bytes,
+                        [&](ReadRoom* room) { return readFile(path, room, nullptr, false); });
 }
 
-bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text) {
-  return readFile(path, text, nullptr, true, &expected);
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, ReadRoom* room) {
+  return readFile(path, room, nullptr, true, &expected);
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/page_file.h"
 #include "platform/text_file.h"
+#include "platform/text_input.h"
 #include "test_util.h"
 
 namespace kalipto {
@@ -25,6 +27,7 @@ TEST(ReadTextFileTest, AppliesTextRules) {
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
       {"a\rb\r\r\n", "a\rb\r\n"},  // only a CR right before a LF goes
+      {"\r\r\n\r\n\ra\r", "\r\n\n\ra\r"},
       {"ab\x1a"
        "cd\nef",
        "ab"},  // byte 26 ends the input
@@ -40,6 +43,87 @@ TEST(ReadTextFileTest, AppliesTextRules) {
     writeFile(dir.file("h"), c.bytes);
     ASSERT_TRUE(readTextFile(dir.file("h"), &text));
     EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(ReadTextFileTest, ReadAgainWithItsStampGivesTheSameText) {
+  // A stamp tells whether the bytes were the text as they stood: a read of
+  // the same version again then takes them so, and otherwise applies the
+  // rules again.
+  struct Case {
+    std::string bytes;
+    bool bytesAreText;
+  } cases[] = {
+      {"a\nb\n", true},          {"a\r\nb\r\n", false}, {"a\rb\n", false},
+      {"ab\x1a\r\ncd\n", false}, {"ab\x1a", false},     {std::string("a\0b", 3), true},
+  };
+  ScopedTempDir dir;
+  ReadRoom room;
+  for (const Case& c : cases) {
+    writeFile(dir.file("h"), c.bytes);
+    FileStamp stamp;
+    ASSERT_TRUE(readTextFile(dir.file("h"), &room, &stamp));
+    const std::string text(room.text());
+    EXPECT_EQ(stamp.bytesAreText, c.bytesAreText) << c.bytes;
+    room.bytes.assign(room.bytes.size(), 'x');  // nothing of the first read may stay
+    ASSERT_TRUE(readStampedTextFile(dir.file("h"), stamp, &room));
+    EXPECT_EQ(room.text(), text) << c.bytes;
+  }
+}
+
+TEST(ReadTextFileTest, RoomGrowsOnlyForALargerFile) {
+  ScopedTempDir dir;
+  ReadRoom room;
+  std::size_t largest = 0;
+  for (const std::size_t size : {10u, 1000u, 50u, 999u, 3u}) {
+    const std::string bytes(size, 'a');
+    writeFile(dir.file("h"), bytes);
+    ASSERT_TRUE(readTextFile(dir.file("h"), &room));
+    EXPECT_EQ(room.text(), bytes);
+    largest = std::max(largest, size);
+    // What it takes to see the end of the largest file in one read, and no more.
+    EXPECT_LE(room.bytes.size(), largest + 1);
+  }
+  EXPECT_EQ(room.bytes.size(), 1001u);
+}
+
+TEST(PlainPrefixTest, EndsAtTheFirstByteThatIsNotPlain) {
+  // Several blocks of the quick look and a tail: every byte value at their
+  // edges, and one that is not plain at every place.
+  const std::string clean(1100, 'a');
+  std::vector<char> notPlain;
+  for (int value = 0; value < 256; ++value) {
+    const bool plain = (value >= 8 && value <= 11) || (value >= 32 && value <= 127);
+    if (!plain) notPlain.push_back(static_cast<char>(value));
+    for (const std::size_t at : {0u, 1u, 511u, 512u, 1023u, 1024u, 1099u}) {
+      std::string bytes = clean;
+      bytes[at] = static_cast<char>(value);
+      EXPECT_EQ(plainPrefix(bytes.data(), bytes.size()), plain ? bytes.size() : at)
+          << value << " at " << at;
+    }
+  }
+  for (std::size_t at = 0; at < clean.size(); ++at) {
+    std::string bytes = clean;
+    bytes[at] = notPlain[at % notPlain.size()];
+    EXPECT_EQ(plainPrefix(bytes.data(), bytes.size()), at);
+  }
+}
+
+TEST(PlainPrefixTest, TextRulesGiveTheSameTextPastAPlainPrefix) {
+  const std::string run(700, 'x');
+  const std::string cases[] = {
+      "a\r\nb\r\n",         run + "a\r\nb\r\n",         run + "a\rb\r\r\n" + run,
+      run + "ab\x1a\r\ncd", run + "\xE9\r\n" + run,     run + run + "\n\x1a",
+      run + "\t\n\v\b",     std::string("a\0b\r\n", 5),
+  };
+  for (const std::string& bytes : cases) {
+    std::string quick = bytes, slow = bytes;
+    bool quickAsIs = false, slowAsIs = true;
+    const std::size_t plain = plainPrefix(quick.data(), quick.size());
+    quick.resize(applyTextReadingRules(quick.data(), quick.size(), plain, &quickAsIs));
+    slow.resize(applyTextReadingRules(slow.data(), slow.size(), 0, &slowAsIs));
+    EXPECT_EQ(quick, slow) << bytes;
+    EXPECT_EQ(quickAsIs, slowAsIs) << bytes;
   }
 }
 

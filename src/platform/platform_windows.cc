@@ -370,22 +370,25 @@ void fillStamp(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, FileStamp* s
   stamp->changedNanoseconds = changed % kTicksPerSecond * 100;
 }
 
-// Reads |file| to its end into |bytes|, |capacity| bytes at first. Returns
-// false when a read fails; a pipe whose writer has gone has ended.
-bool readAll(HANDLE file, std::size_t capacity, std::string* bytes) {
+// Reads |file| to its end over the bytes of |room|, made to hold
+// |capacity| bytes at least. Returns false when a read fails; a pipe whose
+// writer has gone has ended.
+bool readAll(HANDLE file, std::size_t capacity, ReadRoom* room) {
+  makeRoom(room, capacity);
+  RoomBytes& bytes = room->bytes;
   std::size_t size = 0;
   for (;;) {
-    if (size == bytes->size()) bytes->resize(std::max(capacity, 2 * size));
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - size, 1u << 30));
+    if (size == bytes.size()) bytes.resize(std::max(capacity, 2 * size));
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - size, 1u << 30));
     DWORD got = 0;
-    if (!callReadFile(file, &(*bytes)[size], wanted, &got)) {
+    if (!callReadFile(file, &bytes[size], wanted, &got)) {
       if (GetLastError() == ERROR_BROKEN_PIPE) break;
       return false;
     }
     if (got == 0) break;
     size += got;
   }
-  bytes->resize(size);
+  room->size = size;
   return true;
 }
 
@@ -499,11 +502,12 @@ SearchResult findEntries(const std::string& pattern) {
 
 namespace {
 
-// Reads the file at |path| into |text|, as text when |asText|; when
+// Reads the file at |path| into |room|, as text when |asText|; when
 // |expected| is given, only if the file opened has that stamp.
-bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool asText,
+bool readFile(const std::string& path, ReadRoom* room, FileStamp* stamp, bool asText,
               const FileStamp* expected = nullptr) {
-  text->clear();
+  room->size = 0;
+  room->plain = 0;
   if (stamp) *stamp = FileStamp();
   std::wstring wide;
   if (namesDevice(path) || !toWide(path, &wide)) return false;
@@ -525,27 +529,39 @@ bool readFile(const std::string& path, std::string* text, FileStamp* stamp, bool
   const unsigned long long size = onDisk ? joined(info.nFileSizeHigh, info.nFileSizeLow) : 0;
   const std::size_t capacity =
       size > 0 ? static_cast<std::size_t>(size) + 1 : kFirstReadOfUnsizedFile;
-  if (!readAll(file.get(), capacity, text)) {
-    std::string().swap(*text);
+  if (!readAll(file.get(), capacity, room)) {
+    RoomBytes().swap(room->bytes);
+    room->size = 0;
     if (stamp) *stamp = FileStamp();
     return false;
   }
-  if (asText) applyTextReadingRules(text);
+  // The version read again holds what the stamp's read found in it.
+  bool bytesAreText = expected != nullptr && expected->bytesAreText;
+  if (asText && !bytesAreText) {
+    room->plain = plainPrefix(room->data(), room->size);
+    room->size = applyTextReadingRules(room->data(), room->size, room->plain, &bytesAreText);
+  }
+  if (stamp) stamp->bytesAreText = asText && bytesAreText;
   return true;
 }
 
 }  // namespace
 
+bool readTextFile(const std::string& path, ReadRoom* room, FileStamp* stamp) {
+  return readFile(path, room, stamp, true);
+}
+
 bool readTextFile(const std::string& path, std::string* text, FileStamp* stamp) {
-  return readFile(path, text, stamp, true);
+  return readIntoString(text, [&](ReadRoom* room) { return readFile(path, room, stamp, true); });
 }
 
 bool readFileBytes(const std::string& path, std::string* bytes) {
-  return readFile(path, bytes, nullptr, false);
+  return readIntoString(bytes,
+                        [&](ReadRoom* room) { return readFile(path, room, nullptr, false); });
 }
 
-bool readStampedTextFile(const std::string& path, const FileStamp& expected, std::string* text) {
-  return readFile(path, text, nullptr, true, &expected);
+bool readStampedTextFile(const std::string& path, const FileStamp& expected, ReadRoom* room) {
+  return readFile(path, room, nullptr, true, &expected);
 }
 
 // Each path is opened for its identity alone, under the name its page is

@@ -257,7 +257,7 @@ TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
   for (const char* name : {"colecao.h", "desenho.h", "formas.h", "retangulos.h"}) {
     SCOPED_TRACE(name);
     DocSet docs;
-    std::string text;
+    platform::ReadRoom text;
     FindingsObserver observer;
     ASSERT_TRUE(loadOutlines(docs, testing::sourcePath(std::string("examples/") + name), name,
                              &text, &observer));

@@ -15,34 +15,30 @@ constexpr std::uint32_t kLastLatin1 = 0xFF;
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr std::size_t kMaxReferenceSize = 10;  // mark, "#", 7 digits, ";"
 
-// The position of the first byte from |from| on that is not ASCII, or
-// |size|. Eight bytes at a time, since most header text is ASCII.
-std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t from) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  while (size - from >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + from, 8);
-    if (word & kHighBits) break;
-    from += 8;
-  }
-  while (from < size && data[from] < 0x80) ++from;
-  return from;
-}
-
 // Whether any byte of the |kBlock| at |data| is zero or 128-255: those are
 // the bytes that, less one, are 127 or more (zero wraps round to 255). A
-// loop the compiler turns into vector instructions.
-constexpr std::size_t kBlock = 256;
+// loop the compiler turns into vector instructions, and unrolls whole: it
+// takes the block's four quarters side by side, so that its one reduction
+// at the end is spread over twice the bytes of a plain loop so unrolled.
+constexpr std::size_t kBlock = 512;
 bool blockHoldsZeroOrHigh(const unsigned char* data) {
   unsigned char most = 0;
-  for (std::size_t i = 0; i < kBlock; ++i)
-    most = std::max(most, static_cast<unsigned char>(data[i] - 1));
+  for (std::size_t i = 0; i < kBlock / 4; ++i) {
+    const unsigned char* at = data + i;
+    most = std::max(most, static_cast<unsigned char>(at[0] - 1));
+    most = std::max(most, static_cast<unsigned char>(at[kBlock / 4] - 1));
+    most = std::max(most, static_cast<unsigned char>(at[kBlock / 2] - 1));
+    most = std::max(most, static_cast<unsigned char>(at[kBlock / 4 * 3] - 1));
+  }
   return most >= 0x7F;
 }
 
 bool blockHoldsHigh(const unsigned char* data) {
   unsigned char seen = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) seen |= data[i];
+  for (std::size_t i = 0; i < kBlock / 4; ++i) {
+    const unsigned char* at = data + i;
+    seen |= at[0] | at[kBlock / 4] | at[kBlock / 2] | at[kBlock / 4 * 3];
+  }
   return (seen & 0x80) != 0;
 }
 
@@ -58,6 +54,22 @@ bool holdsHigh(const unsigned char* data, std::size_t size, std::size_t from) {
   for (; from < size; ++from)
     if (data[from] >= 0x80) return true;
   return false;
+}
+
+// The position of the first byte from |from| on that is not ASCII, or
+// |size|. A block at a time, then eight bytes at a time, since most header
+// text is ASCII.
+std::size_t skipAscii(const unsigned char* data, std::size_t size, std::size_t from) {
+  while (size - from >= kBlock && !blockHoldsHigh(data + from)) from += kBlock;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  while (size - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if (word & kHighBits) break;
+    from += 8;
+  }
+  while (from < size && data[from] < 0x80) ++from;
+  return from;
 }
 
 // One multi-byte UTF-8 sequence: its length in bytes and its code point.
@@ -172,16 +184,16 @@ void decode(const unsigned char* data, std::size_t size, const Survey& found, ch
 
 void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
 
-// Settles the comment |comment|, a view into |*text|, in place.
-void settleComment(std::string_view comment, std::string* text) {
+// Settles the comment |comment|, a view into |text|, in place.
+void settleComment(std::string_view comment, char* text) {
   if (comment.empty()) return;
-  const auto begin = text->begin() + (comment.data() - text->data());
-  std::replace(begin, begin + static_cast<std::ptrdiff_t>(comment.size()), kReferenceMark, '&');
+  char* const begin = text + (comment.data() - text);
+  std::replace(begin, begin + comment.size(), kReferenceMark, '&');
 }
 
 // A top-level class's header is a file name, which was not decoded; a
 // nested class's is its enclosing class's name, which was.
-void settleClassFields(ClassDoc& doc, bool nested, std::string* text) {
+void settleClassFields(ClassDoc& doc, bool nested, char* text) {
   settle(doc.name);
   if (nested) settle(doc.header);
   settleComment(doc.comment, text);
@@ -226,7 +238,24 @@ bool decodeHeaderText(std::string* text, const ByteSurvey& bytes) {
   return found.references;
 }
 
-void settleReferences(DocSet& docs, std::string* text, std::size_t first) {
+bool decodeHeaderText(platform::ReadRoom* room, const ByteSurvey& bytes) {
+  if (!bytes.highBytes) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(room->data());
+  const Survey found = survey(data, room->size);
+  if (!found.isUtf8) return false;
+  if (found.references) {
+    platform::RoomBytes decoded(found.decoded);
+    decode(data, room->size, found, decoded.data());
+    room->bytes.swap(decoded);
+  } else {
+    decode(data, room->size, found, room->data());
+  }
+  room->size = found.decoded;
+  room->plain = 0;
+  return found.references;
+}
+
+void settleReferences(DocSet& docs, char* text, std::size_t first) {
   // Holds the classes whose own fields are settled and whose members are not.
   std::vector<ClassDoc*> pending;
   for (std::size_t i = first; i < docs.classes.size(); ++i) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "scan/doc_set.h"
 
 namespace kalipto {
@@ -49,11 +50,16 @@ bool decodeHeaderText(std::string* text);
 /// byte 128-255 is left as it is without another look.
 bool decodeHeaderText(std::string* text, const ByteSurvey& bytes);
 
+/// As above, for the text of |*room|. A text decoded in place stays there;
+/// one that needs more room (it holds references) replaces the room's
+/// bytes, which are then of its size.
+bool decodeHeaderText(platform::ReadRoom* room, const ByteSurvey& bytes);
+
 /// Gives the references in the classes of |docs| from |first| on, nested
 /// classes and members included, their "&", except in member declarations.
-/// The comments are settled where they stand, in |*text|, the decoded text
+/// The comments are settled where they stand, in the decoded text at |text|
 /// those classes were read from.
-void settleReferences(DocSet& docs, std::string* text, std::size_t first);
+void settleReferences(DocSet& docs, char* text, std::size_t first);
 
 /// The file name |name| as the pages show it: a name that is valid UTF-8
 /// holding a multi-byte sequence, as file names are on POSIX systems, in its

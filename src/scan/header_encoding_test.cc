@@ -77,10 +77,29 @@ TEST(DecodeHeaderTextTest, DecodesValidUtf8AndPassesEverythingElse) {
   }
 }
 
+// Runs of ASCII are passed over a block at a time: a sequence, or a byte
+// that is none, is seen at every place of a text several blocks long.
+TEST(DecodeHeaderTextTest, SeesASequenceOrAStrayByteAtEveryPlace) {
+  const std::string ascii(1100, 'x');
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    std::string text = "\xC3\xA9" + ascii;
+    text.insert(2 + at, "\xC3\xBC");
+    EXPECT_FALSE(decodeHeaderText(&text));
+    std::string decoded = "\xE9" + ascii;
+    decoded.insert(1 + at, "\xFC");
+    EXPECT_EQ(text, decoded) << at;
+    text = "\xC3\xA9" + ascii;
+    text.insert(2 + at, "\xFC");  // no UTF-8: the text stays as it is
+    const std::string stray = text;
+    EXPECT_FALSE(decodeHeaderText(&text));
+    EXPECT_EQ(text, stray) << at;
+  }
+}
+
 // Each kind of byte alone, both in either order, in a block's first or last
 // byte and in the tail after the last whole block.
 TEST(SurveyBytesTest, FindsZeroAndHighBytesWherever) {
-  const std::string run(200, 'x');
+  const std::string run(1100, 'x');
   const std::string zero(1, '\0');
   struct Case {
     std::string text;
@@ -105,6 +124,25 @@ TEST(SurveyBytesTest, FindsZeroAndHighBytesWherever) {
     const ByteSurvey found = surveyBytes(c.text);
     EXPECT_EQ(found.highBytes, c.high);
     EXPECT_EQ(found.zeroBytes, c.zero);
+  }
+}
+
+// The blocks are looked at a part at a time: a byte of either kind is seen
+// at every place of a text several blocks long, alone or after the other.
+TEST(SurveyBytesTest, SeesEachKindAtEveryPlace) {
+  const std::string clean(2100, '\x7F');
+  for (std::size_t at = 0; at < clean.size(); ++at) {
+    std::string text = clean;
+    text[at] = '\0';
+    ByteSurvey found = surveyBytes(text);
+    EXPECT_TRUE(found.zeroBytes && !found.highBytes) << at;
+    text[at] = '\x80';
+    found = surveyBytes(text);
+    EXPECT_TRUE(found.highBytes && !found.zeroBytes) << at;
+    if (at == 0) continue;
+    text[0] = '\0';
+    found = surveyBytes(text);
+    EXPECT_TRUE(found.highBytes && found.zeroBytes) << at;
   }
 }
 

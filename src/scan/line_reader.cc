@@ -76,8 +76,11 @@ LineReader::LineReader(std::string* text, ReadObserver* observer)
     : LineReader(text, observer, std::memchr(text->data(), '\0', text->size()) != nullptr) {}
 
 LineReader::LineReader(std::string* text, ReadObserver* observer, bool holdsZero)
-    : text_(text->data()),
-      size_(text->size()),
+    : LineReader(text->data(), text->size(), observer, holdsZero) {}
+
+LineReader::LineReader(char* text, std::size_t size, ReadObserver* observer, bool holdsZero)
+    : text_(text),
+      size_(size),
       holdsZero_(holdsZero),
       observer_(observer),
       lineByLine_(holdsZero_ || observer != nullptr) {}

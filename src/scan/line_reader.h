@@ -211,6 +211,10 @@ class LineReader {
   /// |holdsZero| tells whether it holds one.
   LineReader(std::string* text, ReadObserver* observer, bool holdsZero);
 
+  /// As above, for the |size| bytes at |text|, which may be the first bytes
+  /// of a string that holds more.
+  LineReader(char* text, std::size_t size, ReadObserver* observer, bool holdsZero);
+
   /// The observer given, or null.
   ReadObserver* observer() const { return observer_; }
 

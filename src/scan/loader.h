@@ -27,22 +27,22 @@ enum class Detail {
 /// outlines if |detail| asks for them and the file can be read again alike
 /// (its stamp is valid); else they are whole, and |docs| keeps the file's
 /// text. Returns false, loading nothing, when the file cannot be opened or
-/// read to its end. The file is read into |*scratch|, a string the caller
+/// read to its end. The file is read into |*scratch|, a room the caller
 /// keeps from one load to the next: an outline load leaves the text there,
-/// to be read over by the next load, and a whole load takes the string's
-/// bytes into |docs|, leaving it empty. What a look at the bytes of the
+/// to be read over by the next load, and a whole load keeps the text in
+/// |docs| and lets the room go. What a look at the bytes of the
 /// file as read found goes to |bytes| if given, for restoreDetails.
 bool loadFile(DocSet& docs, const std::string& path, std::string_view name, Detail detail,
-              platform::FileStamp* stamp, std::string* scratch, ByteSurvey* bytes = nullptr);
+              platform::FileStamp* stamp, platform::ReadRoom* scratch, ByteSurvey* bytes = nullptr);
 
-/// Reads the file at |path| as loadFile does and appends the outlines of its
-/// classes, also where the file could not be read again alike; |*text| is
-/// then the text they were read from (decoded, if the file was UTF-8), line
-/// for line. |observer|, if not null, is told the read as loadHeaderText
-/// tells it. Returns false, loading nothing and telling nothing, when the
-/// file cannot be opened or read to its end.
-bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name, std::string* text,
-                  ReadObserver* observer);
+/// Reads the file at |path| into |*room| as loadFile does and appends the
+/// outlines of its classes, also where the file could not be read again
+/// alike; the room's text is then the text they were read from (decoded, if
+/// the file was UTF-8), line for line. |observer|, if not null, is told the
+/// read as loadHeaderText tells it. Returns false, loading nothing and
+/// telling nothing, when the file cannot be opened or read to its end.
+bool loadOutlines(DocSet& docs, const std::string& path, std::string_view name,
+                  platform::ReadRoom* room, ReadObserver* observer);
 
 /// Appends the classes documented at file level in |*text|, the contents of
 /// the header |name| as read from its file: a header saved as UTF-8 is
@@ -64,6 +64,11 @@ void loadHeaderText(DocSet& docs, std::string* text, std::string_view name, Deta
 /// another look. |arena|, if given, holds the room of the members restored
 /// in place (see MemberList::allocateFrom): it must outlive those details.
 bool restoreDetails(std::string* text, const std::vector<ClassDoc*>& classes,
+                    const ByteSurvey* bytes = nullptr, MemberArena* arena = nullptr);
+
+/// As above, for the text of |*room|, which is decoded in the room as
+/// decodeHeaderText does (scan/header_encoding.h) and viewed there.
+bool restoreDetails(platform::ReadRoom* room, const std::vector<ClassDoc*>& classes,
                     const ByteSurvey* bytes = nullptr, MemberArena* arena = nullptr);
 
 }  // namespace kalipto

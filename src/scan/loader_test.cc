@@ -71,7 +71,7 @@ TEST(LoadFileTest, LoadsWhatOpensAndNothingOfWhatDoesNot) {
   kalipto::testing::ScopedTempDir dir;
   kalipto::testing::writeFile(dir.file("a.h"), "/**\n*/\nclass A {\n};\n");
   DocSet docs;
-  std::string scratch;
+  platform::ReadRoom scratch;
   EXPECT_TRUE(loadFile(docs, dir.file("a.h"), "a.h", Detail::Whole, nullptr, &scratch));
   EXPECT_FALSE(loadFile(docs, dir.file("gone.h"), "gone.h", Detail::Whole, nullptr, &scratch));
   EXPECT_FALSE(loadFile(docs, dir.path(), "dir", Detail::Outline, nullptr, &scratch));
