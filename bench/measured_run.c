@@ -13,7 +13,7 @@
  * and exits with COMMAND's exit status (127 when it could not be run).
  */
 
-#define _DEFAULT_SOURCE  /* wait4, which reports the child's own usage */
+#define _DEFAULT_SOURCE /* wait4, which reports the child's own usage */
 
 #include <stdio.h>
 #include <sys/resource.h>
