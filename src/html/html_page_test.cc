@@ -102,6 +102,21 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
   }
 }
 
+// The runs the page writers compose as one are joined from the pieces the
+// operations above write: a join must hold its parts' bytes in order, each
+// by its size (a zero inside a part included), and a zero after them.
+TEST(HtmlPageTest, JoinedMarkupHoldsItsPartsInOrder) {
+  constexpr auto nothing = markup::join();
+  static_assert(nothing.size() == 0 && nothing.bytes[0] == '\0', "an empty join is empty");
+  constexpr auto run = markup::join(markup::kCloseBoldPara, "x\xE9", markup::kOpenList);
+  static_assert(run.size() == 15 && run.bytes[15] == '\0', "joined when compiling");
+  EXPECT_EQ(run.view(), "</P></B>x\xE9<DIR>");
+  EXPECT_EQ(markup::join("", run, "a\0b", nothing).view(),
+            std::string("</P></B>x\xE9<DIR>a\0b", 18));
+  EXPECT_EQ(markup::kEmptyList.view(), "<DIR></DIR>");
+  EXPECT_EQ(markup::kLinkMiddle.view(), ".html\">");
+}
+
 TEST(HtmlPageTest, ReplacesAnExistingLongerFile) {
   ScopedTempDir dir;
   writeFile(dir.file("page.html"), std::string(100000, 'o') + "\n");
