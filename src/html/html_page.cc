@@ -83,11 +83,7 @@ void HtmlPage::link(std::string_view label, std::string_view target) {
     wrote(putLink(out, label, target));
     return;
   }
-  markup(markup::kLinkOpening);
-  text(target);
-  markup(markup::kLinkMiddle);
-  text(label);
-  markup(markup::kLinkClosing);
+  forEachLinkPart(label, target, [this](const auto& part) { text(std::string_view(part)); });
 }
 
 char* PageComposer::reserveAnew(std::size_t size) {

@@ -77,15 +77,13 @@ class HtmlPage {
   }
   /// Composes link(label, target), linkSize(label, target) bytes.
   static char* putLink(char* out, std::string_view label, std::string_view target) {
-    out = put(out, markup::kLinkOpening);
-    out = put(out, target);
-    out = put(out, markup::kLinkMiddle);
-    out = put(out, label);
-    return put(out, markup::kLinkClosing);
+    forEachLinkPart(label, target, [&out](const auto& part) { out = put(out, part); });
+    return out;
   }
   static std::size_t linkSize(std::string_view label, std::string_view target) {
-    return label.size() + target.size() + markup::kLinkOpening.size() + markup::kLinkMiddle.size() +
-           markup::kLinkClosing.size();
+    std::size_t size = 0;
+    forEachLinkPart(label, target, [&size](const auto& part) { size += part.size(); });
+    return size;
   }
 
   /// Writes a fixed piece of markup (html/markup.h), whose size is known
@@ -97,6 +95,17 @@ class HtmlPage {
   }
 
  private:
+  // Hands |part| the parts of link(label, target) in order, fixed markup
+  // and texts: the one layout of a link, whichever way it is written.
+  template <typename Part>
+  static void forEachLinkPart(std::string_view label, std::string_view target, Part&& part) {
+    part(markup::kLinkOpening);
+    part(target);
+    part(markup::kLinkMiddle);
+    part(label);
+    part(markup::kLinkClosing);
+  }
+
   platform::TextFile file_;
   bool closed_ = false;
   bool written_ = false;

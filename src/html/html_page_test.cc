@@ -78,6 +78,10 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
        "<A class=\"normal\" href=\".html\"></A>"},
       {"raw link", [](HtmlPage& p) { p.link("a<b>", "a&\"b"); },
        "<A class=\"normal\" href=\"a&\"b.html\">a<b></A>"},
+      {"link too long to compose at once",
+       [](HtmlPage& p) { p.link(std::string(3000, 'L'), std::string(3000, 'T')); },
+       "<A class=\"normal\" href=\"" + std::string(3000, 'T') + ".html\">" +
+           std::string(3000, 'L') + "</A>"},
       {"lines", [](HtmlPage& p) { p.lines("a\nb\n\n"); }, "a\r\nb\r\n\r\n"},
       {"lines without a line feed", [](HtmlPage& p) { p.lines("ab"); }, "ab"},
       {"line feed in para", [](HtmlPage& p) { p.para("one\ntwo\n", true); },

@@ -18,6 +18,8 @@ template <std::size_t N>
 struct Piece {
   static constexpr std::size_t size() { return N; }
   constexpr std::string_view view() const { return std::string_view(bytes, N); }
+  /// As view(), where a piece or a text may stand.
+  constexpr explicit operator std::string_view() const { return view(); }
 
   char bytes[N + 1];
 };
