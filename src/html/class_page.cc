@@ -132,6 +132,7 @@ inline char* putCode(char* out, std::string_view code) {
 // compose at once in parts, as escaping never splits a byte.
 void writeCode(PageComposer& page, std::string_view code) {
   constexpr std::size_t kPart = HtmlPage::kRoom / 5;
+  static_assert(codeRoom(kPart) <= HtmlPage::kRoom, "a part is composed at once");
   for (; !code.empty(); code.remove_prefix(std::min(code.size(), kPart))) {
     const std::string_view part = code.substr(0, kPart);
     if (char* out = page.reserve(codeRoom(part.size())))
@@ -219,9 +220,8 @@ inline char* putCommentLines(char* out, const char* at, const char* const end) {
     if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached
     const std::size_t size = static_cast<std::size_t>(trimmedEnd(at, lineFeed) - at);
     std::memcpy(out, at, size);
-    out[size] = '\r';
-    out[size + 1] = '\n';
-    out += size + 2;
+    HtmlPage::put(out + size, markup::kLineEnd);
+    out += size + markup::kLineEnd.size();
     if (lineFeed == end) break;
     at = lineFeed + 1;
   }
@@ -231,7 +231,8 @@ inline char* putCommentLines(char* out, const char* at, const char* const end) {
 // The lines of |comment|, a DocItem's, composed in parts that fit the room,
 // each of whole lines; a line that does not fit alone goes the usual way.
 void writeCommentLines(PageComposer& page, std::string_view comment) {
-  constexpr std::size_t kPart = (HtmlPage::kRoom - 2) / 2;  // commentRoom(kPart) fits
+  constexpr std::size_t kPart = (HtmlPage::kRoom - 2) / 2;
+  static_assert(commentRoom(kPart) <= HtmlPage::kRoom, "a part is composed at once");
   while (!comment.empty()) {
     std::size_t part = comment.size();
     if (part > kPart) {
