@@ -24,8 +24,10 @@ struct Piece {
   char bytes[N + 1];
 };
 
-/// How many bytes a part of a join holds: a piece, or a literal without
-/// its closing zero.
+namespace detail {
+
+// How many bytes a part of a join holds: a piece, or a literal without its
+// closing zero.
 template <typename Part>
 struct PartSize;
 template <std::size_t N>
@@ -37,7 +39,7 @@ struct PartSize<char[N]> {
   static constexpr std::size_t value = N - 1;
 };
 
-/// Copies |part|'s bytes to |to| from |at| on, and returns where they end.
+// Copies |part|'s bytes to |to| from |at| on, and returns where they end.
 template <std::size_t N>
 constexpr std::size_t copyPart(char* to, std::size_t at, const Piece<N>& part) {
   for (std::size_t i = 0; i < N; ++i) to[at + i] = part.bytes[i];
@@ -49,12 +51,15 @@ constexpr std::size_t copyPart(char* to, std::size_t at, const char (&part)[N]) 
   return at + N - 1;
 }
 
-/// The pieces and literals of |parts|, one after another, as one piece.
+}  // namespace detail
+
+/// The pieces and string literals of |parts|, one after another, as one
+/// piece: made when compiling where it initialises a constexpr piece.
 template <typename... Parts>
-constexpr Piece<(PartSize<Parts>::value + ... + 0)> join(const Parts&... parts) {
-  Piece<(PartSize<Parts>::value + ... + 0)> joined{};
+constexpr auto join(const Parts&... parts) {
+  Piece<(detail::PartSize<Parts>::value + ... + 0)> joined{};
   std::size_t at = 0;
-  ((at = copyPart(joined.bytes, at, parts)), ...);
+  ((at = detail::copyPart(joined.bytes, at, parts)), ...);
   joined.bytes[at] = '\0';
   return joined;
 }
