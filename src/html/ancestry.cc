@@ -5,6 +5,7 @@
 #include <new>
 
 #include "html/html_page.h"
+#include "html/markup.h"
 #include "html/page_name.h"
 
 namespace kalipto {
@@ -119,22 +120,30 @@ void Ancestry::writeName(HtmlPage& page, const ClassDoc& doc) const {
   writeName(page, indexOf(&doc));
 }
 
-// "é " and the class at |first| followed by its line of first parents,
-// each after ", ". The names are composed in the page's room, taken anew
-// whenever less is left than the longest name and the two bytes before it.
+namespace {
+
+// What opens each line of an ancestry: "is".
+constexpr auto kLineOpening = markup::join("\xE9 ");
+
+}  // namespace
+
+// kLineOpening and the class at |first| followed by its line of first
+// parents, each after the separator. The names are composed in the page's
+// room, taken anew whenever less is left than the longest name and the
+// bytes before it.
 void Ancestry::writeLine(HtmlPage& page, Index first) const {
   const std::size_t left = lineLength(first) - 1;
   char* out = page.room();
   if (out == nullptr) return;  // every write is dropped
-  constexpr std::size_t kBefore = 2;
+  constexpr std::size_t kBefore = std::max(kLineOpening.size(), markup::kNameSeparator.size());
   if (longestName_ + kBefore > HtmlPage::kRoom) {
-    page.markup("\xE9 ");
+    page.markup(kLineOpening);
     writeName(page, first);
     writeLineByName(page, first, left);
     return;
   }
   const char* limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
-  out = putName(HtmlPage::put(out, "\xE9 "), first);
+  out = putName(HtmlPage::put(out, kLineOpening), first);
   Index current = first;
   for (std::size_t i = 0; i < left; ++i) {
     if (out > limit) {
@@ -144,7 +153,7 @@ void Ancestry::writeLine(HtmlPage& page, Index first) const {
       limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
     }
     current = entries_[current].firstParent;
-    out = putName(HtmlPage::put(out, ", "), current);
+    out = putName(HtmlPage::put(out, markup::kNameSeparator), current);
   }
   page.wrote(out);
   page.emptyList();
@@ -156,7 +165,7 @@ void Ancestry::writeLineByName(HtmlPage& page, Index first, std::size_t left) co
   Index current = first;
   for (; left > 0 && page.good(); --left) {
     current = entries_[current].firstParent;
-    page.markup(", ");
+    page.markup(markup::kNameSeparator);
     writeName(page, current);
   }
   page.emptyList();

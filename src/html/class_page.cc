@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "html/index_page.h"
+#include "html/markup.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -23,19 +24,28 @@ namespace {
 constexpr Access kSectionOrder[] = {Access::Public, Access::Protected, Access::Private};
 constexpr std::size_t kSectionCount = 3;
 
-// The caption of the section of |level| and the opening of its list, as
-// one piece: openPara, "Membros ", the level's name, closePara, openList.
+// The caption of a section of members and the opening of its list, as one
+// piece.
+template <std::size_t N>
+constexpr auto sectionOpening(const char (&caption)[N]) {
+  return markup::join(markup::kOpenPara, caption, markup::kClosePara, markup::kOpenList);
+}
+constexpr auto kPublicSection = sectionOpening(
+    "Membros p\xFA"
+    "blicos:");
+constexpr auto kProtectedSection = sectionOpening("Membros protegidos:");
+constexpr auto kPrivateSection = sectionOpening("Membros privados:");
+
 std::string_view sectionOpening(Access level) {
   switch (level) {
     case Access::Private:
-      return "<P CLASS=\"t\">Membros privados:</P><DIR>";
+      return kPrivateSection.view();
     case Access::Protected:
-      return "<P CLASS=\"t\">Membros protegidos:</P><DIR>";
+      return kProtectedSection.view();
     case Access::Public:
       break;
   }
-  return "<P CLASS=\"t\">Membros p\xFA"
-         "blicos:</P><DIR>";
+  return kPublicSection.view();
 }
 
 // What stands for |c| in a declaration, or null for |c| itself.
@@ -122,6 +132,7 @@ inline char* putCode(char* out, std::string_view code) {
 // compose at once in parts, as escaping never splits a byte.
 void writeCode(PageComposer& page, std::string_view code) {
   constexpr std::size_t kPart = HtmlPage::kRoom / 5;
+  static_assert(codeRoom(kPart) <= HtmlPage::kRoom, "a part is composed at once");
   for (; !code.empty(); code.remove_prefix(std::min(code.size(), kPart))) {
     const std::string_view part = code.substr(0, kPart);
     if (char* out = page.reserve(codeRoom(part.size())))
@@ -134,11 +145,14 @@ void writeCode(PageComposer& page, std::string_view code) {
 // A character that the page's ISO-8859-1 has no byte for, as a numeric
 // character reference.
 void writeCharacter(PageComposer& page, std::uint32_t codePoint) {
+  static constexpr auto kOpening = markup::join("&#");
+  static constexpr auto kClosing = markup::join(";");
   constexpr std::size_t kDigits = 10;  // of the largest code point
-  char* out = page.reserve(sizeof "&#" - 1 + kDigits + 1);
+  char* out = page.reserve(kOpening.size() + kDigits + kClosing.size());
   if (out == nullptr) return;  // the page drops every write
-  out = std::to_chars(HtmlPage::put(out, "&#"), out + 2 + kDigits, codePoint).ptr;
-  page.advance(HtmlPage::put(out, ";"));
+  out = HtmlPage::put(out, kOpening);
+  out = std::to_chars(out, out + kDigits, codePoint).ptr;
+  page.advance(HtmlPage::put(out, kClosing));
 }
 
 // The whitespace that trimming a comment line takes from its start: all of
@@ -206,9 +220,8 @@ inline char* putCommentLines(char* out, const char* at, const char* const end) {
     if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached
     const std::size_t size = static_cast<std::size_t>(trimmedEnd(at, lineFeed) - at);
     std::memcpy(out, at, size);
-    out[size] = '\r';
-    out[size + 1] = '\n';
-    out += size + 2;
+    HtmlPage::put(out + size, markup::kLineEnd);
+    out += size + markup::kLineEnd.size();
     if (lineFeed == end) break;
     at = lineFeed + 1;
   }
@@ -218,7 +231,8 @@ inline char* putCommentLines(char* out, const char* at, const char* const end) {
 // The lines of |comment|, a DocItem's, composed in parts that fit the room,
 // each of whole lines; a line that does not fit alone goes the usual way.
 void writeCommentLines(PageComposer& page, std::string_view comment) {
-  constexpr std::size_t kPart = (HtmlPage::kRoom - 2) / 2;  // commentRoom(kPart) fits
+  constexpr std::size_t kPart = (HtmlPage::kRoom - 2) / 2;
+  static_assert(commentRoom(kPart) <= HtmlPage::kRoom, "a part is composed at once");
   while (!comment.empty()) {
     std::size_t part = comment.size();
     if (part > kPart) {
@@ -228,7 +242,7 @@ void writeCommentLines(PageComposer& page, std::string_view comment) {
     if (part == 0) {  // a line longer than a part
       const std::size_t lineFeed = std::min(comment.find('\n'), comment.size());
       page.write(trimLine(comment.substr(0, lineFeed)));
-      page.write("\r\n");
+      page.write(markup::kLineEnd);
       comment.remove_prefix(std::min(lineFeed + 1, comment.size()));
       continue;
     }
@@ -241,9 +255,9 @@ void writeCommentLines(PageComposer& page, std::string_view comment) {
 // The lines of |comment|, a DocItem's, between |opening| and |closing|
 // markup: nearly always composed at once.
 template <std::size_t N, std::size_t M>
-void writeComment(PageComposer& page, const char (&opening)[N], std::string_view comment,
-                  const char (&closing)[M]) {
-  constexpr std::size_t kMarkup = N - 1 + M - 1;
+void writeComment(PageComposer& page, const markup::Piece<N>& opening, std::string_view comment,
+                  const markup::Piece<M>& closing) {
+  constexpr std::size_t kMarkup = N + M;
   char* out = comment.size() <= (HtmlPage::kRoom - kMarkup - 2) / 2
                   ? page.reserve(kMarkup + commentRoom(comment.size()))
                   : nullptr;
@@ -297,12 +311,12 @@ bool isPlainText(std::string_view text) {
 
 // The markup of a class's introduction: its name as the heading, the list
 // of its ancestry, the include line of its header and its comment.
-constexpr char kHeadingOpening[] = "<H1 CLASS=\"h1\">";  // heading
-constexpr char kHeadingClosing[] = "</H1><DIR>";         // heading, openList
-constexpr char kIncludeOpening[] =
-    "</DIR><B><P CLASS=\"t\">#include \"";                       // closeList, openBoldPara
-constexpr char kIncludeClosing[] = "\"</P></B><P CLASS=\"t\">";  // closeBoldPara, openPara
-constexpr char kIntroductionClosing[] = "</P>";                  // closePara
+constexpr auto kHeadingOpening = markup::kOpenHeading;
+constexpr auto kHeadingClosing = markup::join(markup::kCloseHeading, markup::kOpenList);
+constexpr auto kIncludeOpening =
+    markup::join(markup::kCloseList, markup::kOpenBoldPara, "#include \"");
+constexpr auto kIncludeClosing = markup::join("\"", markup::kCloseBoldPara, markup::kOpenPara);
+constexpr auto kIntroductionClosing = markup::kClosePara;
 
 // |plainHeader|: the header stands as it is, else it is a file name to
 // decode (decodeFileName).
@@ -325,9 +339,9 @@ void writeIntroductionByPieces(PageComposer& page, const ClassDoc& doc, const An
 // is one, apart.
 void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancestry, bool topLevel) {
   sortByName(doc.children);
-  constexpr std::size_t kMarkup = sizeof kHeadingOpening - 1 + sizeof kHeadingClosing - 1 +
-                                  sizeof kIncludeOpening - 1 + sizeof kIncludeClosing - 1 +
-                                  sizeof kIntroductionClosing - 1;
+  constexpr std::size_t kMarkup = kHeadingOpening.size() + kHeadingClosing.size() +
+                                  kIncludeOpening.size() + kIncludeClosing.size() +
+                                  kIntroductionClosing.size();
   const std::string_view name = doc.name, header = doc.header, comment = doc.comment;
   // A file name may hold a line feed, and bytes to decode; one of ASCII
   // alone without a line feed, as most are, stands as it is.
@@ -353,26 +367,27 @@ void writeIntroduction(PageComposer& page, ClassDoc& doc, const Ancestry& ancest
 
 void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ancestry) {
   if (doc.children.empty()) return;
-  page.write("<P CLASS=\"t\">Veja tamb\xE9m: ");  // openPara
-  const std::size_t room = ancestry.longestName() + 2;
+  static constexpr auto kOpening = markup::join(markup::kOpenPara, "Veja tamb\xE9m: ");
+  page.write(kOpening);
+  const std::size_t room = ancestry.longestName() + markup::kNameSeparator.size();
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     const ClassDoc& child = *doc.children[i];
     if (char* out = page.reserve(room)) {
-      if (i > 0) out = HtmlPage::put(out, ", ");
+      if (i > 0) out = HtmlPage::put(out, markup::kNameSeparator);
       page.advance(ancestry.putName(out, child));
     } else {
-      if (i > 0) page.write(", ");
+      if (i > 0) page.write(markup::kNameSeparator);
       ancestry.writeName(page.pause(), child);
     }
   }
-  page.write("</P>");  // closePara
+  page.write(markup::kClosePara);
 }
 
 // The markup around a member entry's declaration and comment.
-constexpr char kEntryOpening[] = "<B><P CLASS=\"t\">";  // openBoldPara
-// closeBoldPara, openList, openPara; closePara, closeList
-constexpr char kEntryMiddle[] = "</P></B><DIR><P CLASS=\"t\">";
-constexpr char kEntryClosing[] = "</P></DIR>";
+constexpr auto kEntryOpening = markup::kOpenBoldPara;
+constexpr auto kEntryMiddle =
+    markup::join(markup::kCloseBoldPara, markup::kOpenList, markup::kOpenPara);
+constexpr auto kEntryClosing = markup::join(markup::kClosePara, markup::kCloseList);
 
 // The declaration of |member| where it is one run of code, as nearly all
 // are; else one that is none (no data).
@@ -403,8 +418,7 @@ void writeByPieces(PageComposer& page, const MemberDoc& member) {
 // paragraph, the comment in a paragraph of a list below it. Nearly every
 // entry is composed at once, with one check of the room for all of it.
 inline void write(PageComposer& page, const MemberDoc& member) {
-  constexpr std::size_t kMarkup =
-      sizeof kEntryOpening - 1 + sizeof kEntryMiddle - 1 + sizeof kEntryClosing - 1;
+  constexpr std::size_t kMarkup = kEntryOpening.size() + kEntryMiddle.size() + kEntryClosing.size();
   const std::string_view code = wholeDeclaration(member);
   const std::string_view comment = member.comment;
   char* out = code.data() != nullptr && code.size() <= HtmlPage::kRoom / 5 &&
@@ -532,7 +546,7 @@ class DescriptionWriter {
         write(page_, entry.member());
       }
       frame.next = end;
-      if (frame.sectionOpen) page_.write("</DIR>");  // closeList
+      if (frame.sectionOpen) page_.write(markup::kCloseList);
       frame.sectionOpen = false;
     }
   }
@@ -560,8 +574,8 @@ class DescriptionWriter {
       }
       write(page_, copyAt(frame.first + i).member());
     }
-    if (count == room) return;                     // the section may go on
-    if (frame.sectionOpen) page_.write("</DIR>");  // closeList
+    if (count == room) return;  // the section may go on
+    if (frame.sectionOpen) page_.write(markup::kCloseList);
     frame.at = members.begin();
     frame.sectionOpen = false;
     // The first section's walk went over the whole list: the levels it did

@@ -7,26 +7,33 @@ namespace {
 // The home-page address written into every page foot.
 constexpr std::string_view kHomePage = KALIPTO_HOME_PAGE;
 
-constexpr std::string_view kHeadOpening =
-    "<HTML><FONT FACE=\"Verdana\">\r\n"
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
-    "<META NAME=\"Author\" CONTENT=\"Orvandel\">"
-    "<META NAME=\"GENERATOR\" CONTENT=\"Mozilla/4.03 [pt] (WinNT; I) [Netscape]\">"
-    "<HEAD><TITLE>";
-constexpr std::string_view kHeadClosing = "</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\">";
-constexpr std::string_view kFootOpening =
+constexpr auto kHeadOpening =
+    markup::join("<HTML><FONT FACE=\"Verdana\">", markup::kLineEnd,
+                 "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
+                 "<META NAME=\"Author\" CONTENT=\"Orvandel\">"
+                 "<META NAME=\"GENERATOR\" CONTENT=\"Mozilla/4.03 [pt] (WinNT; I) [Netscape]\">"
+                 "<HEAD><TITLE>");
+constexpr auto kHeadClosing = markup::join("</TITLE></HEAD><BODY BACKGROUND=\"fundo.jpg\">");
+constexpr auto kFootOpening = markup::join(
     "<P><DL><HR WIDTH=\"100%\"><FONT SIZE=-2>Esta documenta&ccedil;&atilde;o foi gerada "
-    "automaticamente com a ferramenta <A HREF=\"";
-constexpr std::string_view kFootClosing =
-    "\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>\r\n";
+    "automaticamente com a ferramenta <A HREF=\"");
+constexpr auto kFootClosing =
+    markup::join("\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>", markup::kLineEnd);
+
+// The name of the file of the page |path|.
+std::string pageFile(const std::string& path) {
+  std::string file = path;
+  file.append(markup::kPageSuffix.bytes, markup::kPageSuffix.size());
+  return file;
+}
 
 }  // namespace
 
 HtmlPage::HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder)
-    : file_(path + ".html", folder) {
-  text(kHeadOpening);
+    : file_(pageFile(path), folder) {
+  markup(kHeadOpening);
   text(title);
-  text(kHeadClosing);
+  markup(kHeadClosing);
 }
 
 HtmlPage::~HtmlPage() { close(); }
@@ -34,9 +41,9 @@ HtmlPage::~HtmlPage() { close(); }
 bool HtmlPage::close() {
   if (!closed_) {
     closed_ = true;
-    text(kFootOpening);
+    markup(kFootOpening);
     lines(kHomePage);  // set when building: one line, in all likelihood
-    text(kFootClosing);
+    markup(kFootClosing);
     written_ = file_.close();
   }
   return written_;
@@ -46,7 +53,7 @@ void HtmlPage::lines(std::string_view content) {
   for (std::size_t lineFeed = content.find('\n'); lineFeed != std::string_view::npos;
        lineFeed = content.find('\n')) {
     text(content.substr(0, lineFeed));
-    markup("\r\n");
+    endLine();
     content.remove_prefix(lineFeed + 1);
   }
   text(content);
@@ -65,9 +72,9 @@ void HtmlPage::para(std::string_view content, bool bold) {
 }
 
 void HtmlPage::heading(std::string_view content) {
-  markup("<H1 CLASS=\"h1\">");
+  markup(markup::kOpenHeading);
   text(content);
-  markup("</H1>");
+  markup(markup::kCloseHeading);
 }
 
 void HtmlPage::link(std::string_view label, std::string_view target) {
@@ -76,11 +83,7 @@ void HtmlPage::link(std::string_view label, std::string_view target) {
     wrote(putLink(out, label, target));
     return;
   }
-  markup(kLinkOpening);
-  text(target);
-  markup(kLinkMiddle);
-  text(label);
-  markup(kLinkClosing);
+  forEachLinkPart(label, target, [this](const auto& part) { text(std::string_view(part)); });
 }
 
 char* PageComposer::reserveAnew(std::size_t size) {

@@ -14,15 +14,17 @@
 #include <string>
 #include <string_view>
 
+#include "html/markup.h"
 #include "platform/text_file.h"
 
 namespace kalipto {
 
 class HtmlPage {
  public:
-  /// Creates or rewrites the file |path| + ".html" and writes the page head
-  /// with |title|. A file that cannot be created drops every write. The page
-  /// is buffered in |folder|'s scratch buffer, if given (see platform::TextFile).
+  /// Creates or rewrites the file |path| + ".html" (markup::kPageSuffix)
+  /// and writes the page head with |title|. A file that cannot be created
+  /// drops every write. The page is buffered in |folder|'s scratch buffer,
+  /// if given (see platform::TextFile).
   HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder);
   /// Closes the page if close() was not called.
   ~HtmlPage();
@@ -43,15 +45,15 @@ class HtmlPage {
   /// Writes |content|, each of its line feeds as CR LF.
   void lines(std::string_view content);
   /// Ends the line being written, with CR LF.
-  void endLine() { markup("\r\n"); }
-  void openList() { markup("<DIR>"); }
-  void closeList() { markup("</DIR>"); }
-  void emptyList() { markup("<DIR></DIR>"); }
-  void openPara() { markup("<P CLASS=\"t\">"); }
-  void closePara() { markup("</P>"); }
+  void endLine() { markup(markup::kLineEnd); }
+  void openList() { markup(markup::kOpenList); }
+  void closeList() { markup(markup::kCloseList); }
+  void emptyList() { markup(markup::kEmptyList); }
+  void openPara() { markup(markup::kOpenPara); }
+  void closePara() { markup(markup::kClosePara); }
   /// The markup around the content of para(content, true).
-  void openBoldPara() { markup("<B><P CLASS=\"t\">"); }
-  void closeBoldPara() { markup("</P></B>"); }
+  void openBoldPara() { markup(markup::kOpenBoldPara); }
+  void closeBoldPara() { markup(markup::kCloseBoldPara); }
   /// A paragraph of lines(content).
   void para(std::string_view content, bool bold);
   void heading(std::string_view content);
@@ -69,34 +71,40 @@ class HtmlPage {
   /// Composes |bytes|; short ones without a call.
   static char* put(char* out, std::string_view bytes);
   template <std::size_t N>
-  static char* put(char* out, const char (&fixed)[N]) {
-    std::memcpy(out, fixed, N - 1);
-    return out + N - 1;
+  static char* put(char* out, const markup::Piece<N>& fixed) {
+    std::memcpy(out, fixed.bytes, N);
+    return out + N;
   }
   /// Composes link(label, target), linkSize(label, target) bytes.
   static char* putLink(char* out, std::string_view label, std::string_view target) {
-    out = put(out, kLinkOpening);
-    out = put(out, target);
-    out = put(out, kLinkMiddle);
-    out = put(out, label);
-    return put(out, kLinkClosing);
+    forEachLinkPart(label, target, [&out](const auto& part) { out = put(out, part); });
+    return out;
   }
   static std::size_t linkSize(std::string_view label, std::string_view target) {
-    return label.size() + target.size() + sizeof kLinkOpening + sizeof kLinkMiddle +
-           sizeof kLinkClosing - 3;
+    std::size_t size = 0;
+    forEachLinkPart(label, target, [&size](const auto& part) { size += part.size(); });
+    return size;
   }
 
-  /// Writes a fixed piece of markup, whose size is known when compiling: a
-  /// run of the operations above written as one.
+  /// Writes a fixed piece of markup (html/markup.h), whose size is known
+  /// when compiling: one of the operations above, or a run of them joined
+  /// as one.
   template <std::size_t N>
-  void markup(const char (&fixed)[N]) {
-    file_.write(fixed, N - 1);
+  void markup(const markup::Piece<N>& fixed) {
+    file_.write(fixed.bytes, N);
   }
 
  private:
-  static constexpr char kLinkOpening[] = "<A class=\"normal\" href=\"";
-  static constexpr char kLinkMiddle[] = ".html\">";
-  static constexpr char kLinkClosing[] = "</A>";
+  // Hands |part| the parts of link(label, target) in order, fixed markup
+  // and texts: the one layout of a link, whichever way it is written.
+  template <typename Part>
+  static void forEachLinkPart(std::string_view label, std::string_view target, Part&& part) {
+    part(markup::kLinkOpening);
+    part(target);
+    part(markup::kLinkMiddle);
+    part(label);
+    part(markup::kLinkClosing);
+  }
 
   platform::TextFile file_;
   bool closed_ = false;
@@ -136,11 +144,11 @@ class PageComposer {
       writeLong(bytes);
   }
   template <std::size_t N>
-  void write(const char (&fixed)[N]) {
-    if (char* out = reserve(N - 1))
+  void write(const markup::Piece<N>& fixed) {
+    if (char* out = reserve(N))
       advance(HtmlPage::put(out, fixed));
     else
-      writeLong(std::string_view(fixed, N - 1));
+      writeLong(fixed.view());
   }
 
   /// As HtmlPage::good() of the page.

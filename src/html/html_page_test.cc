@@ -78,6 +78,10 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
        "<A class=\"normal\" href=\".html\"></A>"},
       {"raw link", [](HtmlPage& p) { p.link("a<b>", "a&\"b"); },
        "<A class=\"normal\" href=\"a&\"b.html\">a<b></A>"},
+      {"link too long to compose at once",
+       [](HtmlPage& p) { p.link(std::string(3000, 'L'), std::string(3000, 'T')); },
+       "<A class=\"normal\" href=\"" + std::string(3000, 'T') + ".html\">" +
+           std::string(3000, 'L') + "</A>"},
       {"lines", [](HtmlPage& p) { p.lines("a\nb\n\n"); }, "a\r\nb\r\n\r\n"},
       {"lines without a line feed", [](HtmlPage& p) { p.lines("ab"); }, "ab"},
       {"line feed in para", [](HtmlPage& p) { p.para("one\ntwo\n", true); },
@@ -100,6 +104,21 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
     ASSERT_TRUE(page.close());
     EXPECT_EQ(readFile(dir.file("page.html")), frame("T", c.bytes));
   }
+}
+
+// The runs the page writers compose as one are joined from the pieces the
+// operations above write: a join must hold its parts' bytes in order, each
+// by its size (a zero inside a part included), and a zero after them.
+TEST(HtmlPageTest, JoinedMarkupHoldsItsPartsInOrder) {
+  constexpr auto nothing = markup::join();
+  static_assert(nothing.size() == 0 && nothing.bytes[0] == '\0', "an empty join is empty");
+  constexpr auto run = markup::join(markup::kCloseBoldPara, "x\xE9", markup::kOpenList);
+  static_assert(run.size() == 15 && run.bytes[15] == '\0', "joined when compiling");
+  EXPECT_EQ(run.view(), "</P></B>x\xE9<DIR>");
+  EXPECT_EQ(markup::join("", run, "a\0b", nothing).view(),
+            std::string("</P></B>x\xE9<DIR>a\0b", 18));
+  EXPECT_EQ(markup::kEmptyList.view(), "<DIR></DIR>");
+  EXPECT_EQ(markup::kLinkMiddle.view(), ".html\">");
 }
 
 TEST(HtmlPageTest, ReplacesAnExistingLongerFile) {

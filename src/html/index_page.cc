@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/markup.h"
 
 namespace kalipto {
 
@@ -46,7 +47,8 @@ class TreeWriter {
   }
 
  private:
-  static constexpr std::size_t kLists = 11;  // openList, and closeList for a child on the path
+  // openList, and closeList for a child on the path
+  static constexpr std::size_t kLists = markup::kOpenList.size() + markup::kCloseList.size();
 
   // A class on the path, its place in the table and the children of it
   // still to visit.
@@ -71,19 +73,19 @@ class TreeWriter {
     Frame& frame = path_.back();
     if (frame.nextChild == frame.endOfChildren) {
       leave();
-      if (!path_.empty()) page_.write("</DIR>");  // closeList
+      if (!path_.empty()) page_.write(markup::kCloseList);
       return;
     }
     const ClassDoc& child = **frame.nextChild++;
     const std::size_t place = names_.placeOf(child);
     const bool again = onPath_[place] != 0;
     if (char* out = page_.reserve(room_)) {
-      out = names_.putNameAt(HtmlPage::put(out, "<DIR>"), place);
-      page_.advance(again ? HtmlPage::put(out, "</DIR>") : out);
+      out = names_.putNameAt(HtmlPage::put(out, markup::kOpenList), place);
+      page_.advance(again ? HtmlPage::put(out, markup::kCloseList) : out);
     } else {
-      page_.write("<DIR>");
+      page_.write(markup::kOpenList);
       names_.writeName(page_.pause(), child);
-      if (again) page_.write("</DIR>");
+      if (again) page_.write(markup::kCloseList);
     }
     if (!again) enter(child, place);  // |frame| is not used after this
   }
@@ -247,7 +249,7 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
     TreeWriter tree(composer, names, onPath);
     for (const auto& doc : docs.classes) {
       if (!doc->parents.empty()) continue;
-      composer.write("<DIR></DIR>");  // emptyList
+      composer.write(markup::kEmptyList);
       tree.write(*doc);
     }
     composer.pause();
@@ -257,13 +259,12 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
   page.openList();
   {
     PageComposer composer(page);
-    constexpr std::size_t kList = 11;  // emptyList
     for (const auto& doc : docs.classes) {
-      if (char* out = composer.reserve(names.longestName() + kList)) {
-        composer.advance(HtmlPage::put(names.putName(out, *doc), "<DIR></DIR>"));
+      if (char* out = composer.reserve(names.longestName() + markup::kEmptyList.size())) {
+        composer.advance(HtmlPage::put(names.putName(out, *doc), markup::kEmptyList));
       } else {
         names.writeName(composer.pause(), *doc);
-        composer.write("<DIR></DIR>");
+        composer.write(markup::kEmptyList);
       }
     }
     composer.pause();
