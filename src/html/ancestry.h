@@ -35,7 +35,8 @@ class Ancestry {
   void write(HtmlPage& page, const ClassDoc& doc) const;
 
   /// Writes the link to |doc|'s page, or its name alone where it has no
-  /// page of its own, as writeClassName (html/page_name.h) does.
+  /// page of its own (hasOwnPage, html/page_name.h): every page names a
+  /// class through here.
   /// REQUIRES: |doc| is a class of the set.
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
@@ -86,8 +87,8 @@ class Ancestry {
   std::string_view nameOf(Index at) const;
   bool hasOwnPage(Index at) const { return (entries_[at].name & 1) != 0; }
   std::size_t lineLength(Index first) const;
-  // As writeClassName (html/page_name.h) does: writes, or composes at
-  // |out| (HtmlPage::room) and returns where it ends.
+  // As the public writeName: writes, or composes at |out| (HtmlPage::room)
+  // and returns where it ends.
   void writeName(HtmlPage& page, Index at) const;
   char* putName(char* out, Index at) const;
   void writeLine(HtmlPage& page, Index first) const;
