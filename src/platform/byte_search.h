@@ -52,23 +52,39 @@ inline unsigned matchesAt(const char* at, __m128i pattern) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
 }
 
+// Whether the 16 bytes at |at| hold the byte of |pattern|: if so, |*found|
+// is the first.
+inline bool findInBlock(const char* at, __m128i pattern, const char** found) {
+  const unsigned matches = matchesAt(at, pattern);
+  if (matches == 0) return false;
+  *found = at + lowestSetBit(matches);
+  return true;
+}
+
 }  // namespace byte_search
 
 inline const char* findNearbyByte(const char* from, const char* const end, const char wanted) {
-  const std::size_t size = static_cast<std::size_t>(end - from);
-  if (size < 16) {
+  using byte_search::findInBlock;
+  const char* const start = from;
+  const __m128i pattern = _mm_set1_epi8(wanted);
+  const char* found;
+  // Four blocks between two looks at the distance to |end|: a line is
+  // mostly found in the first four, far from the end of its text.
+  for (; end - from >= 64; from += 64) {
+    if (findInBlock(from, pattern, &found) || findInBlock(from + 16, pattern, &found) ||
+        findInBlock(from + 32, pattern, &found) || findInBlock(from + 48, pattern, &found))
+      return found;
+  }
+  for (; end - from >= 16; from += 16)
+    if (findInBlock(from, pattern, &found)) return found;
+  if (end - start < 16) {
     for (; from < end; ++from)
       if (*from == wanted) return from;
     return nullptr;
   }
-  const __m128i pattern = _mm_set1_epi8(wanted);
-  const char* const lastBlock = end - 16;
-  for (; from < lastBlock; from += 16) {
-    if (const unsigned matches = byte_search::matchesAt(from, pattern))
-      return from + byte_search::lowestSetBit(matches);
-  }
   // The last 16 bytes, which overlap those already passed: their matches
   // before |from| were none.
+  const char* const lastBlock = end - 16;
   const unsigned matches =
       byte_search::matchesAt(lastBlock, pattern) >> static_cast<unsigned>(from - lastBlock);
   return matches != 0 ? from + byte_search::lowestSetBit(matches) : nullptr;
