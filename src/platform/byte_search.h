@@ -26,8 +26,10 @@ namespace platform {
 
 /// The first byte equal to |wanted| in [from, end), or null when there is
 /// none, as memchr finds it. |from| <= |end|; no byte before |from| and none
-/// at or past |end| is read. Cheapest where the byte is near: each 16 bytes
-/// passed cost a few instructions.
+/// at or past |end| is read. Cheapest where the byte is near and |end| far:
+/// each 16 bytes passed cost a few instructions, and a range of fewer than
+/// 16 is read a byte at a time, so that a short range without the byte (a
+/// declaration's "{", mostly absent) costs less to memchr.
 inline const char* findNearbyByte(const char* from, const char* end, char wanted);
 
 #ifdef KALIPTO_BYTE_SEARCH_SSE2
