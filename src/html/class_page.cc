@@ -15,6 +15,7 @@
 
 #include "html/index_page.h"
 #include "html/markup.h"
+#include "platform/byte_search.h"
 #include "scan/header_encoding.h"
 
 namespace kalipto {
@@ -215,8 +216,7 @@ constexpr std::size_t commentRoom(std::size_t size) { return 2 * size + 2; }
 inline char* putCommentLines(char* out, const char* at, const char* const end) {
   while (at < end) {
     at = skipLeadingBlanks(at, end);
-    const auto* lineFeed = static_cast<const char*>(
-        at < end ? std::memchr(at, '\n', static_cast<std::size_t>(end - at)) : nullptr);
+    const char* lineFeed = platform::findNearbyByte(at, end, '\n');
     if (lineFeed == nullptr) lineFeed = end;  // a comment's last line has one: not reached
     const std::size_t size = static_cast<std::size_t>(trimmedEnd(at, lineFeed) - at);
     std::memcpy(out, at, size);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/byte_search.h"
 #include "scan/read_observer.h"
 
 namespace kalipto {
@@ -169,9 +170,8 @@ inline std::string_view LineReader::readNextLine() {
   } else {
     const char* start = text_ + position_;
     std::size_t rest = size_ - position_;
-    const void* lineFeed = std::memchr(start, '\n', rest);
-    std::size_t length =
-        lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) : rest;
+    const char* lineFeed = platform::findNearbyByte(start, start + rest, '\n');
+    std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - start) : rest;
     line = std::string_view(start, length);
     lineStart_ = position_;
     position_ += lineFeed ? length + 1 : length;
@@ -264,8 +264,9 @@ std::string_view LineReader::readLineStartingWith(std::string_view firsts) {
     const auto first =
         static_cast<std::size_t>(skipIndentation(text_ + position_, text_ + size_) - text_);
     if (first == size_) break;
-    const auto* lineFeed = static_cast<const char*>(
-        text_[first] == '\n' ? text_ + first : std::memchr(text_ + first, '\n', size_ - first));
+    const char* lineFeed = text_[first] == '\n'
+                               ? text_ + first
+                               : platform::findNearbyByte(text_ + first, text_ + size_, '\n');
     if (lineFeed != text_ + first)
       for (const char wanted : firsts)
         if (text_[first] == wanted) return takeLine(first, lineFeed);

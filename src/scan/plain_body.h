@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_search.h"
 #include "scan/doc_item.h"
 #include "scan/line_reader.h"
 
@@ -34,8 +35,9 @@ inline bool startsNestedClass(std::string_view declaration) {
 
 /// The line feed of the line whose first byte after its leading whitespace
 /// is at |first|, a byte other than a line feed, or null when it has none.
+/// A line is short: the search is the one for short distances.
 inline const char* lineFeedAfter(const char* first, const char* end) {
-  return static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
+  return platform::findNearbyByte(first, end, '\n');
 }
 
 /// Whether the line whose first byte after its indentation is at |first|
