@@ -25,11 +25,7 @@ const char kHeader[] =
     "/**\nA.\n*/\nclass A {\n/**\n*/\nclass N {\n};\n/**\nm.\n*/\nint m;\n};\n"
     "/**\nB.\n*/\nclass B : public A {\n};\n";
 
-std::vector<ClassDoc*> classesOf(const DocSet& docs) {
-  std::vector<ClassDoc*> classes;
-  for (const auto& doc : docs.classes) classes.push_back(doc.get());
-  return classes;
-}
+std::vector<ClassDoc*> classesOf(const DocSet& docs) { return docs.classes; }
 
 using Details = std::vector<std::string>;
 
@@ -135,7 +131,7 @@ TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
     ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
     ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &scratch, &headersRead));
     std::vector<ClassDoc*> classes;
-    for (std::size_t at : c.order) classes.push_back(docs.classes[at].get());
+    for (std::size_t at : c.order) classes.push_back(docs.classes[at]);
     EXPECT_EQ(writeAll(shelf, classes), c.seen);
   }
 }

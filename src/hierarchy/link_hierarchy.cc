@@ -112,7 +112,7 @@ class NameIndex {
     }
   }
 
-  const std::vector<std::unique_ptr<ClassDoc>>& classes_;
+  const std::vector<ClassDoc*>& classes_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
@@ -176,7 +176,7 @@ std::vector<std::uint32_t> childrenStarts(const FoundParents& found, std::size_t
 // class, then each class's children. A block of its own for the links of
 // each class would take more room than the links.
 void linkHierarchy(DocSet& docs) {
-  const std::vector<std::unique_ptr<ClassDoc>>& classes = docs.classes;
+  const std::vector<ClassDoc*>& classes = docs.classes;
   const FoundParents found = findAllParents(docs);
   std::vector<std::uint32_t> childrenAt = childrenStarts(found, classes.size());
   const std::size_t total = found.places.size();
@@ -185,11 +185,11 @@ void linkHierarchy(DocSet& docs) {
   ClassDoc** const children = parents + total;
   std::size_t next = 0;
   for (std::size_t i = 0; i < classes.size(); ++i) {
-    ClassDoc* const derived = classes[i].get();
+    ClassDoc* const derived = classes[i];
     derived->parents.assign(parents + next, found.counts[i]);
     for (const std::size_t end = next + found.counts[i]; next < end; ++next) {
       const std::uint32_t parent = found.places[next];
-      parents[next] = classes[parent].get();
+      parents[next] = classes[parent];
       children[childrenAt[parent]++] = derived;
     }
   }

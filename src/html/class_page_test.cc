@@ -94,9 +94,10 @@ struct Hierarchy {
 
   Hierarchy(std::initializer_list<std::pair<std::string, std::vector<std::string>>> classes) {
     for (const auto& c : classes) {
-      auto doc = makeClass(c.first);
+      ClassDoc* doc = docs.addClass();
+      doc->name = c.first;
+      doc->header = "h.h";
       doc->baseNames = c.second;
-      docs.classes.push_back(std::move(doc));
     }
     linkHierarchy(docs);
   }

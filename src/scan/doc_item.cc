@@ -344,4 +344,39 @@ ClassDoc::~ClassDoc() {
   }
 }
 
+ClassRecords::ClassRecords(ClassRecords&& other) noexcept
+    : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
+  other.blocks_.clear();
+}
+
+ClassRecords& ClassRecords::operator=(ClassRecords&& other) noexcept {
+  if (this != &other) {
+    truncate(0);
+    blocks_ = std::move(other.blocks_);
+    other.blocks_.clear();
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+// new[] gives room aligned for any object of its size.
+ClassDoc* ClassRecords::make() {
+  const std::size_t block = size_ / kBlockRecords, slot = size_ % kBlockRecords;
+  if (block == blocks_.size())
+    blocks_.emplace_back(new unsigned char[kBlockRecords * sizeof(ClassDoc)]);
+  ClassDoc* const made = new (blocks_[block].get() + slot * sizeof(ClassDoc)) ClassDoc;
+  ++size_;
+  return made;
+}
+
+ClassDoc* ClassRecords::at(std::size_t index) const {
+  unsigned char* const room =
+      blocks_[index / kBlockRecords].get() + index % kBlockRecords * sizeof(ClassDoc);
+  return std::launder(reinterpret_cast<ClassDoc*>(room));
+}
+
+void ClassRecords::truncate(std::size_t count) {
+  while (size_ > count) at(--size_)->~ClassDoc();
+}
+
 }  // namespace kalipto

@@ -338,6 +338,35 @@ class ClassDoc : public DocItem {
   void parseBody(LineReader& reader, std::vector<OpenClass>* open);
 };
 
+/// The records of a set of classes, made in place, one after the other, in
+/// blocks of room that never move: a link to a record stays good for as long
+/// as the records are kept. Owns the records: they are destroyed with it, or
+/// by truncate. A run makes thousands of records that all go at its end;
+/// taking them from blocks spares a trip to the heap for each, both ways.
+class ClassRecords {
+ public:
+  ClassRecords() = default;
+  ClassRecords(ClassRecords&& other) noexcept;
+  ClassRecords& operator=(ClassRecords&& other) noexcept;
+  ClassRecords(const ClassRecords&) = delete;
+  ClassRecords& operator=(const ClassRecords&) = delete;
+  ~ClassRecords() { truncate(0); }
+
+  /// A new empty record, after the others.
+  ClassDoc* make();
+  /// How many records are kept.
+  std::size_t size() const { return size_; }
+  /// Destroys the records made after the first |count|, the latest first,
+  /// keeping their room for the next ones made.
+  void truncate(std::size_t count);
+
+ private:
+  static constexpr std::size_t kBlockRecords = 64;
+  ClassDoc* at(std::size_t index) const;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 // Inline: the class parser adds most members of a header, in order, to a
 // list whose text is set and whose last block has room. Those take a few
 // tests and four words; the rest are left to appendMember. Distances are

@@ -148,5 +148,30 @@ TEST(MemberArenaTest, ListsInAnArenaAreDroppedAndItsRoomUsedAgain) {
   }
 }
 
+// Records stay where they were made across blocks, truncation and moves;
+// each one, nested classes and all, is freed once (the sanitizer build
+// tells a leak or a second free).
+TEST(ClassRecordsTest, RecordsStayInPlaceUntilTruncatedOrDestroyed) {
+  ClassRecords records;
+  std::vector<ClassDoc*> made;
+  for (int i = 0; i < 200; ++i) {  // a few blocks' worth
+    ClassDoc* doc = records.make();
+    doc->name = "Class" + std::to_string(i) + std::string(20, 'x');  // too long to be kept inline
+    doc->baseNames.push_back("Base" + std::to_string(i));
+    doc->members.addNestedClass(std::make_unique<ClassDoc>())->name = "Nested" + doc->name;
+    made.push_back(doc);
+  }
+  records.truncate(70);
+  EXPECT_EQ(records.size(), 70u);
+  ClassDoc* again = records.make();
+  EXPECT_EQ(again, made[70]);  // the room of the records taken back is used again
+  EXPECT_TRUE(again->name.empty() && again->members.empty());
+  ClassRecords moved(std::move(records));
+  EXPECT_EQ(moved.size(), 71u);
+  EXPECT_EQ(records.size(), 0u);  // NOLINT(bugprone-use-after-move): left empty
+  for (std::size_t i = 0; i < 70; ++i)
+    ASSERT_EQ(made[i]->name, "Class" + std::to_string(i) + std::string(20, 'x')) << i;
+}
+
 }  // namespace
 }  // namespace kalipto

@@ -260,7 +260,7 @@ void settleReferences(DocSet& docs, char* text, std::size_t first) {
   std::vector<ClassDoc*> pending;
   for (std::size_t i = first; i < docs.classes.size(); ++i) {
     settleClassFields(*docs.classes[i], false, text);
-    pending.push_back(docs.classes[i].get());
+    pending.push_back(docs.classes[i]);
   }
   while (!pending.empty()) {
     ClassDoc* doc = pending.back();
