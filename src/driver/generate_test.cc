@@ -49,7 +49,7 @@ DocSet loaded(const std::vector<NewClass>& classes) {
     ClassDoc* doc = docs.addClass();
     doc->name = c.name;
     doc->header = "h.h";
-    doc->baseNames = c.bases;
+    doc->baseNames.assign(c.bases);
     docs.texts.push_back(std::make_unique<std::string>(c.comment));
     doc->comment = *docs.texts.back();
   }

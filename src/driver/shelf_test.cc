@@ -81,7 +81,8 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
     restored.insert(restored.begin() + 2, "P|P.\n|1");
   }
   EXPECT_EQ(detailsOf(docs), setAside);
-  EXPECT_EQ(docs.classes[1]->baseNames, std::vector<std::string>{"A"});  // linking still works
+  EXPECT_EQ(docs.classes[1]->baseNames.strings(),
+            std::vector<std::string>{"A"});  // linking still works
 
   EXPECT_EQ(writeAll(shelf, docs), restored);
   EXPECT_EQ(detailsOf(docs), setAside);

@@ -121,22 +121,20 @@ class NameIndex {
 // match, taking the names in ascending byte order, appended to |*parents|.
 // |scratch| is overwritten; the caller reuses it between classes.
 void findParents(const ClassDoc& derived, const NameIndex& index,
-                 std::vector<const std::string*>& scratch, std::vector<std::uint32_t>* parents) {
-  auto add = [&index, parents](const std::string& base) {
+                 std::vector<std::string_view>& scratch, std::vector<std::uint32_t>* parents) {
+  auto add = [&index, parents](std::string_view base) {
     const std::uint32_t found = index.find(base);
     if (found != NameIndex::kNone) parents->push_back(found);
   };
   // Most classes have one base or none, which need no order.
   if (derived.baseNames.size() < 2) {
-    for (const std::string& base : derived.baseNames) add(base);
+    for (const std::string_view base : derived.baseNames) add(base);
     return;
   }
-  std::vector<const std::string*>& bases = scratch;
-  bases.clear();
-  for (const std::string& base : derived.baseNames) bases.push_back(&base);
-  std::sort(bases.begin(), bases.end(),
-            [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* base : bases) add(*base);
+  std::vector<std::string_view>& bases = scratch;
+  bases.assign(derived.baseNames.begin(), derived.baseNames.end());
+  std::sort(bases.begin(), bases.end());
+  for (const std::string_view base : bases) add(base);
 }
 
 // Every class's parents, class after class, as places in load order.
@@ -148,7 +146,7 @@ struct FoundParents {
 FoundParents findAllParents(const DocSet& docs) {
   FoundParents found;
   const NameIndex index(docs);
-  std::vector<const std::string*> scratch;
+  std::vector<std::string_view> scratch;
   found.counts.reserve(docs.classes.size());
   for (const auto& doc : docs.classes) {
     const std::size_t before = found.places.size();

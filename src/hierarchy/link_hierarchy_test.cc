@@ -8,10 +8,10 @@
 namespace kalipto {
 namespace {
 
-ClassDoc* addClass(DocSet& docs, const std::string& name, std::vector<std::string> bases) {
+ClassDoc* addClass(DocSet& docs, const std::string& name, const std::vector<std::string>& bases) {
   ClassDoc* doc = docs.addClass();
   doc->name = name;
-  doc->baseNames = std::move(bases);
+  doc->baseNames.assign(bases);
   return doc;
 }
 

@@ -97,7 +97,7 @@ struct Hierarchy {
       ClassDoc* doc = docs.addClass();
       doc->name = c.first;
       doc->header = "h.h";
-      doc->baseNames = c.second;
+      doc->baseNames.assign(c.second);
     }
     linkHierarchy(docs);
   }

@@ -47,7 +47,7 @@ DocSet linked(std::initializer_list<std::pair<std::string, std::vector<std::stri
   for (const auto& c : classes) {
     ClassDoc* doc = docs.addClass();
     doc->name = c.first;
-    doc->baseNames = c.second;
+    doc->baseNames.assign(c.second);
   }
   linkHierarchy(docs);
   return docs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -342,6 +343,52 @@ ClassDoc::~ClassDoc() {
     pending.pop_back();
     doc->members.releaseNestedClasses(&pending);
   }
+}
+
+void BaseNameList::swap(BaseNameList& other) noexcept {
+  bytes_.swap(other.bytes_);
+  std::swap(count_, other.count_);
+  std::swap(used_, other.used_);
+  std::swap(capacity_, other.capacity_);
+}
+
+// The first name takes room of just its size, which is all most lists
+// hold; the room doubles after that.
+void BaseNameList::push_back(std::string_view name) {
+  constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max();
+  if (name.size() > kLargest - kSizeBytes || kSizeBytes + name.size() > kLargest - used_)
+    throw std::bad_alloc();  // no head comes near it
+  const std::size_t needed = used_ + kSizeBytes + name.size();
+  if (needed > capacity_) {
+    const std::size_t capacity = std::min(kLargest, std::max(needed, std::size_t{2} * capacity_));
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (used_ > 0) std::memcpy(grown.get(), bytes_.get(), used_);
+    bytes_ = std::move(grown);
+    capacity_ = static_cast<std::uint32_t>(capacity);
+  }
+  const auto size = static_cast<std::uint32_t>(name.size());
+  std::memcpy(bytes_.get() + used_, &size, kSizeBytes);
+  if (size > 0) std::memcpy(bytes_.get() + used_ + kSizeBytes, name.data(), size);
+  used_ = static_cast<std::uint32_t>(needed);
+  ++count_;
+}
+
+void BaseNameList::assign(const std::vector<std::string>& names) {
+  BaseNameList made;
+  for (const std::string& name : names) made.push_back(name);
+  swap(made);
+}
+
+std::vector<std::string> BaseNameList::strings() const {
+  std::vector<std::string> names;
+  names.reserve(count_);
+  for (const std::string_view name : *this) names.emplace_back(name);
+  return names;
+}
+
+bool BaseNameList::operator==(const BaseNameList& other) const {
+  return count_ == other.count_ && used_ == other.used_ &&
+         (used_ == 0 || std::memcmp(bytes_.get(), other.bytes_.get(), used_) == 0);
 }
 
 ClassRecords::ClassRecords(ClassRecords&& other) noexcept

@@ -255,6 +255,78 @@ class MemberList {
                     std::string_view text);
 };
 
+/// The public base names of a class, in order: its own copies, packed in one
+/// block of room rather than a string each, each name after its size in
+/// four bytes. Most classes have one base or none; a set keeps thousands.
+class BaseNameList {
+ public:
+  /// Hands out the names in order, as views into the list.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    std::string_view operator*() const { return std::string_view(at_ + kSizeBytes, sizeAt(at_)); }
+    Iterator& operator++() {
+      at_ += kSizeBytes + sizeAt(at_);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    friend class BaseNameList;
+    explicit Iterator(const char* at) : at_(at) {}
+    const char* at_;
+  };
+
+  BaseNameList() = default;
+  BaseNameList(BaseNameList&& other) noexcept { swap(other); }
+  BaseNameList& operator=(BaseNameList&& other) noexcept {
+    BaseNameList taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  BaseNameList(const BaseNameList&) = delete;
+  BaseNameList& operator=(const BaseNameList&) = delete;
+  void swap(BaseNameList& other) noexcept;
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Iterator begin() const { return Iterator(bytes_.get()); }
+  Iterator end() const { return Iterator(bytes_.get() + used_); }
+
+  /// Appends a copy of |name|.
+  void push_back(std::string_view name);
+  /// Makes the list a copy of |names|.
+  void assign(const std::vector<std::string>& names);
+  /// The names, copied, in order.
+  std::vector<std::string> strings() const;
+  /// Hands each name to |edit| as the range of its bytes, [first, last),
+  /// which it may change in place but not in length.
+  template <typename Edit>
+  void editEach(Edit edit);
+
+  bool operator==(const BaseNameList& other) const;
+  bool operator!=(const BaseNameList& other) const { return !(*this == other); }
+
+ private:
+  static constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
+  static std::size_t sizeAt(const char* at) {
+    std::uint32_t size;
+    std::memcpy(&size, at, kSizeBytes);
+    return size;
+  }
+
+  std::unique_ptr<char[]> bytes_;  // null while the list is empty
+  std::uint32_t count_ = 0;
+  std::uint32_t used_ = 0;
+  std::uint32_t capacity_ = 0;
+};
+
 /// A class's links to other classes, in order: plain pointers, a part of an
 /// array that holds the links of every class of a set, in two words rather
 /// than an array of the class's own, since every class has two of them and
@@ -329,7 +401,7 @@ class ClassDoc : public DocItem {
   std::string name;
   ClassLinks parents;
   std::string header;  ///< header file name, or the enclosing class's name
-  std::vector<std::string> baseNames;
+  BaseNameList baseNames;
   ClassLinks children;
   MemberList members;
 
@@ -421,6 +493,16 @@ inline void MemberList::addMemberInText(Access level, std::string_view comment,
     }
   }
   appendMember(level, comment, declaration, text);
+}
+
+template <typename Edit>
+void BaseNameList::editEach(Edit edit) {
+  for (char* at = bytes_.get(); at != bytes_.get() + used_;) {
+    char* const first = at + kSizeBytes;
+    char* const last = first + sizeAt(at);
+    edit(first, last);
+    at = last;
+  }
 }
 
 template <typename Line>

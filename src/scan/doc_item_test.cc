@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -171,6 +172,29 @@ TEST(ClassRecordsTest, RecordsStayInPlaceUntilTruncatedOrDestroyed) {
   EXPECT_EQ(records.size(), 0u);  // NOLINT(bugprone-use-after-move): left empty
   for (std::size_t i = 0; i < 70; ++i)
     ASSERT_EQ(made[i]->name, "Class" + std::to_string(i) + std::string(20, 'x')) << i;
+}
+
+// Names of every size, the empty one too, come back in order as they were
+// appended, across the room's doublings; lists are equal by their names.
+TEST(BaseNameListTest, KeepsNamesInOrderAndComparesThem) {
+  std::vector<std::string> names = {"", "A", std::string(300, 'b'), ""};
+  for (int i = 0; i < 100; ++i) names.push_back("Base" + std::to_string(i));
+  BaseNameList list;
+  for (const std::string& name : names) list.push_back(name);
+  EXPECT_EQ(list.size(), names.size());
+  EXPECT_EQ(list.strings(), names);
+  BaseNameList same;
+  same.assign(names);
+  EXPECT_TRUE(same == list);
+  names.back() += "x";
+  BaseNameList other;
+  other.assign(names);
+  EXPECT_TRUE(other != list);
+  list.editEach([](char* first, char* last) { std::fill(first, last, 'z'); });
+  EXPECT_EQ(*std::next(list.begin()), "z");
+  BaseNameList taken(std::move(list));
+  EXPECT_TRUE(list.empty() && list.begin() == list.end());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(taken.size(), same.size());
 }
 
 }  // namespace
