@@ -48,9 +48,7 @@ TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
   ClassDoc* derived =
       addClass(docs, "D", {"base", "Base ", "Base<int>", "ns::Base", "Base", "", "Base", "Zeta"});
   ClassDoc* nestedHolder = addClass(docs, "Holder", {});
-  auto nested = std::make_unique<ClassDoc>();
-  nested->name = "Inner";
-  nestedHolder->members.addNestedClass(std::move(nested));
+  nestedHolder->members.addNestedClass(Access::Public)->name = "Inner";
   ClassDoc* user = addClass(docs, "User", {"Inner"});
   linkHierarchy(docs);
 

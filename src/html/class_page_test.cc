@@ -82,9 +82,11 @@ void addMember(ClassDoc& owner, Access access, std::string_view declaration,
 
 ClassDoc* addNested(ClassDoc& owner, Access access, const std::string& name,
                     std::string_view comment) {
-  auto nested = makeClass(name, owner.name, comment);
-  nested->access = access;
-  return owner.members.addNestedClass(std::move(nested));
+  ClassDoc* nested = owner.members.addNestedClass(access);
+  nested->name = name;
+  nested->header = owner.name;
+  nested->comment = comment;
+  return nested;
 }
 
 // A linked set of top-level classes, given as (name, base names) in load

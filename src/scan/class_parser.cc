@@ -174,12 +174,11 @@ void readHeadInto(ClassDoc& doc, LineReader& reader, std::string_view first, boo
 template <bool kObserved>
 ClassDoc* openNested(LineReader& reader, const OpenClass& owner, std::string_view comment,
                      std::string_view first) {
-  auto nested = std::make_unique<ClassDoc>();
+  ClassDoc* const nested = owner.doc->members.addNestedClass(owner.access);
   nested->header = owner.doc->name;
-  nested->access = owner.access;
   nested->comment = comment;
   readHeadInto<kObserved>(*nested, reader, first, true);
-  return owner.doc->members.addNestedClass(std::move(nested));
+  return nested;
 }
 
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns

@@ -101,7 +101,7 @@ struct MemberList::Store : StoreTail {
   MemberArena* arena = nullptr;  // that holds the store's room, if any
   Item first[kFirstBlock];
   std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
-  std::vector<std::unique_ptr<ClassDoc>> nested;
+  std::vector<NestedClass> nested;
   std::vector<MemberDoc> whole;
 };
 
@@ -313,16 +313,30 @@ void MemberList::appendMember(Access level, std::string_view comment, std::strin
   store.appendWhole(level, comment, declaration);
 }
 
-ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  Store& store = this->store();
-  ClassDoc* added = nested.get();
-  if (store.arena != nullptr && added->members.empty()) added->members.allocateFrom(store.arena);
-  store.nested.push_back(std::move(nested));
-  store.appendIndexed(Store::kNested, added->access, store.nested.size() - 1);
-  return added;
+void NestedClassDeleter::operator()(ClassDoc* doc) const {
+  if (inArena) {
+    doc->~ClassDoc();
+  } else {
+    delete doc;
+  }
 }
 
-void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out) {
+ClassDoc* MemberList::addNestedClass(Access level) {
+  Store& store = this->store();
+  MemberArena* const arena = store.arena;
+  NestedClass added =
+      arena != nullptr
+          ? NestedClass(new (arena->allocate(sizeof(ClassDoc))) ClassDoc, NestedClassDeleter{true})
+          : NestedClass(new ClassDoc);
+  added->access = level;
+  if (arena != nullptr) added->members.allocateFrom(arena);
+  ClassDoc* const nested = added.get();
+  store.nested.push_back(std::move(added));
+  store.appendIndexed(Store::kNested, level, store.nested.size() - 1);
+  return nested;
+}
+
+void MemberList::releaseNestedClasses(std::vector<NestedClass>* out) {
   if (store_)
     for (auto& nested : full()->nested) out->push_back(std::move(nested));
   store_.reset();
@@ -336,10 +350,10 @@ void ClassDoc::dropDetails() {
 ClassDoc::~ClassDoc() {
   // Take over the nested classes of every nested class before it is
   // destroyed, so that each destructor finds no nested class left to free.
-  std::vector<std::unique_ptr<ClassDoc>> pending;
+  std::vector<NestedClass> pending;
   members.releaseNestedClasses(&pending);
   while (!pending.empty()) {
-    std::unique_ptr<ClassDoc> doc = std::move(pending.back());
+    NestedClass doc = std::move(pending.back());
     pending.pop_back();
     doc->members.releaseNestedClasses(&pending);
   }

@@ -34,11 +34,12 @@ namespace kalipto {
 class ClassDoc;
 struct OpenClass;  // a class whose body is being read (scan/plain_body.h)
 
-/// Room for the member lists of the classes of one header, taken in order
-/// and given back all at once. Whoever holds a header's details owns the
-/// arena; the lists that took room from it must have let go of their
-/// entries (ClassDoc::dropDetails, or their destruction) before it is reset
-/// or destroyed.
+/// Room for the member lists of the classes of one header, and for the
+/// records of their nested classes, taken in order and given back all at
+/// once. Whoever holds a header's details owns the arena; the lists that
+/// took room from it must have let go of their entries, nested classes
+/// included (ClassDoc::dropDetails, or their destruction), before it is
+/// reset or destroyed.
 class MemberArena {
  public:
   MemberArena() = default;
@@ -60,6 +61,15 @@ class MemberArena {
   std::vector<Block> blocks_;
   std::size_t used_ = 0;  // of the last block
 };
+
+/// Frees a nested class as its list made it: destroyed in place where its
+/// room is its list's arena's, else deleted.
+struct NestedClassDeleter {
+  bool inArena = false;
+  void operator()(ClassDoc* doc) const;
+};
+/// A nested class, owned by the member list of its enclosing class.
+using NestedClass = std::unique_ptr<ClassDoc, NestedClassDeleter>;
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
@@ -193,7 +203,8 @@ class MemberList {
 
   /// Makes the list take the room for its entries from |arena|, which must
   /// outlive them, rather than from the heap; the nested classes added to
-  /// it do the same. REQUIRES: the list is empty.
+  /// it, their records and their lists, do the same. REQUIRES: the list is
+  /// empty.
   void allocateFrom(MemberArena* arena);
 
   /// Appends a member. Its views must outlive the list; they are kept most
@@ -207,15 +218,16 @@ class MemberList {
   inline void addMemberInText(Access level, std::string_view comment, std::string_view declaration,
                               std::string_view text);
 
-  /// Appends |nested| and returns it.
-  ClassDoc* addNestedClass(std::unique_ptr<ClassDoc> nested);
+  /// Appends a new empty nested class of access |level| and returns it. The
+  /// list owns it: a header's details make many, which go with its pages.
+  ClassDoc* addNestedClass(Access level);
 
   /// Notes which member declarations hold characters that decoding a UTF-8
   /// header turned into references (scan/header_encoding.h).
   void noteDecodedReferences();
 
   /// Moves the nested classes out to |out|; the list is left empty.
-  void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
+  void releaseNestedClasses(std::vector<NestedClass>* out);
 
  private:
   // An entry, in four words: a member's comment and declaration as

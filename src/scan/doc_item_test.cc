@@ -37,9 +37,7 @@ TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
   for (int i = 0; i < kCount; ++i) {
     const auto level = static_cast<Access>(i % 3);
     if (i % 7 == 3) {
-      auto doc = std::make_unique<ClassDoc>();
-      doc->access = level;
-      nested.push_back(members.addNestedClass(std::move(doc)));
+      nested.push_back(members.addNestedClass(level));
     } else if (i % 7 == 5) {
       members.addMember(level, elsewhere, "", text);
     } else if (i % 7 == 1) {
@@ -131,7 +129,7 @@ TEST(MemberArenaTest, ListsInAnArenaAreDroppedAndItsRoomUsedAgain) {
       ClassDoc* owner = doc.get();
       for (int depth = 0; depth < 3; ++depth) {
         owner->members.addMember(Access::Public, comment, declaration, text);
-        owner = owner->members.addNestedClass(std::make_unique<ClassDoc>());
+        owner = owner->members.addNestedClass(Access::Private);
       }
       for (int i = 0; i < 100; ++i) owner->members.addMember(Access::Private, comment, "", text);
       classes.push_back(std::move(doc));
@@ -159,7 +157,7 @@ TEST(ClassRecordsTest, RecordsStayInPlaceUntilTruncatedOrDestroyed) {
     ClassDoc* doc = records.make();
     doc->name = "Class" + std::to_string(i) + std::string(20, 'x');  // too long to be kept inline
     doc->baseNames.push_back("Base" + std::to_string(i));
-    doc->members.addNestedClass(std::make_unique<ClassDoc>())->name = "Nested" + doc->name;
+    doc->members.addNestedClass(Access::Public)->name = "Nested" + doc->name;
     made.push_back(doc);
   }
   records.truncate(70);
