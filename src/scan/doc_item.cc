@@ -359,30 +359,42 @@ ClassDoc::~ClassDoc() {
   }
 }
 
-void BaseNameList::swap(BaseNameList& other) noexcept {
-  bytes_.swap(other.bytes_);
-  std::swap(count_, other.count_);
-  std::swap(used_, other.used_);
-  std::swap(capacity_, other.capacity_);
+BaseNameList::~BaseNameList() {
+  if (used_ > kInline) delete[] data();
 }
 
-// The first name takes room of just its size, which is all most lists
-// hold; the room doubles after that.
+// The bytes, inline or a pointer to the block, go over as they are.
+void BaseNameList::swap(BaseNameList& other) noexcept {
+  std::swap(count_, other.count_);
+  std::swap(used_, other.used_);
+  std::swap(room_, other.room_);
+}
+
+// The size of a block follows from the bytes used, as the list keeps none.
+std::size_t BaseNameList::roomFor(std::size_t used) {
+  if (used <= kInline) return kInline;
+  std::size_t room = 2 * kInline;
+  while (room < used) room *= 2;
+  return room;
+}
+
 void BaseNameList::push_back(std::string_view name) {
-  constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max();
-  if (name.size() > kLargest - kSizeBytes || kSizeBytes + name.size() > kLargest - used_)
-    throw std::bad_alloc();  // no head comes near it
+  // Sizes are kept in four bytes, and a block's in a word: no head comes
+  // near it.
+  constexpr std::size_t kLargest = std::size_t{1} << 31;
+  if (name.size() > kLargest || kSizeBytes + name.size() > kLargest - used_) throw std::bad_alloc();
   const std::size_t needed = used_ + kSizeBytes + name.size();
-  if (needed > capacity_) {
-    const std::size_t capacity = std::min(kLargest, std::max(needed, std::size_t{2} * capacity_));
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (used_ > 0) std::memcpy(grown.get(), bytes_.get(), used_);
-    bytes_ = std::move(grown);
-    capacity_ = static_cast<std::uint32_t>(capacity);
+  char* at = data();
+  if (needed > roomFor(used_)) {
+    char* const grown = new char[roomFor(needed)];
+    if (used_ > 0) std::memcpy(grown, at, used_);
+    if (used_ > kInline) delete[] at;
+    std::memcpy(room_, &grown, sizeof grown);
+    at = grown;
   }
   const auto size = static_cast<std::uint32_t>(name.size());
-  std::memcpy(bytes_.get() + used_, &size, kSizeBytes);
-  if (size > 0) std::memcpy(bytes_.get() + used_ + kSizeBytes, name.data(), size);
+  std::memcpy(at + used_, &size, kSizeBytes);
+  if (size > 0) std::memcpy(at + used_ + kSizeBytes, name.data(), size);
   used_ = static_cast<std::uint32_t>(needed);
   ++count_;
 }
@@ -402,7 +414,7 @@ std::vector<std::string> BaseNameList::strings() const {
 
 bool BaseNameList::operator==(const BaseNameList& other) const {
   return count_ == other.count_ && used_ == other.used_ &&
-         (used_ == 0 || std::memcmp(bytes_.get(), other.bytes_.get(), used_) == 0);
+         (used_ == 0 || std::memcmp(data(), other.data(), used_) == 0);
 }
 
 ClassRecords::ClassRecords(ClassRecords&& other) noexcept

@@ -269,7 +269,8 @@ class MemberList {
 
 /// The public base names of a class, in order: its own copies, packed in one
 /// block of room rather than a string each, each name after its size in
-/// four bytes. Most classes have one base or none; a set keeps thousands.
+/// four bytes. Most classes have one base or none, whose few bytes are kept
+/// in the list itself; a set keeps thousands of lists.
 class BaseNameList {
  public:
   /// Hands out the names in order, as views into the list.
@@ -296,6 +297,7 @@ class BaseNameList {
   };
 
   BaseNameList() = default;
+  ~BaseNameList();
   BaseNameList(BaseNameList&& other) noexcept { swap(other); }
   BaseNameList& operator=(BaseNameList&& other) noexcept {
     BaseNameList taken(std::move(other));
@@ -308,8 +310,8 @@ class BaseNameList {
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  Iterator begin() const { return Iterator(bytes_.get()); }
-  Iterator end() const { return Iterator(bytes_.get() + used_); }
+  Iterator begin() const { return Iterator(data()); }
+  Iterator end() const { return Iterator(data() + used_); }
 
   /// Appends a copy of |name|.
   void push_back(std::string_view name);
@@ -333,10 +335,21 @@ class BaseNameList {
     return size;
   }
 
-  std::unique_ptr<char[]> bytes_;  // null while the list is empty
+  // The room the bytes take: |room_| itself while they fit in it, else a
+  // block of a power of two bytes from the heap, which |room_| points to.
+  static constexpr std::size_t kInline = 16;
+  static std::size_t roomFor(std::size_t used);
+  const char* data() const { return const_cast<BaseNameList*>(this)->data(); }
+  char* data() {
+    if (used_ <= kInline) return room_;
+    char* block;
+    std::memcpy(&block, room_, sizeof block);
+    return block;
+  }
+
   std::uint32_t count_ = 0;
   std::uint32_t used_ = 0;
-  std::uint32_t capacity_ = 0;
+  alignas(char*) char room_[kInline] = {};
 };
 
 /// A class's links to other classes, in order: plain pointers, a part of an
@@ -509,7 +522,8 @@ inline void MemberList::addMemberInText(Access level, std::string_view comment,
 
 template <typename Edit>
 void BaseNameList::editEach(Edit edit) {
-  for (char* at = bytes_.get(); at != bytes_.get() + used_;) {
+  char* const end = data() + used_;
+  for (char* at = data(); at != end;) {
     char* const first = at + kSizeBytes;
     char* const last = first + sizeAt(at);
     edit(first, last);

@@ -193,6 +193,13 @@ TEST(BaseNameListTest, KeepsNamesInOrderAndComparesThem) {
   BaseNameList taken(std::move(list));
   EXPECT_TRUE(list.empty() && list.begin() == list.end());  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(taken.size(), same.size());
+  // A list short enough to be kept in itself moves the same way.
+  BaseNameList small;
+  small.push_back("C0");
+  BaseNameList movedSmall(std::move(small));
+  small.push_back("D");  // NOLINT(bugprone-use-after-move): left empty, in use again
+  EXPECT_EQ(movedSmall.strings(), std::vector<std::string>{"C0"});
+  EXPECT_EQ(small.strings(), std::vector<std::string>{"D"});
 }
 
 }  // namespace
