@@ -46,7 +46,8 @@ MemberDoc::Reference MemberDoc::findReference(std::string_view text) {
 
 // The entries of a member list. Each is an Item of four words: a member's
 // comment and declaration as offsets into the text and sizes; or, by its
-// kind, the index of a nested class or of a member kept whole (whose views
+// kind, the address of a nested class, which the store owns, or the index
+// of a member kept whole (whose views
 // lie outside the text, or too far into it, or whose declaration is too long
 // for the bits left it). Items are kept in blocks that double up to a
 // largest size, so that a list of a great many never moves them all; the
@@ -96,14 +97,42 @@ struct MemberList::Store : StoreTail {
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
+  // The nested classes, in order, to |visit|; the walk ends at the last.
+  template <typename Visit>
+  void forEachNested(Visit visit) const;
+  static ClassDoc* nestedAt(const Item& item) {
+    return reinterpret_cast<ClassDoc*>(static_cast<std::uintptr_t>(indexIn(item)));
+  }
+
   Store() : StoreTail{nullptr, 0, 0, first, first + kFirstBlock} {}
+  ~Store() {
+    const NestedClassDeleter release{arena != nullptr};
+    forEachNested([&release](ClassDoc* doc) { release(doc); });
+  }
 
   MemberArena* arena = nullptr;  // that holds the store's room, if any
   Item first[kFirstBlock];
   std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
-  std::vector<NestedClass> nested;
+  // How many entries are nested classes: a list without any is never
+  // walked for them.
+  std::size_t nestedCount = 0;
   std::vector<MemberDoc> whole;
 };
+
+template <typename Visit>
+void MemberList::Store::forEachNested(Visit visit) const {
+  std::size_t left = nestedCount;
+  for (std::size_t block = 0, index = 0; left > 0 && index < size; ++block) {
+    const Item* const items = this->block(block);
+    const std::size_t last = std::min(blockCapacity(block), size - index);
+    for (std::size_t slot = 0; slot < last && left > 0; ++slot) {
+      if (kindOf(items[slot]) != kNested) continue;
+      visit(nestedAt(items[slot]));
+      --left;
+    }
+    index += last;
+  }
+}
 
 // Distances are taken between the pointers as integers, unsigned: a view
 // before the text comes out as far past it, and no pointers into different
@@ -156,8 +185,8 @@ MemberList::Entry MemberList::Store::entryAt(std::size_t block, std::size_t slot
                            std::string_view(base + item.declaration, declarationSize),
                            (item.tag & kReferences) != 0));
   }
+  if (kind == kNested) return Entry(nestedAt(item));
   const std::size_t index = indexIn(item);
-  if (kind == kNested) return Entry(nested[index].get());
   return Entry(whole[index]);
 }
 
@@ -330,15 +359,20 @@ ClassDoc* MemberList::addNestedClass(Access level) {
           : NestedClass(new ClassDoc);
   added->access = level;
   if (arena != nullptr) added->members.allocateFrom(arena);
-  ClassDoc* const nested = added.get();
-  store.nested.push_back(std::move(added));
-  store.appendIndexed(Store::kNested, level, store.nested.size() - 1);
-  return nested;
+  store.appendIndexed(Store::kNested, level, reinterpret_cast<std::uintptr_t>(added.get()));
+  ++store.nestedCount;
+  return added.release();
 }
 
 void MemberList::releaseNestedClasses(std::vector<NestedClass>* out) {
-  if (store_)
-    for (auto& nested : full()->nested) out->push_back(std::move(nested));
+  if (store_) {
+    Store& store = *full();
+    const NestedClassDeleter release{store.arena != nullptr};
+    out->reserve(out->size() + store.nestedCount);  // nothing then fails half way
+    store.forEachNested(
+        [out, release](ClassDoc* doc) { out->push_back(NestedClass(doc, release)); });
+    store.nestedCount = 0;
+  }
   store_.reset();
 }
 

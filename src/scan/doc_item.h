@@ -231,7 +231,7 @@ class MemberList {
 
  private:
   // An entry, in four words: a member's comment and declaration as
-  // offsets into the text and sizes, or an index (doc_item.cc).
+  // offsets into the text and sizes, or an index or an address (doc_item.cc).
   struct Item {
     // The declaration size has the 27 bits above the tag's low five: a
     // compact member's declaration is at most 2^27 - 1 bytes long.
