@@ -22,7 +22,7 @@ bool loadWithinMemory(DocSet& docs, const platform::FoundEntry& entry, platform:
     return loadFile(docs, entry.path, entry.name, Detail::Outline, stamp, scratch, bytes);
   } catch (const std::bad_alloc&) {
   }
-  docs.classes.resize(first);
+  docs.dropClassesFrom(first);
   docs.texts.resize(texts);
   *scratch = platform::ReadRoom();
   return false;
@@ -37,7 +37,7 @@ bool addFile(DocSet& docs, Shelf& shelf, const platform::FoundEntry& entry,
   if (!loadWithinMemory(docs, entry, &stamp, scratch, &bytes)) return false;
   std::vector<ClassDoc*> loaded;
   loaded.reserve(docs.classes.size() - first);
-  for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i].get());
+  for (std::size_t i = first; i < docs.classes.size(); ++i) loaded.push_back(docs.classes[i]);
   shelf.setAside(entry.path, entry.name, stamp, std::move(loaded), bytes);
   return true;
 }

@@ -120,8 +120,7 @@ std::vector<std::string> pageFiles(const DocSet& docs, const std::string& prefix
 // first, tell most of them apart at once.
 bool eachNameOnce(const DocSet& docs) {
   return std::adjacent_find(
-             docs.classes.begin(), docs.classes.end(),
-             [](const std::unique_ptr<ClassDoc>& a, const std::unique_ptr<ClassDoc>& b) {
+             docs.classes.begin(), docs.classes.end(), [](const ClassDoc* a, const ClassDoc* b) {
                const std::string& x = a->name;
                const std::string& y = b->name;
                return x.size() == y.size() && (x.empty() || x.back() == y.back()) && x == y;

@@ -46,13 +46,12 @@ struct NewClass {
 DocSet loaded(const std::vector<NewClass>& classes) {
   DocSet docs;
   for (const NewClass& c : classes) {
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* doc = docs.addClass();
     doc->name = c.name;
     doc->header = "h.h";
-    doc->baseNames = c.bases;
+    doc->baseNames.assign(c.bases);
     docs.texts.push_back(std::make_unique<std::string>(c.comment));
     doc->comment = *docs.texts.back();
-    docs.classes.push_back(std::move(doc));
   }
   return docs;
 }

@@ -25,11 +25,7 @@ const char kHeader[] =
     "/**\nA.\n*/\nclass A {\n/**\n*/\nclass N {\n};\n/**\nm.\n*/\nint m;\n};\n"
     "/**\nB.\n*/\nclass B : public A {\n};\n";
 
-std::vector<ClassDoc*> classesOf(const DocSet& docs) {
-  std::vector<ClassDoc*> classes;
-  for (const auto& doc : docs.classes) classes.push_back(doc.get());
-  return classes;
-}
+std::vector<ClassDoc*> classesOf(const DocSet& docs) { return docs.classes; }
 
 using Details = std::vector<std::string>;
 
@@ -85,7 +81,8 @@ TEST(ShelfTest, DetailsAreSetAsideAfterLoadingAndBackForEachPage) {
     restored.insert(restored.begin() + 2, "P|P.\n|1");
   }
   EXPECT_EQ(detailsOf(docs), setAside);
-  EXPECT_EQ(docs.classes[1]->baseNames, std::vector<std::string>{"A"});  // linking still works
+  EXPECT_EQ(docs.classes[1]->baseNames.strings(),
+            std::vector<std::string>{"A"});  // linking still works
 
   EXPECT_EQ(writeAll(shelf, docs), restored);
   EXPECT_EQ(detailsOf(docs), setAside);
@@ -135,7 +132,7 @@ TEST(ShelfTest, ClassesInAnyOrderGetTheirDetails) {
     ASSERT_TRUE(addFiles(docs, shelf, dir.file("h.h"), console, &scratch, &headersRead));
     ASSERT_TRUE(addFiles(docs, shelf, dir.file("c.h"), console, &scratch, &headersRead));
     std::vector<ClassDoc*> classes;
-    for (std::size_t at : c.order) classes.push_back(docs.classes[at].get());
+    for (std::size_t at : c.order) classes.push_back(docs.classes[at]);
     EXPECT_EQ(writeAll(shelf, classes), c.seen);
   }
 }

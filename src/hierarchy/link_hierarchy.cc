@@ -112,7 +112,7 @@ class NameIndex {
     }
   }
 
-  const std::vector<std::unique_ptr<ClassDoc>>& classes_;
+  const std::vector<ClassDoc*>& classes_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
@@ -121,22 +121,20 @@ class NameIndex {
 // match, taking the names in ascending byte order, appended to |*parents|.
 // |scratch| is overwritten; the caller reuses it between classes.
 void findParents(const ClassDoc& derived, const NameIndex& index,
-                 std::vector<const std::string*>& scratch, std::vector<std::uint32_t>* parents) {
-  auto add = [&index, parents](const std::string& base) {
+                 std::vector<std::string_view>& scratch, std::vector<std::uint32_t>* parents) {
+  auto add = [&index, parents](std::string_view base) {
     const std::uint32_t found = index.find(base);
     if (found != NameIndex::kNone) parents->push_back(found);
   };
   // Most classes have one base or none, which need no order.
   if (derived.baseNames.size() < 2) {
-    for (const std::string& base : derived.baseNames) add(base);
+    for (const std::string_view base : derived.baseNames) add(base);
     return;
   }
-  std::vector<const std::string*>& bases = scratch;
-  bases.clear();
-  for (const std::string& base : derived.baseNames) bases.push_back(&base);
-  std::sort(bases.begin(), bases.end(),
-            [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* base : bases) add(*base);
+  std::vector<std::string_view>& bases = scratch;
+  bases.assign(derived.baseNames.begin(), derived.baseNames.end());
+  std::sort(bases.begin(), bases.end());
+  for (const std::string_view base : bases) add(base);
 }
 
 // Every class's parents, class after class, as places in load order.
@@ -148,7 +146,7 @@ struct FoundParents {
 FoundParents findAllParents(const DocSet& docs) {
   FoundParents found;
   const NameIndex index(docs);
-  std::vector<const std::string*> scratch;
+  std::vector<std::string_view> scratch;
   found.counts.reserve(docs.classes.size());
   for (const auto& doc : docs.classes) {
     const std::size_t before = found.places.size();
@@ -176,7 +174,7 @@ std::vector<std::uint32_t> childrenStarts(const FoundParents& found, std::size_t
 // class, then each class's children. A block of its own for the links of
 // each class would take more room than the links.
 void linkHierarchy(DocSet& docs) {
-  const std::vector<std::unique_ptr<ClassDoc>>& classes = docs.classes;
+  const std::vector<ClassDoc*>& classes = docs.classes;
   const FoundParents found = findAllParents(docs);
   std::vector<std::uint32_t> childrenAt = childrenStarts(found, classes.size());
   const std::size_t total = found.places.size();
@@ -185,11 +183,11 @@ void linkHierarchy(DocSet& docs) {
   ClassDoc** const children = parents + total;
   std::size_t next = 0;
   for (std::size_t i = 0; i < classes.size(); ++i) {
-    ClassDoc* const derived = classes[i].get();
+    ClassDoc* const derived = classes[i];
     derived->parents.assign(parents + next, found.counts[i]);
     for (const std::size_t end = next + found.counts[i]; next < end; ++next) {
       const std::uint32_t parent = found.places[next];
-      parents[next] = classes[parent].get();
+      parents[next] = classes[parent];
       children[childrenAt[parent]++] = derived;
     }
   }

@@ -8,11 +8,10 @@
 namespace kalipto {
 namespace {
 
-ClassDoc* addClass(DocSet& docs, const std::string& name, std::vector<std::string> bases) {
-  docs.classes.push_back(std::make_unique<ClassDoc>());
-  ClassDoc* doc = docs.classes.back().get();
+ClassDoc* addClass(DocSet& docs, const std::string& name, const std::vector<std::string>& bases) {
+  ClassDoc* doc = docs.addClass();
   doc->name = name;
-  doc->baseNames = std::move(bases);
+  doc->baseNames.assign(bases);
   return doc;
 }
 
@@ -37,7 +36,7 @@ TEST(LinkHierarchyTest, LinksBasesInNameOrderAndChildrenInLoadOrder) {
   EXPECT_TRUE(combo->children.empty());
   EXPECT_EQ(list(self->parents), list({self}));
   EXPECT_EQ(list(self->children), list({self}));
-  EXPECT_EQ(docs.classes[1].get(), beta);  // the order of the set is untouched
+  EXPECT_EQ(docs.classes[1], beta);  // the order of the set is untouched
 }
 
 TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
@@ -49,9 +48,7 @@ TEST(LinkHierarchyTest, MatchesExactNamesOnlyAndTheFirstOfEqualNames) {
   ClassDoc* derived =
       addClass(docs, "D", {"base", "Base ", "Base<int>", "ns::Base", "Base", "", "Base", "Zeta"});
   ClassDoc* nestedHolder = addClass(docs, "Holder", {});
-  auto nested = std::make_unique<ClassDoc>();
-  nested->name = "Inner";
-  nestedHolder->members.addNestedClass(std::move(nested));
+  nestedHolder->members.addNestedClass(Access::Public)->name = "Inner";
   ClassDoc* user = addClass(docs, "User", {"Inner"});
   linkHierarchy(docs);
 
@@ -85,7 +82,7 @@ TEST(LinkHierarchyTest, NamesOfEveryLengthFindTheirClass) {
   for (const std::string& name : names) derived.push_back(addClass(docs, "D" + name, {name}));
   linkHierarchy(docs);
   for (std::size_t i = 0; i < names.size(); ++i)
-    EXPECT_EQ(list(derived[i]->parents), list({docs.classes[i].get()})) << names[i];
+    EXPECT_EQ(list(derived[i]->parents), list({docs.classes[i]})) << names[i];
 }
 
 TEST(LinkHierarchyTest, MutualCycleIsLinkedWithoutComplaint) {
@@ -106,7 +103,7 @@ TEST(LinkHierarchyTest, NamesOfNoClassAreDroppedAtEverySizeOfTheSet) {
     for (std::size_t i = 0; i + 1 < count; ++i) addClass(docs, "C" + std::to_string(i), {});
     ClassDoc* last = addClass(docs, "Last", {"Nowhere", "C0", "Last0"});
     linkHierarchy(docs);
-    EXPECT_EQ(list(last->parents), count > 1 ? list({docs.classes[0].get()}) : list({}));
+    EXPECT_EQ(list(last->parents), count > 1 ? list({docs.classes[0]}) : list({}));
   }
 }
 

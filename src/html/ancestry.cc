@@ -30,7 +30,7 @@ Ancestry::Ancestry(const DocSet& docs) {
     --shift_;
   }
   docs_.reserve(count);
-  for (const auto& doc : docs.classes) docs_.push_back(doc.get());
+  for (const auto& doc : docs.classes) docs_.push_back(doc);
   slots_.assign(capacity, kNone);
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t slot = firstSlotOf(docs_[i]);

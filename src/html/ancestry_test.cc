@@ -31,10 +31,9 @@ using kalipto::testing::ScopedTempDir;
 class Classes {
  public:
   void add(const std::string& name, const std::string& base) {
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* doc = docs.addClass();
     doc->name = name;
     if (!base.empty()) doc->baseNames.push_back(base);
-    docs.classes.push_back(std::move(doc));
     baseOf_[name] = base;
   }
   // A chain of |count| classes |prefix|0, |prefix|1, ..., each derived from
@@ -88,7 +87,7 @@ TEST(AncestryTest, LinesOfEveryLengthEndWhereTheyEndOrComeBack) {
       SCOPED_TRACE(start);
       const ClassDoc* derived = nullptr;
       for (const auto& doc : c.docs.classes)
-        if (doc->name == "X" + start) derived = doc.get();
+        if (doc->name == "X" + start) derived = doc;
       ASSERT_NE(derived, nullptr);
       ScopedTempDir dir;
       {

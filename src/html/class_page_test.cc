@@ -82,9 +82,11 @@ void addMember(ClassDoc& owner, Access access, std::string_view declaration,
 
 ClassDoc* addNested(ClassDoc& owner, Access access, const std::string& name,
                     std::string_view comment) {
-  auto nested = makeClass(name, owner.name, comment);
-  nested->access = access;
-  return owner.members.addNestedClass(std::move(nested));
+  ClassDoc* nested = owner.members.addNestedClass(access);
+  nested->name = name;
+  nested->header = owner.name;
+  nested->comment = comment;
+  return nested;
 }
 
 // A linked set of top-level classes, given as (name, base names) in load
@@ -94,9 +96,10 @@ struct Hierarchy {
 
   Hierarchy(std::initializer_list<std::pair<std::string, std::vector<std::string>>> classes) {
     for (const auto& c : classes) {
-      auto doc = makeClass(c.first);
-      doc->baseNames = c.second;
-      docs.classes.push_back(std::move(doc));
+      ClassDoc* doc = docs.addClass();
+      doc->name = c.first;
+      doc->header = "h.h";
+      doc->baseNames.assign(c.second);
     }
     linkHierarchy(docs);
   }

@@ -213,18 +213,18 @@ void sortByName(DocSet& docs, const Ancestry& names) {
   NameSort(names).sort(order.data(), order.data() + order.size());
   // The class at |i| is to be the one at order[i]; a place done is marked
   // as its own.
-  std::vector<std::unique_ptr<ClassDoc>>& classes = docs.classes;
+  std::vector<ClassDoc*>& classes = docs.classes;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (order[i] == i) continue;
-    std::unique_ptr<ClassDoc> first = std::move(classes[i]);
+    ClassDoc* const first = classes[i];
     std::size_t at = i;
     while (order[at] != i) {
       const std::size_t from = order[at];
-      classes[at] = std::move(classes[from]);
+      classes[at] = classes[from];
       order[at] = static_cast<std::uint32_t>(at);
       at = from;
     }
-    classes[at] = std::move(first);
+    classes[at] = first;
     order[at] = static_cast<std::uint32_t>(at);
   }
 }

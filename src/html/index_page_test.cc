@@ -45,10 +45,9 @@ std::string alphabetical(std::initializer_list<std::string> names) {
 DocSet linked(std::initializer_list<std::pair<std::string, std::vector<std::string>>> classes) {
   DocSet docs;
   for (const auto& c : classes) {
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* doc = docs.addClass();
     doc->name = c.first;
-    doc->baseNames = c.second;
-    docs.classes.push_back(std::move(doc));
+    doc->baseNames.assign(c.second);
   }
   linkHierarchy(docs);
   return docs;
@@ -98,15 +97,14 @@ TEST(IndexPageTest, ListOrderIsByWholeNamesWithEqualNamesInLoadOrder) {
                         {"DescriptorA", {}},
                         {"Descriptor", {}},
                         {"A", {}}});
-  const ClassDoc* const descriptors[] = {docs.classes[0].get(), docs.classes[3].get(),
-                                         docs.classes[8].get()};
+  const ClassDoc* const descriptors[] = {docs.classes[0], docs.classes[3], docs.classes[8]};
   indexPage(docs);
   std::vector<std::string> order;
   for (const auto& doc : docs.classes) order.push_back(doc->name);
   EXPECT_EQ(order, (std::vector<std::string>{"A", "Desc", "Descript", "Descriptor", "Descriptor",
                                              "Descriptor", "DescriptorA", "DescriptorB",
                                              "Descript\xE9", "\xE9toile"}));
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(docs.classes[3 + i].get(), descriptors[i]) << i;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(docs.classes[3 + i], descriptors[i]) << i;
 }
 
 TEST(IndexPageTest, ListOrderOfManyNamesIsTheStableOrderOfCompareByName) {
@@ -120,19 +118,18 @@ TEST(IndexPageTest, ListOrderOfManyNamesIsTheStableOrderOfCompareByName) {
   for (int i = 0; i < 3000; ++i) {
     std::string name = random() % 3 == 0 ? longBeginning : "";
     for (auto length = random() % 7; length > 0; --length) name += letters[random() % 4];
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* doc = docs.addClass();
     doc->name = name;
-    docs.classes.push_back(std::move(doc));
   }
   linkHierarchy(docs);
   std::vector<const ClassDoc*> expected;
-  for (const auto& doc : docs.classes) expected.push_back(doc.get());
+  for (ClassDoc* doc : docs.classes) expected.push_back(doc);
   std::stable_sort(expected.begin(), expected.end(),
                    [](const ClassDoc* a, const ClassDoc* b) { return compareByName(a, b) < 0; });
   indexPage(docs);
   ASSERT_EQ(docs.classes.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(docs.classes[i].get(), expected[i]) << i << ": '" << expected[i]->name << "'";
+    ASSERT_EQ(docs.classes[i], expected[i]) << i << ": '" << expected[i]->name << "'";
 }
 
 TEST(IndexPageTest, EmptySetGivesEmptyLists) {
@@ -214,14 +211,14 @@ TEST(IndexPageTest, ListIsInByteOrderAndStable) {
                         {"Dup", {}},
                         {"9", {}},
                         {"", {}}});
-  ClassDoc* firstDup = docs.classes[1].get();
-  ClassDoc* secondDup = docs.classes[7].get();
+  ClassDoc* firstDup = docs.classes[1];
+  ClassDoc* secondDup = docs.classes[7];
   const std::string body = bodyOf(indexPage(docs));
   EXPECT_EQ(
       body.substr(body.find(kListCaption) + kListCaption.size()),
       alphabetical({"", "9", "Dup", "Dup", "Node", "NodeList", "Zeta", "_x", "alpha", "\xC9lan"}));
-  EXPECT_EQ(docs.classes[2].get(), firstDup);
-  EXPECT_EQ(docs.classes[3].get(), secondDup);
+  EXPECT_EQ(docs.classes[2], firstDup);
+  EXPECT_EQ(docs.classes[3], secondDup);
 }
 
 TEST(IndexPageTest, CompareByNameIsUnsignedBytewise) {
@@ -267,12 +264,11 @@ TEST(IndexPageTest, CyclesDeepInAChainEndAtTheirLink) {
   };
   DocSet docs;
   for (int i = 0; i < kLevels; ++i) {
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* doc = docs.addClass();
     doc->name = nameOf(i);
     if (i > 0) doc->baseNames.push_back(nameOf(i - 1));
     if (i == 5) doc->baseNames.push_back(nameOf(25));
     if (i == 20) doc->baseNames.push_back(nameOf(29));
-    docs.classes.push_back(std::move(doc));
   }
   linkHierarchy(docs);
   std::string tree = "<DIR><DIR></DIR>" + link(nameOf(0));
@@ -292,10 +288,9 @@ TEST(IndexPageTest, MillionLevelChainIsWrittenWhole) {
   char name[16];
   for (std::size_t i = 0; i < kLevels; ++i) {
     std::snprintf(name, sizeof name, "C%07zu", i);
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* doc = docs.addClass();
     doc->name = name;
-    if (i > 0) doc->baseNames.push_back(docs.classes.back()->name);
-    docs.classes.push_back(std::move(doc));
+    if (i > 0) doc->baseNames.push_back(docs.classes[i - 1]->name);
   }
   linkHierarchy(docs);
   const std::string first = link("C0000000");

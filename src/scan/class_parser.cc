@@ -167,19 +167,18 @@ void readHeadInto(ClassDoc& doc, LineReader& reader, std::string_view first, boo
           doc.name.assign(found);
         }
       },
-      [&doc](std::string_view base) { doc.baseNames.emplace_back(base); });
+      [&doc](std::string_view base) { doc.baseNames.push_back(base); });
 }
 
 // openNestedClass, telling the observer the head if |kObserved|.
 template <bool kObserved>
 ClassDoc* openNested(LineReader& reader, const OpenClass& owner, std::string_view comment,
                      std::string_view first) {
-  auto nested = std::make_unique<ClassDoc>();
+  ClassDoc* const nested = owner.doc->members.addNestedClass(owner.access);
   nested->header = owner.doc->name;
-  nested->access = owner.access;
   nested->comment = comment;
   readHeadInto<kObserved>(*nested, reader, first, true);
-  return owner.doc->members.addNestedClass(std::move(nested));
+  return nested;
 }
 
 // Reads one documented item of |owner|'s body, after its "/**" line. Returns
@@ -345,14 +344,15 @@ void readOutlineBody(LineReader& reader) {
 template <bool kObserved>
 bool readDetails(ClassDoc* doc, LineReader& reader, std::vector<OpenClass>* open) {
   bool same = true;
-  std::size_t bases = 0;
+  BaseNameList::Iterator kept = doc->baseNames.begin();
+  const BaseNameList::Iterator last = doc->baseNames.end();
   readHead<kObserved>(
       reader, false, [&](std::string_view found) { same = found == doc->name; },
       [&](std::string_view base) {
-        same = same && bases < doc->baseNames.size() && doc->baseNames[bases] == base;
-        ++bases;
+        same = same && kept != last && *kept == base;
+        if (kept != last) ++kept;
       });
-  if (!same || bases != doc->baseNames.size()) return false;
+  if (!same || kept != last) return false;
   readBody<kObserved>(doc, reader, open);
   return true;
 }

@@ -63,7 +63,7 @@ TEST(ParseHeaderTest, TakesNameAndPublicBases) {
     ClassDoc doc;
     doc.parseHeader(reader);
     EXPECT_EQ(doc.name, c.name) << c.head;
-    EXPECT_EQ(doc.baseNames, c.bases) << c.head;
+    EXPECT_EQ(doc.baseNames.strings(), c.bases) << c.head;
     EXPECT_EQ(reader.readLine(), c.next) << c.head;
   }
 }
@@ -125,7 +125,7 @@ TEST(ParseHeaderTest, PassesOverExportMacrosAttributesAndTemplateHeads) {
     ClassDoc doc;
     doc.parseHeader(reader);
     EXPECT_EQ(doc.name, c.name) << c.head;
-    EXPECT_EQ(doc.baseNames, c.bases) << c.head;
+    EXPECT_EQ(doc.baseNames.strings(), c.bases) << c.head;
   }
 }
 
@@ -238,7 +238,7 @@ TEST(ClassParseTest, ReadsBodies) {
     ClassDoc outline;
     outline.parseOutline(outlineReader);
     EXPECT_EQ(outline.name, doc.name) << c.text;
-    EXPECT_EQ(outline.baseNames, doc.baseNames) << c.text;
+    EXPECT_EQ(outline.baseNames.strings(), doc.baseNames.strings()) << c.text;
     EXPECT_TRUE(outline.members.empty()) << c.text;
     EXPECT_EQ(outlineReader.readLine(), c.next) << c.text;
   }

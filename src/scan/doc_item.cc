@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -45,7 +46,8 @@ MemberDoc::Reference MemberDoc::findReference(std::string_view text) {
 
 // The entries of a member list. Each is an Item of four words: a member's
 // comment and declaration as offsets into the text and sizes; or, by its
-// kind, the index of a nested class or of a member kept whole (whose views
+// kind, the address of a nested class, which the store owns, or the index
+// of a member kept whole (whose views
 // lie outside the text, or too far into it, or whose declaration is too long
 // for the bits left it). Items are kept in blocks that double up to a
 // largest size, so that a list of a great many never moves them all; the
@@ -95,14 +97,42 @@ struct MemberList::Store : StoreTail {
   void appendIndexed(Kind kind, Access level, std::size_t index);
   Entry entryAt(std::size_t block, std::size_t slot) const;
 
+  // The nested classes, in order, to |visit|; the walk ends at the last.
+  template <typename Visit>
+  void forEachNested(Visit visit) const;
+  static ClassDoc* nestedAt(const Item& item) {
+    return reinterpret_cast<ClassDoc*>(static_cast<std::uintptr_t>(indexIn(item)));
+  }
+
   Store() : StoreTail{nullptr, 0, 0, first, first + kFirstBlock} {}
+  ~Store() {
+    const NestedClassDeleter release{arena != nullptr};
+    forEachNested([&release](ClassDoc* doc) { release(doc); });
+  }
 
   MemberArena* arena = nullptr;  // that holds the store's room, if any
   Item first[kFirstBlock];
   std::vector<std::unique_ptr<Item[]>> more;  // the blocks after the first
-  std::vector<std::unique_ptr<ClassDoc>> nested;
+  // How many entries are nested classes: a list without any is never
+  // walked for them.
+  std::size_t nestedCount = 0;
   std::vector<MemberDoc> whole;
 };
+
+template <typename Visit>
+void MemberList::Store::forEachNested(Visit visit) const {
+  std::size_t left = nestedCount;
+  for (std::size_t block = 0, index = 0; left > 0 && index < size; ++block) {
+    const Item* const items = this->block(block);
+    const std::size_t last = std::min(blockCapacity(block), size - index);
+    for (std::size_t slot = 0; slot < last && left > 0; ++slot) {
+      if (kindOf(items[slot]) != kNested) continue;
+      visit(nestedAt(items[slot]));
+      --left;
+    }
+    index += last;
+  }
+}
 
 // Distances are taken between the pointers as integers, unsigned: a view
 // before the text comes out as far past it, and no pointers into different
@@ -155,8 +185,8 @@ MemberList::Entry MemberList::Store::entryAt(std::size_t block, std::size_t slot
                            std::string_view(base + item.declaration, declarationSize),
                            (item.tag & kReferences) != 0));
   }
+  if (kind == kNested) return Entry(nestedAt(item));
   const std::size_t index = indexIn(item);
-  if (kind == kNested) return Entry(nested[index].get());
   return Entry(whole[index]);
 }
 
@@ -312,18 +342,37 @@ void MemberList::appendMember(Access level, std::string_view comment, std::strin
   store.appendWhole(level, comment, declaration);
 }
 
-ClassDoc* MemberList::addNestedClass(std::unique_ptr<ClassDoc> nested) {
-  Store& store = this->store();
-  ClassDoc* added = nested.get();
-  if (store.arena != nullptr && added->members.empty()) added->members.allocateFrom(store.arena);
-  store.nested.push_back(std::move(nested));
-  store.appendIndexed(Store::kNested, added->access, store.nested.size() - 1);
-  return added;
+void NestedClassDeleter::operator()(ClassDoc* doc) const {
+  if (inArena) {
+    doc->~ClassDoc();
+  } else {
+    delete doc;
+  }
 }
 
-void MemberList::releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out) {
-  if (store_)
-    for (auto& nested : full()->nested) out->push_back(std::move(nested));
+ClassDoc* MemberList::addNestedClass(Access level) {
+  Store& store = this->store();
+  MemberArena* const arena = store.arena;
+  NestedClass added =
+      arena != nullptr
+          ? NestedClass(new (arena->allocate(sizeof(ClassDoc))) ClassDoc, NestedClassDeleter{true})
+          : NestedClass(new ClassDoc);
+  added->access = level;
+  if (arena != nullptr) added->members.allocateFrom(arena);
+  store.appendIndexed(Store::kNested, level, reinterpret_cast<std::uintptr_t>(added.get()));
+  ++store.nestedCount;
+  return added.release();
+}
+
+void MemberList::releaseNestedClasses(std::vector<NestedClass>* out) {
+  if (store_) {
+    Store& store = *full();
+    const NestedClassDeleter release{store.arena != nullptr};
+    out->reserve(out->size() + store.nestedCount);  // nothing then fails half way
+    store.forEachNested(
+        [out, release](ClassDoc* doc) { out->push_back(NestedClass(doc, release)); });
+    store.nestedCount = 0;
+  }
   store_.reset();
 }
 
@@ -335,13 +384,106 @@ void ClassDoc::dropDetails() {
 ClassDoc::~ClassDoc() {
   // Take over the nested classes of every nested class before it is
   // destroyed, so that each destructor finds no nested class left to free.
-  std::vector<std::unique_ptr<ClassDoc>> pending;
+  std::vector<NestedClass> pending;
   members.releaseNestedClasses(&pending);
   while (!pending.empty()) {
-    std::unique_ptr<ClassDoc> doc = std::move(pending.back());
+    NestedClass doc = std::move(pending.back());
     pending.pop_back();
     doc->members.releaseNestedClasses(&pending);
   }
+}
+
+BaseNameList::~BaseNameList() {
+  if (used_ > kInline) delete[] data();
+}
+
+// The bytes, inline or a pointer to the block, go over as they are.
+void BaseNameList::swap(BaseNameList& other) noexcept {
+  std::swap(count_, other.count_);
+  std::swap(used_, other.used_);
+  std::swap(room_, other.room_);
+}
+
+// The size of a block follows from the bytes used, as the list keeps none.
+std::size_t BaseNameList::roomFor(std::size_t used) {
+  if (used <= kInline) return kInline;
+  std::size_t room = 2 * kInline;
+  while (room < used) room *= 2;
+  return room;
+}
+
+void BaseNameList::push_back(std::string_view name) {
+  // Sizes are kept in four bytes, and a block's in a word: no head comes
+  // near it.
+  constexpr std::size_t kLargest = std::size_t{1} << 31;
+  if (name.size() > kLargest || kSizeBytes + name.size() > kLargest - used_) throw std::bad_alloc();
+  const std::size_t needed = used_ + kSizeBytes + name.size();
+  char* at = data();
+  if (needed > roomFor(used_)) {
+    char* const grown = new char[roomFor(needed)];
+    if (used_ > 0) std::memcpy(grown, at, used_);
+    if (used_ > kInline) delete[] at;
+    std::memcpy(room_, &grown, sizeof grown);
+    at = grown;
+  }
+  const auto size = static_cast<std::uint32_t>(name.size());
+  std::memcpy(at + used_, &size, kSizeBytes);
+  if (size > 0) std::memcpy(at + used_ + kSizeBytes, name.data(), size);
+  used_ = static_cast<std::uint32_t>(needed);
+  ++count_;
+}
+
+void BaseNameList::assign(const std::vector<std::string>& names) {
+  BaseNameList made;
+  for (const std::string& name : names) made.push_back(name);
+  swap(made);
+}
+
+std::vector<std::string> BaseNameList::strings() const {
+  std::vector<std::string> names;
+  names.reserve(count_);
+  for (const std::string_view name : *this) names.emplace_back(name);
+  return names;
+}
+
+bool BaseNameList::operator==(const BaseNameList& other) const {
+  return count_ == other.count_ && used_ == other.used_ &&
+         (used_ == 0 || std::memcmp(data(), other.data(), used_) == 0);
+}
+
+ClassRecords::ClassRecords(ClassRecords&& other) noexcept
+    : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
+  other.blocks_.clear();
+}
+
+ClassRecords& ClassRecords::operator=(ClassRecords&& other) noexcept {
+  if (this != &other) {
+    truncate(0);
+    blocks_ = std::move(other.blocks_);
+    other.blocks_.clear();
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+// new[] gives room aligned for any object of its size.
+ClassDoc* ClassRecords::make() {
+  const std::size_t block = size_ / kBlockRecords, slot = size_ % kBlockRecords;
+  if (block == blocks_.size())
+    blocks_.emplace_back(new unsigned char[kBlockRecords * sizeof(ClassDoc)]);
+  ClassDoc* const made = new (blocks_[block].get() + slot * sizeof(ClassDoc)) ClassDoc;
+  ++size_;
+  return made;
+}
+
+ClassDoc* ClassRecords::at(std::size_t index) const {
+  unsigned char* const room =
+      blocks_[index / kBlockRecords].get() + index % kBlockRecords * sizeof(ClassDoc);
+  return std::launder(reinterpret_cast<ClassDoc*>(room));
+}
+
+void ClassRecords::truncate(std::size_t count) {
+  while (size_ > count) at(--size_)->~ClassDoc();
 }
 
 }  // namespace kalipto

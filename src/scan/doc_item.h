@@ -34,11 +34,12 @@ namespace kalipto {
 class ClassDoc;
 struct OpenClass;  // a class whose body is being read (scan/plain_body.h)
 
-/// Room for the member lists of the classes of one header, taken in order
-/// and given back all at once. Whoever holds a header's details owns the
-/// arena; the lists that took room from it must have let go of their
-/// entries (ClassDoc::dropDetails, or their destruction) before it is reset
-/// or destroyed.
+/// Room for the member lists of the classes of one header, and for the
+/// records of their nested classes, taken in order and given back all at
+/// once. Whoever holds a header's details owns the arena; the lists that
+/// took room from it must have let go of their entries, nested classes
+/// included (ClassDoc::dropDetails, or their destruction), before it is
+/// reset or destroyed.
 class MemberArena {
  public:
   MemberArena() = default;
@@ -60,6 +61,15 @@ class MemberArena {
   std::vector<Block> blocks_;
   std::size_t used_ = 0;  // of the last block
 };
+
+/// Frees a nested class as its list made it: destroyed in place where its
+/// room is its list's arena's, else deleted.
+struct NestedClassDeleter {
+  bool inArena = false;
+  void operator()(ClassDoc* doc) const;
+};
+/// A nested class, owned by the member list of its enclosing class.
+using NestedClass = std::unique_ptr<ClassDoc, NestedClassDeleter>;
 
 /// Access level of an item within its class body. The values are fixed.
 enum class Access { Private = 0, Protected = 1, Public = 2 };
@@ -193,7 +203,8 @@ class MemberList {
 
   /// Makes the list take the room for its entries from |arena|, which must
   /// outlive them, rather than from the heap; the nested classes added to
-  /// it do the same. REQUIRES: the list is empty.
+  /// it, their records and their lists, do the same. REQUIRES: the list is
+  /// empty.
   void allocateFrom(MemberArena* arena);
 
   /// Appends a member. Its views must outlive the list; they are kept most
@@ -207,19 +218,20 @@ class MemberList {
   inline void addMemberInText(Access level, std::string_view comment, std::string_view declaration,
                               std::string_view text);
 
-  /// Appends |nested| and returns it.
-  ClassDoc* addNestedClass(std::unique_ptr<ClassDoc> nested);
+  /// Appends a new empty nested class of access |level| and returns it. The
+  /// list owns it: a header's details make many, which go with its pages.
+  ClassDoc* addNestedClass(Access level);
 
   /// Notes which member declarations hold characters that decoding a UTF-8
   /// header turned into references (scan/header_encoding.h).
   void noteDecodedReferences();
 
   /// Moves the nested classes out to |out|; the list is left empty.
-  void releaseNestedClasses(std::vector<std::unique_ptr<ClassDoc>>* out);
+  void releaseNestedClasses(std::vector<NestedClass>* out);
 
  private:
   // An entry, in four words: a member's comment and declaration as
-  // offsets into the text and sizes, or an index (doc_item.cc).
+  // offsets into the text and sizes, or an index or an address (doc_item.cc).
   struct Item {
     // The declaration size has the 27 bits above the tag's low five: a
     // compact member's declaration is at most 2^27 - 1 bytes long.
@@ -253,6 +265,91 @@ class MemberList {
   // addMember for the members its quick test leaves.
   void appendMember(Access level, std::string_view comment, std::string_view declaration,
                     std::string_view text);
+};
+
+/// The public base names of a class, in order: its own copies, packed in one
+/// block of room rather than a string each, each name after its size in
+/// four bytes. Most classes have one base or none, whose few bytes are kept
+/// in the list itself; a set keeps thousands of lists.
+class BaseNameList {
+ public:
+  /// Hands out the names in order, as views into the list.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    std::string_view operator*() const { return std::string_view(at_ + kSizeBytes, sizeAt(at_)); }
+    Iterator& operator++() {
+      at_ += kSizeBytes + sizeAt(at_);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    friend class BaseNameList;
+    explicit Iterator(const char* at) : at_(at) {}
+    const char* at_;
+  };
+
+  BaseNameList() = default;
+  ~BaseNameList();
+  BaseNameList(BaseNameList&& other) noexcept { swap(other); }
+  BaseNameList& operator=(BaseNameList&& other) noexcept {
+    BaseNameList taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  BaseNameList(const BaseNameList&) = delete;
+  BaseNameList& operator=(const BaseNameList&) = delete;
+  void swap(BaseNameList& other) noexcept;
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Iterator begin() const { return Iterator(data()); }
+  Iterator end() const { return Iterator(data() + used_); }
+
+  /// Appends a copy of |name|.
+  void push_back(std::string_view name);
+  /// Makes the list a copy of |names|.
+  void assign(const std::vector<std::string>& names);
+  /// The names, copied, in order.
+  std::vector<std::string> strings() const;
+  /// Hands each name to |edit| as the range of its bytes, [first, last),
+  /// which it may change in place but not in length.
+  template <typename Edit>
+  void editEach(Edit edit);
+
+  bool operator==(const BaseNameList& other) const;
+  bool operator!=(const BaseNameList& other) const { return !(*this == other); }
+
+ private:
+  static constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
+  static std::size_t sizeAt(const char* at) {
+    std::uint32_t size;
+    std::memcpy(&size, at, kSizeBytes);
+    return size;
+  }
+
+  // The room the bytes take: |room_| itself while they fit in it, else a
+  // block of a power of two bytes from the heap, which |room_| points to.
+  static constexpr std::size_t kInline = 16;
+  static std::size_t roomFor(std::size_t used);
+  const char* data() const { return const_cast<BaseNameList*>(this)->data(); }
+  char* data() {
+    if (used_ <= kInline) return room_;
+    char* block;
+    std::memcpy(&block, room_, sizeof block);
+    return block;
+  }
+
+  std::uint32_t count_ = 0;
+  std::uint32_t used_ = 0;
+  alignas(char*) char room_[kInline] = {};
 };
 
 /// A class's links to other classes, in order: plain pointers, a part of an
@@ -329,13 +426,42 @@ class ClassDoc : public DocItem {
   std::string name;
   ClassLinks parents;
   std::string header;  ///< header file name, or the enclosing class's name
-  std::vector<std::string> baseNames;
+  BaseNameList baseNames;
   ClassLinks children;
   MemberList members;
 
  private:
   // Reads the body after the head, up to and including the "};" that ends it.
   void parseBody(LineReader& reader, std::vector<OpenClass>* open);
+};
+
+/// The records of a set of classes, made in place, one after the other, in
+/// blocks of room that never move: a link to a record stays good for as long
+/// as the records are kept. Owns the records: they are destroyed with it, or
+/// by truncate. A run makes thousands of records that all go at its end;
+/// taking them from blocks spares a trip to the heap for each, both ways.
+class ClassRecords {
+ public:
+  ClassRecords() = default;
+  ClassRecords(ClassRecords&& other) noexcept;
+  ClassRecords& operator=(ClassRecords&& other) noexcept;
+  ClassRecords(const ClassRecords&) = delete;
+  ClassRecords& operator=(const ClassRecords&) = delete;
+  ~ClassRecords() { truncate(0); }
+
+  /// A new empty record, after the others.
+  ClassDoc* make();
+  /// How many records are kept.
+  std::size_t size() const { return size_; }
+  /// Destroys the records made after the first |count|, the latest first,
+  /// keeping their room for the next ones made.
+  void truncate(std::size_t count);
+
+ private:
+  static constexpr std::size_t kBlockRecords = 64;
+  ClassDoc* at(std::size_t index) const;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::size_t size_ = 0;
 };
 
 // Inline: the class parser adds most members of a header, in order, to a
@@ -392,6 +518,17 @@ inline void MemberList::addMemberInText(Access level, std::string_view comment,
     }
   }
   appendMember(level, comment, declaration, text);
+}
+
+template <typename Edit>
+void BaseNameList::editEach(Edit edit) {
+  char* const end = data() + used_;
+  for (char* at = data(); at != end;) {
+    char* const first = at + kSizeBytes;
+    char* const last = first + sizeAt(at);
+    edit(first, last);
+    at = last;
+  }
 }
 
 template <typename Line>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -36,9 +37,7 @@ TEST(MemberListTest, GivesBackEveryEntryInOrderAcrossBlocks) {
   for (int i = 0; i < kCount; ++i) {
     const auto level = static_cast<Access>(i % 3);
     if (i % 7 == 3) {
-      auto doc = std::make_unique<ClassDoc>();
-      doc->access = level;
-      nested.push_back(members.addNestedClass(std::move(doc)));
+      nested.push_back(members.addNestedClass(level));
     } else if (i % 7 == 5) {
       members.addMember(level, elsewhere, "", text);
     } else if (i % 7 == 1) {
@@ -130,7 +129,7 @@ TEST(MemberArenaTest, ListsInAnArenaAreDroppedAndItsRoomUsedAgain) {
       ClassDoc* owner = doc.get();
       for (int depth = 0; depth < 3; ++depth) {
         owner->members.addMember(Access::Public, comment, declaration, text);
-        owner = owner->members.addNestedClass(std::make_unique<ClassDoc>());
+        owner = owner->members.addNestedClass(Access::Private);
       }
       for (int i = 0; i < 100; ++i) owner->members.addMember(Access::Private, comment, "", text);
       classes.push_back(std::move(doc));
@@ -146,6 +145,61 @@ TEST(MemberArenaTest, ListsInAnArenaAreDroppedAndItsRoomUsedAgain) {
     classes.clear();
     arena.reset();
   }
+}
+
+// Records stay where they were made across blocks, truncation and moves;
+// each one, nested classes and all, is freed once (the sanitizer build
+// tells a leak or a second free).
+TEST(ClassRecordsTest, RecordsStayInPlaceUntilTruncatedOrDestroyed) {
+  ClassRecords records;
+  std::vector<ClassDoc*> made;
+  for (int i = 0; i < 200; ++i) {  // a few blocks' worth
+    ClassDoc* doc = records.make();
+    doc->name = "Class" + std::to_string(i) + std::string(20, 'x');  // too long to be kept inline
+    doc->baseNames.push_back("Base" + std::to_string(i));
+    doc->members.addNestedClass(Access::Public)->name = "Nested" + doc->name;
+    made.push_back(doc);
+  }
+  records.truncate(70);
+  EXPECT_EQ(records.size(), 70u);
+  ClassDoc* again = records.make();
+  EXPECT_EQ(again, made[70]);  // the room of the records taken back is used again
+  EXPECT_TRUE(again->name.empty() && again->members.empty());
+  ClassRecords moved(std::move(records));
+  EXPECT_EQ(moved.size(), 71u);
+  EXPECT_EQ(records.size(), 0u);  // NOLINT(bugprone-use-after-move): left empty
+  for (std::size_t i = 0; i < 70; ++i)
+    ASSERT_EQ(made[i]->name, "Class" + std::to_string(i) + std::string(20, 'x')) << i;
+}
+
+// Names of every size, the empty one too, come back in order as they were
+// appended, across the room's doublings; lists are equal by their names.
+TEST(BaseNameListTest, KeepsNamesInOrderAndComparesThem) {
+  std::vector<std::string> names = {"", "A", std::string(300, 'b'), ""};
+  for (int i = 0; i < 100; ++i) names.push_back("Base" + std::to_string(i));
+  BaseNameList list;
+  for (const std::string& name : names) list.push_back(name);
+  EXPECT_EQ(list.size(), names.size());
+  EXPECT_EQ(list.strings(), names);
+  BaseNameList same;
+  same.assign(names);
+  EXPECT_TRUE(same == list);
+  names.back() += "x";
+  BaseNameList other;
+  other.assign(names);
+  EXPECT_TRUE(other != list);
+  list.editEach([](char* first, char* last) { std::fill(first, last, 'z'); });
+  EXPECT_EQ(*std::next(list.begin()), "z");
+  BaseNameList taken(std::move(list));
+  EXPECT_TRUE(list.empty() && list.begin() == list.end());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(taken.size(), same.size());
+  // A list short enough to be kept in itself moves the same way.
+  BaseNameList small;
+  small.push_back("C0");
+  BaseNameList movedSmall(std::move(small));
+  small.push_back("D");  // NOLINT(bugprone-use-after-move): left empty, in use again
+  EXPECT_EQ(movedSmall.strings(), std::vector<std::string>{"C0"});
+  EXPECT_EQ(small.strings(), std::vector<std::string>{"D"});
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST(FindingsTest, HeadersWrittenToTheRulesHaveNone) {
 // Everything a load made, members and nested classes included.
 std::string describe(const ClassDoc& doc) {
   std::string text = doc.name + "@" + doc.header + "(";
-  for (const std::string& base : doc.baseNames) text += base + ",";
+  for (const std::string_view base : doc.baseNames) text += std::string(base) + ",";
   text += ")[" + std::string(doc.comment) + "]{";
   for (const MemberList::Entry entry : doc.members) {
     text += std::to_string(static_cast<int>(entry.access()));

@@ -182,7 +182,8 @@ void decode(const unsigned char* data, std::size_t size, const Survey& found, ch
   }
 }
 
-void settle(std::string& text) { std::replace(text.begin(), text.end(), kReferenceMark, '&'); }
+void settle(char* first, char* last) { std::replace(first, last, kReferenceMark, '&'); }
+void settle(std::string& text) { settle(text.data(), text.data() + text.size()); }
 
 // Settles the comment |comment|, a view into |text|, in place.
 void settleComment(std::string_view comment, char* text) {
@@ -197,7 +198,7 @@ void settleClassFields(ClassDoc& doc, bool nested, char* text) {
   settle(doc.name);
   if (nested) settle(doc.header);
   settleComment(doc.comment, text);
-  for (std::string& base : doc.baseNames) settle(base);
+  doc.baseNames.editEach([](char* first, char* last) { settle(first, last); });
 }
 
 }  // namespace
@@ -260,7 +261,7 @@ void settleReferences(DocSet& docs, char* text, std::size_t first) {
   std::vector<ClassDoc*> pending;
   for (std::size_t i = first; i < docs.classes.size(); ++i) {
     settleClassFields(*docs.classes[i], false, text);
-    pending.push_back(docs.classes[i].get());
+    pending.push_back(docs.classes[i]);
   }
   while (!pending.empty()) {
     ClassDoc* doc = pending.back();

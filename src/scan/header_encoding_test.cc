@@ -164,7 +164,7 @@ TEST(DecodeHeaderTextTest, SettledRecordsKeepMarksOnlyInDeclarations) {
   EXPECT_EQ(doc.name, "Pre\xE7o&#8364;");
   EXPECT_EQ(doc.header, fileName);
   EXPECT_EQ(doc.comment, "Custo em &#8364;.\n");
-  EXPECT_EQ(doc.baseNames, std::vector<std::string>{"Base&#8364;"});
+  EXPECT_EQ(doc.baseNames.strings(), std::vector<std::string>{"Base&#8364;"});
   ASSERT_EQ(doc.members.size(), 2u);
   auto entry = doc.members.begin();
   const MemberDoc member = (*entry).member();

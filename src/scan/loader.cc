@@ -27,7 +27,7 @@ void loadClasses(DocSet& docs, char* text, std::size_t size, bool holdsZero, std
     const bool opening = line == "/**";
     reader.tell(line, opening ? LineRole::CommentOpen : LineRole::Outside);
     if (!opening) continue;
-    auto doc = std::make_unique<ClassDoc>();
+    ClassDoc* const doc = docs.addClass();
     doc->header = header;
     if (detail == Detail::Whole) {
       doc->comment = reader.readCommentBlock();
@@ -36,7 +36,6 @@ void loadClasses(DocSet& docs, char* text, std::size_t size, bool holdsZero, std
       reader.skipCommentBlock();
       doc->parseOutline(reader);
     }
-    docs.classes.push_back(std::move(doc));
   }
   if (observer) observer->onEnd(reader.lastLineNumber());
 }

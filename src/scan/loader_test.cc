@@ -106,7 +106,7 @@ TEST(RestoreDetailsTest, GivesOutlinesTheirDetailsOnlyFromTheSameHeads) {
     DocSet docs;
     std::string outlineText = header;
     loadHeaderText(docs, &outlineText, "h.h", Detail::Outline, nullptr);
-    std::vector<ClassDoc*> classes{docs.classes[0].get(), docs.classes[1].get()};
+    std::vector<ClassDoc*> classes{docs.classes[0], docs.classes[1]};
     std::string text = c.text;
     EXPECT_EQ(restoreDetails(&text, classes), c.restored);
     if (c.restored) {
@@ -133,7 +133,7 @@ TEST(RestoreDetailsTest, SettlesTheReferencesOfADecodedHeader) {
   ASSERT_EQ(docs.classes.size(), 1u);
   EXPECT_EQ(docs.classes[0]->name, "A&#8364;");
   std::string text = header;
-  EXPECT_TRUE(restoreDetails(&text, {docs.classes[0].get()}));
+  EXPECT_TRUE(restoreDetails(&text, {docs.classes[0]}));
   EXPECT_EQ(docs.classes[0]->comment, "Custa 1 &#8364;.\n");
 }
 
