@@ -119,8 +119,8 @@ inline std::size_t Ancestry::firstSlotOf(const ClassDoc* doc) const {
 
 // Inline, as the pages ask it for nearly every class they name.
 inline Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = firstSlotOf(doc);; slot = (slot + 1) & mask) {
+  // The mask is taken only past the first slot, where nearly every class is.
+  for (std::size_t slot = firstSlotOf(doc);; slot = (slot + 1) & (slots_.size() - 1)) {
     const Index at = slots_[slot];
     if (at == kNone || docs_[at] == doc) return at;  // kNone in a free slot
   }
