@@ -38,7 +38,7 @@ Ancestry::Ancestry(const DocSet& docs) {
     slots_[slot] = static_cast<Index>(i);
   }
 
-  names_.resize(nameBytes);
+  names_.resize(nameBytes + kNameCopy);
   entries_.reserve(count + 1);
   std::size_t begin = 0;
   for (const auto& doc : docs.classes) {
@@ -49,10 +49,11 @@ Ancestry::Ancestry(const DocSet& docs) {
     // lines name the same classes over and over.
     const bool ownPage = kalipto::hasOwnPage(name);
     entries_.push_back({firstParent, static_cast<std::uint32_t>(begin << 1 | ownPage)});
-    longestName_ = std::max(longestName_, ownPage ? HtmlPage::linkSize(name, name) : name.size());
+    nameRoom_ = std::max(nameRoom_, ownPage ? HtmlPage::linkSize(name, name) : name.size());
     begin += name.size();
   }
   entries_.push_back({kNone, static_cast<std::uint32_t>(begin << 1)});
+  nameRoom_ += kNameCopy;
 }
 
 // The number of classes on the line of first parents that starts at
@@ -105,7 +106,7 @@ std::size_t Ancestry::lineLength(Index first) const {
 // Composed in the page's room, where the longest name fits.
 void Ancestry::writeName(HtmlPage& page, Index at) const {
   char* out = page.room();
-  if (out != nullptr && longestName_ <= HtmlPage::kRoom) {
+  if (out != nullptr && nameRoom_ <= HtmlPage::kRoom) {
     page.wrote(putName(out, at));
     return;
   }
@@ -136,13 +137,13 @@ void Ancestry::writeLine(HtmlPage& page, Index first) const {
   char* out = page.room();
   if (out == nullptr) return;  // every write is dropped
   constexpr std::size_t kBefore = std::max(kLineOpening.size(), markup::kNameSeparator.size());
-  if (longestName_ + kBefore > HtmlPage::kRoom) {
+  if (nameRoom_ + kBefore > HtmlPage::kRoom) {
     page.markup(kLineOpening);
     writeName(page, first);
     writeLineByName(page, first, left);
     return;
   }
-  const char* limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
+  const char* limit = out + (HtmlPage::kRoom - nameRoom_ - kBefore);
   out = putName(HtmlPage::put(out, kLineOpening), first);
   Index current = first;
   for (std::size_t i = 0; i < left; ++i) {
@@ -150,7 +151,7 @@ void Ancestry::writeLine(HtmlPage& page, Index first) const {
       page.wrote(out);
       out = page.room();
       if (out == nullptr) return;
-      limit = out + (HtmlPage::kRoom - longestName_ - kBefore);
+      limit = out + (HtmlPage::kRoom - nameRoom_ - kBefore);
     }
     current = entries_[current].firstParent;
     out = putName(HtmlPage::put(out, markup::kNameSeparator), current);

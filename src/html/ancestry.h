@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "html/html_page.h"
+#include "html/markup.h"
 #include "scan/doc_item.h"
 #include "scan/doc_set.h"
 
@@ -40,8 +42,9 @@ class Ancestry {
   /// REQUIRES: |doc| is a class of the set.
   void writeName(HtmlPage& page, const ClassDoc& doc) const;
 
-  /// The most bytes writeName writes for a class of the set.
-  std::size_t longestName() const { return longestName_; }
+  /// The room putName needs: the most bytes writeName writes for a class of
+  /// the set, and a few more that composing a name may overwrite past its end.
+  std::size_t longestName() const { return nameRoom_; }
 
   /// Composes what writeName(page, doc) writes at |out|, which has room for
   /// longestName() bytes (HtmlPage::room), and returns where it ends.
@@ -72,6 +75,10 @@ class Ancestry {
   // class of every line.
   using Index = std::uint32_t;
   static constexpr Index kNone = UINT32_MAX;
+  // A name of up to this many bytes is composed as a copy of this many, the
+  // name and what follows it in the table, as two moves with no branch on
+  // its size; the bytes past the name are overwritten or never handed over.
+  static constexpr std::size_t kNameCopy = 16;
 
   // A class's name is |names_| from where its entry's name begins to where
   // the next entry's does (a last entry past the classes' marks the end);
@@ -91,6 +98,7 @@ class Ancestry {
   // and returns where it ends.
   void writeName(HtmlPage& page, Index at) const;
   char* putName(char* out, Index at) const;
+  static char* putNameBytes(char* out, std::string_view name);
   void writeLine(HtmlPage& page, Index first) const;
   void writeLineByName(HtmlPage& page, Index first, std::size_t left) const;
 
@@ -98,8 +106,8 @@ class Ancestry {
   unsigned shift_ = 0;           // 64 less the bits of a slot's number
   std::vector<ClassDoc*> docs_;  // in load order
   std::vector<Entry> entries_;   // in load order, and the end of the names
-  std::string names_;
-  std::size_t longestName_ = 0;  // the most bytes a name takes on a page
+  std::string names_;            // and kNameCopy bytes past the last name
+  std::size_t nameRoom_ = 0;     // the most bytes a name takes on a page, and kNameCopy
 };
 
 // Fibonacci hashing: the high bits of the address times 2^64 / phi, as
@@ -111,17 +119,30 @@ inline std::size_t Ancestry::firstSlotOf(const ClassDoc* doc) const {
 
 // Inline, as the pages ask it for nearly every class they name.
 inline Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = firstSlotOf(doc);; slot = (slot + 1) & mask) {
+  // The mask is taken only past the first slot, where nearly every class is.
+  for (std::size_t slot = firstSlotOf(doc);; slot = (slot + 1) & (slots_.size() - 1)) {
     const Index at = slots_[slot];
     if (at == kNone || docs_[at] == doc) return at;  // kNone in a free slot
   }
 }
 
-// Inline, as the index page composes one for every line of it.
+// Inline, as the pages compose one for nearly every class they name. The
+// link is laid out as HtmlPage::putLink lays it out, with the name composed
+// by putNameBytes.
 inline char* Ancestry::putName(char* out, Index at) const {
   const std::string_view name = nameOf(at);
-  return hasOwnPage(at) ? HtmlPage::putLink(out, name, name) : HtmlPage::put(out, name);
+  if (!hasOwnPage(at)) return putNameBytes(out, name);
+  out = putNameBytes(HtmlPage::put(out, markup::kLinkOpening), name);
+  out = putNameBytes(HtmlPage::put(out, markup::kLinkMiddle), name);
+  return HtmlPage::put(out, markup::kLinkClosing);
+}
+
+// |name| lies in the table, which holds kNameCopy bytes from where any of
+// its names begins.
+inline char* Ancestry::putNameBytes(char* out, std::string_view name) {
+  if (name.size() > kNameCopy) return HtmlPage::put(out, name);
+  std::memcpy(out, name.data(), kNameCopy);
+  return out + name.size();
 }
 
 inline std::string_view Ancestry::nameOf(Index at) const {

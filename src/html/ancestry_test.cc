@@ -100,5 +100,34 @@ TEST(AncestryTest, LinesOfEveryLengthEndWhereTheyEndOrComeBack) {
   }
 }
 
+TEST(AncestryTest, NamesOfEveryLengthAreWrittenAsThePageWritesThem) {
+  // Names are composed in a copy of fixed size up to some length and one
+  // of their own length past it; each class named in turn, so that every
+  // one is composed after the bytes its neighbour spilled.
+  Classes c;
+  for (std::size_t length = 0; length <= 40; ++length)
+    c.add(std::string(length, static_cast<char>('a' + length % 26)), "");
+  c.add("a/b", "");  // no page of its own: its name alone
+  linkHierarchy(c.docs);
+  const Ancestry ancestry(c.docs);
+  ScopedTempDir dir;
+  {
+    HtmlPage page("T", dir.file("names"), nullptr);
+    for (const auto& doc : c.docs.classes) ancestry.writeName(page, *doc);
+    ASSERT_TRUE(page.close());
+  }
+  {
+    HtmlPage page("T", dir.file("links"), nullptr);
+    for (const auto& doc : c.docs.classes) {
+      if (doc->name.empty() || doc->name == "a/b")
+        page.text(doc->name);
+      else
+        page.link(doc->name, doc->name);
+    }
+    ASSERT_TRUE(page.close());
+  }
+  EXPECT_EQ(readFile(dir.file("names.html")), readFile(dir.file("links.html")));
+}
+
 }  // namespace
 }  // namespace kalipto

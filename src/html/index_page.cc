@@ -41,7 +41,8 @@ class TreeWriter {
     else
       names_.writeName(page_.pause(), root);
     enter(root, place);
-    while (!path_.empty() && page_.good()) step();
+    while (!path_.empty() && step()) {
+    }
     for (const Frame& frame : path_) onPath_[frame.place] = 0;
     path_.clear();
   }
@@ -69,25 +70,36 @@ class TreeWriter {
   }
 
   // Writes the next child of the innermost class, or leaves that class.
-  void step() {
+  // Returns false once the page drops every write.
+  bool step() {
     Frame& frame = path_.back();
     if (frame.nextChild == frame.endOfChildren) {
       leave();
-      if (!path_.empty()) page_.write(markup::kCloseList);
-      return;
+      if (path_.empty()) return true;
+      if (char* out = page_.reserve(markup::kCloseList.size())) {
+        page_.advance(HtmlPage::put(out, markup::kCloseList));
+        return true;
+      }
+      page_.write(markup::kCloseList);
+      return page_.good();
     }
     const ClassDoc& child = **frame.nextChild++;
     const std::size_t place = names_.placeOf(child);
-    const bool again = onPath_[place] != 0;
+    // A class without children is on no path but its own, so its list is
+    // closed at once, as one that is on the path already; the rest are
+    // entered.
+    const bool closed = child.children.empty() || onPath_[place] != 0;
     if (char* out = page_.reserve(room_)) {
       out = names_.putNameAt(HtmlPage::put(out, markup::kOpenList), place);
-      page_.advance(again ? HtmlPage::put(out, markup::kCloseList) : out);
+      page_.advance(closed ? HtmlPage::put(out, markup::kCloseList) : out);
     } else {
       page_.write(markup::kOpenList);
       names_.writeName(page_.pause(), child);
-      if (again) page_.write(markup::kCloseList);
+      if (closed) page_.write(markup::kCloseList);
+      if (!page_.good()) return false;
     }
-    if (!again) enter(child, place);  // |frame| is not used after this
+    if (!closed) enter(child, place);  // |frame| is not used after this
+    return true;
   }
 
   PageComposer& page_;

@@ -303,6 +303,29 @@ TEST(PageNameTest, RefusalsComeInOrderAndDifferByBuild) {
   }
 }
 
+TEST(PageNameTest, ASeparatorAnywhereInANameOfAnyLengthIsRefused) {
+  // Names are read a word at a time, in words that may overlap: a
+  // separator in each place of each length, and bytes next to a
+  // separator's in value, or a bit away from it, that are none.
+  for (std::size_t length = 1; length <= 24; ++length) {
+    const std::string plain(length, 'x');
+    for (const char near : {'.', '0', '[', ']', '\xAF', '\xDC', '\0'}) {
+      SCOPED_TRACE(length);
+      std::string name = plain;
+      name[length / 2] = near;
+      EXPECT_NE(refusalOfPageName(name), PageNameRefusal::Separator);
+    }
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char separator : {'/', '\\'}) {
+        std::string name = plain;
+        name[at] = separator;
+        SCOPED_TRACE("[" + name + "]");
+        EXPECT_EQ(refusalOfPageName(name), PageNameRefusal::Separator);
+      }
+    }
+  }
+}
+
 TEST(PageNameTest, OnlyANameWithTheIndexKeyIsRefusedAsTheIndex) {
   // Each byte in each place of a name of the index's length: the refusal
   // agrees with the key, the quick test of the first byte included.
