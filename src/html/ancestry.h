@@ -44,10 +44,10 @@ class Ancestry {
 
   /// The room putName needs: the most bytes writeName writes for a class of
   /// the set, and a few more that composing a name may overwrite past its end.
-  std::size_t longestName() const { return nameRoom_; }
+  std::size_t nameRoom() const { return nameRoom_; }
 
   /// Composes what writeName(page, doc) writes at |out|, which has room for
-  /// longestName() bytes (HtmlPage::room), and returns where it ends.
+  /// nameRoom() bytes (HtmlPage::room), and returns where it ends.
   /// REQUIRES: |doc| is a class of the set.
   char* putName(char* out, const ClassDoc& doc) const { return putName(out, indexOf(&doc)); }
   /// As putName, for the class at |place| in loadOrder().

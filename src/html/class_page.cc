@@ -369,7 +369,7 @@ void writeSeeAlso(PageComposer& page, const ClassDoc& doc, const Ancestry& ances
   if (doc.children.empty()) return;
   static constexpr auto kOpening = markup::join(markup::kOpenPara, "Veja tamb\xE9m: ");
   page.write(kOpening);
-  const std::size_t room = ancestry.longestName() + markup::kNameSeparator.size();
+  const std::size_t room = ancestry.nameRoom() + markup::kNameSeparator.size();
   for (std::size_t i = 0; i < doc.children.size(); ++i) {
     const ClassDoc& child = *doc.children[i];
     if (char* out = page.reserve(room)) {

@@ -31,12 +31,12 @@ class TreeWriter {
  public:
   // |onPath|: a mark for each class of |names|, all clear.
   TreeWriter(PageComposer& page, const Ancestry& names, std::vector<unsigned char>& onPath)
-      : page_(page), names_(names), onPath_(onPath), room_(names.longestName() + kLists) {}
+      : page_(page), names_(names), onPath_(onPath), room_(names.nameRoom() + kLists) {}
 
   // Writes |root|'s link and the tree of the classes derived from it.
   void write(const ClassDoc& root) {
     const std::size_t place = names_.placeOf(root);
-    if (char* out = page_.reserve(names_.longestName()))
+    if (char* out = page_.reserve(names_.nameRoom()))
       page_.advance(names_.putNameAt(out, place));
     else
       names_.writeName(page_.pause(), root);
@@ -272,7 +272,7 @@ bool writeIndex(DocSet& docs, const Ancestry& names, const std::string& path,
   {
     PageComposer composer(page);
     for (const auto& doc : docs.classes) {
-      if (char* out = composer.reserve(names.longestName() + markup::kEmptyList.size())) {
+      if (char* out = composer.reserve(names.nameRoom() + markup::kEmptyList.size())) {
         composer.advance(HtmlPage::put(names.putName(out, *doc), markup::kEmptyList));
       } else {
         names.writeName(composer.pause(), *doc);
