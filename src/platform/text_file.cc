@@ -47,11 +47,27 @@ static_assert(kScratchSize >= kPageBlockSize + TextFile::kRoom,
 
 namespace page_file {
 
-// A byte at a time, or'ed together: cheaper than stopping at the first high one.
+// Every page's path is tested: eight bytes at a time, or'ed together, the
+// last eight overlapping those before them, which is cheaper than stopping
+// at the first high byte.
 bool isAscii(const std::string& text) {
-  unsigned char bits = 0;
-  for (const char c : text) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size < 8) {
+    unsigned char bits = 0;
+    for (std::size_t i = 0; i < size; ++i) bits |= static_cast<unsigned char>(bytes[i]);
+    return bits < 0x80;
+  }
+  std::uint64_t bits = 0;
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    bits |= word;
+  }
+  std::uint64_t last;
+  std::memcpy(&last, bytes + size - 8, 8);
+  return ((bits | last) & kHigh) == 0;
 }
 
 namespace {
