@@ -27,6 +27,11 @@ constexpr char kCannotLock[] =
     "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
     "paginas\n";
 
+// The link to the index that ends every class page.
+constexpr std::string_view kIndexLabel = "\xCDndice", kIndexPage = "index";
+constexpr auto kIndexLink =
+    HtmlPage::fixedLink<HtmlPage::linkSize(kIndexLabel, kIndexPage)>(kIndexLabel, kIndexPage);
+
 // Whether |doc| is to have a page: a class of no name is not, and its page
 // is never missed.
 bool wantsPage(const ClassDoc& doc) {
@@ -49,7 +54,7 @@ bool writeClassPage(ClassDoc& doc, std::size_t place, bool complete, const Ances
     path->replace(prefix.size(), std::string::npos, doc.name);
     HtmlPage page(doc.name, *path, folder);
     write(page, doc, ancestry);
-    page.link("\xCDndice", "index");
+    page.markup(kIndexLink);
     return page.close() && complete;
   } catch (const std::bad_alloc&) {
     return false;

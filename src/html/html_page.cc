@@ -56,6 +56,12 @@ std::string pageFile(const std::string& path) {
 
 HtmlPage::HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder)
     : file_(pageFile(path), folder) {
+  // Composed in place, as every page's head is: one check of the room.
+  char* out = room();
+  if (out != nullptr && title.size() <= kRoom - kHeadOpening.size() - kHeadClosing.size()) {
+    wrote(put(put(put(out, kHeadOpening), title), kHeadClosing));
+    return;
+  }
   markup(kHeadOpening);
   text(title);
   markup(kHeadClosing);
