@@ -235,7 +235,16 @@ struct PageFolder::State {
   // What the listing told of the page file |path|, and in |name| the name
   // it is stored under, empty when the folder was not listed or there is
   // nothing to look up nor note.
-  page_file::Entry entryOf(const std::string& path, std::string* name) const;
+  page_file::Entry entryOf(const std::string& path, std::string* name) const {
+    name->clear();
+    // A folder that was empty, as on a first run, has nothing to tell of a
+    // page that is not written twice: no page's path is looked at, and
+    // every page of such a run takes no call for it.
+    if (!notePages && wasEmpty) return page_file::Entry::Unknown;
+    return lookUp(path, name);
+  }
+  // entryOf where the listing is looked at.
+  page_file::Entry lookUp(const std::string& path, std::string* name) const;
   void noteWritten(std::string name) noexcept;
 };
 
@@ -261,11 +270,7 @@ void PageFolder::expectEachPageOnce() {
   if (state_) state_->notePages = false;
 }
 
-page_file::Entry PageFolder::State::entryOf(const std::string& path, std::string* name) const {
-  name->clear();
-  // A folder that was empty, as on a first run, has nothing to tell of a
-  // page that is not written twice: no page's path is looked at.
-  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
+page_file::Entry PageFolder::State::lookUp(const std::string& path, std::string* name) const {
   if (!listed || path.compare(0, prefix.size(), prefix) != 0 ||
       path.find(kPathSeparator, prefix.size()) != std::string::npos)
     return page_file::Entry::Unknown;
@@ -305,7 +310,9 @@ TextFile::TextFile(const std::string& path, PageFolder* folder) {
     ownWriter_.reset();
     return;
   }
-  if (shared != nullptr && entry != page_file::Entry::File) shared->noteWritten(std::move(name));
+  // Mostly no name to note (entryOf), which then costs no call.
+  if (shared != nullptr && entry != page_file::Entry::File && !name.empty())
+    shared->noteWritten(std::move(name));
   next_ = writer_->scratch();
   end_ = next_ + (writer_->matching() ? kCompareWindow : kPageBlockSize);
 }
