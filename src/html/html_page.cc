@@ -55,7 +55,10 @@ std::string pageFile(const std::string& path) {
 }  // namespace
 
 HtmlPage::HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder)
-    : file_(pageFile(path), folder) {
+    : HtmlPage(title, FilePath{pageFile(path)}, folder) {}
+
+HtmlPage::HtmlPage(std::string_view title, FilePath file, platform::PageFolder* folder)
+    : file_(file.path, folder) {
   // Composed in place, as every page's head is: one check of the room.
   char* out = room();
   if (out != nullptr && title.size() <= kRoom - kHeadOpening.size() - kHeadClosing.size()) {

@@ -26,6 +26,14 @@ class HtmlPage {
   /// drops every write. The page is buffered in |folder|'s scratch buffer,
   /// if given (see platform::TextFile).
   HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder);
+  /// The whole path of a page's file, |path| + ".html", for a writer of
+  /// many pages that composes it in a string of its own: the page then
+  /// makes no string for it.
+  struct FilePath {
+    const std::string& path;
+  };
+  /// As above, for the page whose file is |file|.
+  HtmlPage(std::string_view title, FilePath file, platform::PageFolder* folder);
   /// Closes the page if close() was not called.
   ~HtmlPage();
   HtmlPage(const HtmlPage&) = delete;
