@@ -1141,5 +1141,24 @@ TEST(ToolTest, IncludeLinesShowUtf8FileNamesAsTheirText) {
   }
 }
 
+// A page's file name is its class's name in UTF-8 wherever in the path its
+// high bytes stand: alone, in the first bytes, the middle or the last.
+TEST(ToolTest, PagesOfNamesWithHighBytesAreStoredInUtf8) {
+  KALIPTO_SKIP_WITHOUT_POSIX("UTF-8 file names");
+  ScopedTempDir dir;
+  writeFile(dir.file("h.h"), header("\xE9") +
+                                 header("\xC7"
+                                        "abcdefghijklmnopq") +
+                                 header("abcdefghij\xE7klmnopq") + header("abcdefghijklmnopq\xE3") +
+                                 header("abcdefghijklmnopq"));
+  RunResult run = runTool(dir.path(), {"h.h"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(listFolder(dir.path()),
+            (Names{"abcdefghijklmnopq.html", "abcdefghijklmnopq\xC3\xA3.html",
+                   "abcdefghij\xC3\xA7klmnopq.html", "h.h", "index.html",
+                   "\xC3\x87"
+                   "abcdefghijklmnopq.html",
+                   "\xC3\xA9.html"}));
+}
 }  // namespace
 }  // namespace kalipto

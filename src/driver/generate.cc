@@ -13,6 +13,7 @@
 #include "html/class_page.h"
 #include "html/html_page.h"
 #include "html/index_page.h"
+#include "html/markup.h"
 #include "html/page_name.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -27,6 +28,11 @@ constexpr char kCannotLock[] =
     "Aviso: o diretorio nao pode ser travado; outra execucao ao mesmo tempo pode misturar as "
     "paginas\n";
 
+// The link to the index that ends every class page.
+constexpr std::string_view kIndexLabel = "\xCDndice", kIndexPage = "index";
+constexpr auto kIndexLink =
+    HtmlPage::fixedLink<HtmlPage::linkSize(kIndexLabel, kIndexPage)>(kIndexLabel, kIndexPage);
+
 // Whether |doc| is to have a page: a class of no name is not, and its page
 // is never missed.
 bool wantsPage(const ClassDoc& doc) {
@@ -34,9 +40,10 @@ bool wantsPage(const ClassDoc& doc) {
 }
 
 // Writes the page of |doc|, the class at |place| in the ancestry's load
-// order, at |prefix| and its name, which it puts together in |*path|, a
-// scratch string kept from one page to the next that begins with |prefix|,
-// so that only the name is replaced; |complete| tells whether the class's
+// order, at |prefix| and its name, which it puts together with the page
+// suffix in |*path|, a scratch string kept from one page to the next that
+// begins with |prefix|, so that only the name and the suffix are replaced
+// and a page takes no string of its own; |complete| tells whether the class's
 // details could be restored. Returns false when the page failed, lacks the
 // details, did not fit in memory, or the file system refuses its name. A
 // class of no name is to have no page: true, and nothing is written.
@@ -47,9 +54,10 @@ bool writeClassPage(ClassDoc& doc, std::size_t place, bool complete, const Ances
   if (!ancestry.hasOwnPageAt(place)) return !wantsPage(doc);
   try {
     path->replace(prefix.size(), std::string::npos, doc.name);
-    HtmlPage page(doc.name, *path, folder);
+    path->append(markup::kPageSuffix.bytes, markup::kPageSuffix.size());
+    HtmlPage page(doc.name, HtmlPage::FilePath{*path}, folder);
     write(page, doc, ancestry);
-    page.link("\xCDndice", "index");
+    page.markup(kIndexLink);
     return page.close() && complete;
   } catch (const std::bad_alloc&) {
     return false;

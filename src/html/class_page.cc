@@ -456,12 +456,12 @@ class FrameStack {
  public:
   bool empty() const { return depth_ == 0; }
   Frame& top() { return depth_ <= kInPlace ? inPlace_[depth_ - 1] : deeper_.back(); }
-  void push(const Frame& frame) {
-    if (depth_ < kInPlace)
-      inPlace_[depth_] = frame;
-    else
-      deeper_.push_back(frame);
+  // A new frame on top, left to the caller to fill: a class costs no copy
+  // of a whole frame.
+  Frame& push() {
+    Frame* frame = depth_ < kInPlace ? &inPlace_[depth_] : &deeper_.emplace_back();
     ++depth_;
+    return *frame;
   }
   void pop() {
     if (depth_ > kInPlace) deeper_.pop_back();
@@ -501,17 +501,23 @@ class DescriptionWriter {
 
   void startClass(ClassDoc& doc) {
     writeIntroduction(page_, doc, ancestry_, stack_.empty());
-    Frame frame{&doc, 0, false, false, used_, used_, {}, doc.members.begin(), 0};
+    Frame& frame = stack_.push();
+    frame.doc = &doc;
+    frame.section = 0;
+    frame.sectionOpen = false;
+    frame.first = frame.next = used_;
     const std::size_t entries = doc.members.size();
-    if (entries <= kRoom - kLeastTaken - used_) {
+    frame.held = entries <= kRoom - kLeastTaken - used_;
+    if (frame.held) {
       std::size_t counts[kSectionCount];
       doc.members.copyByAccess(kSectionOrder, room() + used_, counts);
-      frame.held = true;
       for (std::size_t i = 0, end = used_; i < kSectionCount; ++i)
         frame.sectionEnds[i] = end += counts[i];
       used_ += entries;
+    } else {
+      frame.at = doc.members.begin();
+      frame.others = 0;
     }
-    stack_.push(frame);
   }
 
   void step() {

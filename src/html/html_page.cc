@@ -20,6 +20,31 @@ constexpr auto kFootOpening = markup::join(
 constexpr auto kFootClosing =
     markup::join("\">KALIPTO</A>.</FONT></DL></P></BODY></FONT></HTML>", markup::kLineEnd);
 
+constexpr std::size_t lineFeedsIn(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += c == '\n' ? 1 : 0;
+  return count;
+}
+
+// |text| as HtmlPage::lines writes it, each line feed as CR LF, as a piece
+// of |N| bytes.
+template <std::size_t N>
+constexpr markup::Piece<N> asLines(std::string_view text) {
+  markup::Piece<N> lines{};
+  std::size_t at = 0;
+  for (const char c : text) {
+    if (c == '\n') lines.bytes[at++] = '\r';
+    lines.bytes[at++] = c;
+  }
+  lines.bytes[at] = '\0';
+  return lines;
+}
+
+// The whole foot, the home page's lines included, made when compiling: the
+// same bytes as writing them in turn, in one copy.
+constexpr auto kFoot = markup::join(
+    kFootOpening, asLines<kHomePage.size() + lineFeedsIn(kHomePage)>(kHomePage), kFootClosing);
+
 // The name of the file of the page |path|.
 std::string pageFile(const std::string& path) {
   std::string file = path;
@@ -30,7 +55,16 @@ std::string pageFile(const std::string& path) {
 }  // namespace
 
 HtmlPage::HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder)
-    : file_(pageFile(path), folder) {
+    : HtmlPage(title, FilePath{pageFile(path)}, folder) {}
+
+HtmlPage::HtmlPage(std::string_view title, FilePath file, platform::PageFolder* folder)
+    : file_(file.path, folder) {
+  // Composed in place, as every page's head is: one check of the room.
+  char* out = room();
+  if (out != nullptr && title.size() <= kRoom - kHeadOpening.size() - kHeadClosing.size()) {
+    wrote(put(put(put(out, kHeadOpening), title), kHeadClosing));
+    return;
+  }
   markup(kHeadOpening);
   text(title);
   markup(kHeadClosing);
@@ -41,9 +75,7 @@ HtmlPage::~HtmlPage() { close(); }
 bool HtmlPage::close() {
   if (!closed_) {
     closed_ = true;
-    markup(kFootOpening);
-    lines(kHomePage);  // set when building: one line, in all likelihood
-    markup(kFootClosing);
+    markup(kFoot);
     written_ = file_.close();
   }
   return written_;

@@ -26,6 +26,14 @@ class HtmlPage {
   /// drops every write. The page is buffered in |folder|'s scratch buffer,
   /// if given (see platform::TextFile).
   HtmlPage(std::string_view title, const std::string& path, platform::PageFolder* folder);
+  /// The whole path of a page's file, |path| + ".html", for a writer of
+  /// many pages that composes it in a string of its own: the page then
+  /// makes no string for it.
+  struct FilePath {
+    const std::string& path;
+  };
+  /// As above, for the page whose file is |file|.
+  HtmlPage(std::string_view title, FilePath file, platform::PageFolder* folder);
   /// Closes the page if close() was not called.
   ~HtmlPage();
   HtmlPage(const HtmlPage&) = delete;
@@ -80,11 +88,12 @@ class HtmlPage {
     forEachLinkPart(label, target, [&out](const auto& part) { out = put(out, part); });
     return out;
   }
-  static std::size_t linkSize(std::string_view label, std::string_view target) {
-    std::size_t size = 0;
-    forEachLinkPart(label, target, [&size](const auto& part) { size += part.size(); });
-    return size;
-  }
+  static constexpr std::size_t linkSize(std::string_view label, std::string_view target);
+  /// link(label, target) as a piece of |N| bytes, made when compiling, for
+  /// markup(): a link every page has costs one copy.
+  /// REQUIRES: |N| is linkSize(label, target).
+  template <std::size_t N>
+  static constexpr markup::Piece<N> fixedLink(std::string_view label, std::string_view target);
 
   /// Writes a fixed piece of markup (html/markup.h), whose size is known
   /// when compiling: one of the operations above, or a run of them joined
@@ -98,7 +107,8 @@ class HtmlPage {
   // Hands |part| the parts of link(label, target) in order, fixed markup
   // and texts: the one layout of a link, whichever way it is written.
   template <typename Part>
-  static void forEachLinkPart(std::string_view label, std::string_view target, Part&& part) {
+  static constexpr void forEachLinkPart(std::string_view label, std::string_view target,
+                                        Part&& part) {
     part(markup::kLinkOpening);
     part(target);
     part(markup::kLinkMiddle);
@@ -169,6 +179,25 @@ class PageComposer {
   char* out_ = nullptr;  // both null while no room is held
   char* limit_ = nullptr;
 };
+
+// Defined past the class, where forEachLinkPart is, so that every compiler
+// can use them when compiling.
+constexpr std::size_t HtmlPage::linkSize(std::string_view label, std::string_view target) {
+  std::size_t size = 0;
+  forEachLinkPart(label, target, [&size](const auto& part) { size += part.size(); });
+  return size;
+}
+
+template <std::size_t N>
+constexpr markup::Piece<N> HtmlPage::fixedLink(std::string_view label, std::string_view target) {
+  markup::Piece<N> link{};
+  std::size_t at = 0;
+  forEachLinkPart(label, target, [&link, &at](const auto& part) {
+    for (const char c : std::string_view(part)) link.bytes[at++] = c;
+  });
+  link.bytes[at] = '\0';
+  return link;
+}
 
 // Pieces of up to 16 bytes as two copies of a fixed size that overlap, as
 // memcpy does them, but without the call: names are mostly that short.

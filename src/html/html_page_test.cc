@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "page_test_util.h"
 #include "test_util.h"
@@ -40,6 +42,18 @@ TEST(HtmlPageTest, EmptyPageIsHeadAndFootWithTwoLineEnds) {
     EXPECT_EQ(countOf(bytes, "\n"), 2u);
     EXPECT_EQ(bytes.find("\r\n"), std::string("<HTML><FONT FACE=\"Verdana\">").size());
   }
+}
+
+TEST(HtmlPageTest, APageGivenItsFilePathWritesThatFile) {
+  ScopedTempDir dir;
+  const std::string file = dir.file("page.html");
+  {
+    HtmlPage page("T", HtmlPage::FilePath{file}, nullptr);
+    page.text("body");
+    EXPECT_TRUE(page.close());
+  }
+  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"page.html"}));
+  EXPECT_EQ(readFile(file), frame("T", "body"));
 }
 
 TEST(HtmlPageTest, DestroyingAnOpenPageWritesTheFoot) {
@@ -82,6 +96,12 @@ TEST(HtmlPageTest, MarkupOperationsWriteTheirBytes) {
        [](HtmlPage& p) { p.link(std::string(3000, 'L'), std::string(3000, 'T')); },
        "<A class=\"normal\" href=\"" + std::string(3000, 'T') + ".html\">" +
            std::string(3000, 'L') + "</A>"},
+      {"link made when compiling",
+       [](HtmlPage& p) {
+         constexpr std::string_view label = "a<b>", target = "a&\"b";
+         p.markup(HtmlPage::fixedLink<HtmlPage::linkSize(label, target)>(label, target));
+       },
+       "<A class=\"normal\" href=\"a&\"b.html\">a<b></A>"},
       {"lines", [](HtmlPage& p) { p.lines("a\nb\n\n"); }, "a\r\nb\r\n\r\n"},
       {"lines without a line feed", [](HtmlPage& p) { p.lines("ab"); }, "ab"},
       {"line feed in para", [](HtmlPage& p) { p.para("one\ntwo\n", true); },

@@ -47,11 +47,27 @@ static_assert(kScratchSize >= kPageBlockSize + TextFile::kRoom,
 
 namespace page_file {
 
-// A byte at a time, or'ed together: cheaper than stopping at the first high one.
+// Every page's path is tested: eight bytes at a time, or'ed together, the
+// last eight overlapping those before them, which is cheaper than stopping
+// at the first high byte.
 bool isAscii(const std::string& text) {
-  unsigned char bits = 0;
-  for (const char c : text) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size < 8) {
+    unsigned char bits = 0;
+    for (std::size_t i = 0; i < size; ++i) bits |= static_cast<unsigned char>(bytes[i]);
+    return bits < 0x80;
+  }
+  std::uint64_t bits = 0;
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    bits |= word;
+  }
+  std::uint64_t last;
+  std::memcpy(&last, bytes + size - 8, 8);
+  return ((bits | last) & kHigh) == 0;
 }
 
 namespace {
@@ -219,7 +235,16 @@ struct PageFolder::State {
   // What the listing told of the page file |path|, and in |name| the name
   // it is stored under, empty when the folder was not listed or there is
   // nothing to look up nor note.
-  page_file::Entry entryOf(const std::string& path, std::string* name) const;
+  page_file::Entry entryOf(const std::string& path, std::string* name) const {
+    name->clear();
+    // A folder that was empty, as on a first run, has nothing to tell of a
+    // page that is not written twice: no page's path is looked at, and
+    // every page of such a run takes no call for it.
+    if (!notePages && wasEmpty) return page_file::Entry::Unknown;
+    return lookUp(path, name);
+  }
+  // entryOf where the listing is looked at.
+  page_file::Entry lookUp(const std::string& path, std::string* name) const;
   void noteWritten(std::string name) noexcept;
 };
 
@@ -245,11 +270,7 @@ void PageFolder::expectEachPageOnce() {
   if (state_) state_->notePages = false;
 }
 
-page_file::Entry PageFolder::State::entryOf(const std::string& path, std::string* name) const {
-  name->clear();
-  // A folder that was empty, as on a first run, has nothing to tell of a
-  // page that is not written twice: no page's path is looked at.
-  if (!notePages && wasEmpty) return page_file::Entry::Unknown;
+page_file::Entry PageFolder::State::lookUp(const std::string& path, std::string* name) const {
   if (!listed || path.compare(0, prefix.size(), prefix) != 0 ||
       path.find(kPathSeparator, prefix.size()) != std::string::npos)
     return page_file::Entry::Unknown;
@@ -289,7 +310,9 @@ TextFile::TextFile(const std::string& path, PageFolder* folder) {
     ownWriter_.reset();
     return;
   }
-  if (shared != nullptr && entry != page_file::Entry::File) shared->noteWritten(std::move(name));
+  // Mostly no name to note (entryOf), which then costs no call.
+  if (shared != nullptr && entry != page_file::Entry::File && !name.empty())
+    shared->noteWritten(std::move(name));
   next_ = writer_->scratch();
   end_ = next_ + (writer_->matching() ? kCompareWindow : kPageBlockSize);
 }
