@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "html/html_page.h"
@@ -132,9 +133,14 @@ inline Ancestry::Index Ancestry::indexOf(const ClassDoc* doc) const {
 inline char* Ancestry::putName(char* out, Index at) const {
   const std::string_view name = nameOf(at);
   if (!hasOwnPage(at)) return putNameBytes(out, name);
-  out = putNameBytes(HtmlPage::put(out, markup::kLinkOpening), name);
-  out = putNameBytes(HtmlPage::put(out, markup::kLinkMiddle), name);
-  return HtmlPage::put(out, markup::kLinkClosing);
+  // The link as the page lays it out, the name copied from the table.
+  HtmlPage::forEachLinkPart(name, name, [&out](const auto& part) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, std::string_view>)
+      out = putNameBytes(out, part);
+    else
+      out = HtmlPage::put(out, part);
+  });
+  return out;
 }
 
 // |name| lies in the table, which holds kNameCopy bytes from where any of

@@ -95,17 +95,9 @@ class HtmlPage {
   template <std::size_t N>
   static constexpr markup::Piece<N> fixedLink(std::string_view label, std::string_view target);
 
-  /// Writes a fixed piece of markup (html/markup.h), whose size is known
-  /// when compiling: one of the operations above, or a run of them joined
-  /// as one.
-  template <std::size_t N>
-  void markup(const markup::Piece<N>& fixed) {
-    file_.write(fixed.bytes, N);
-  }
-
- private:
-  // Hands |part| the parts of link(label, target) in order, fixed markup
-  // and texts: the one layout of a link, whichever way it is written.
+  /// Hands |part| the parts of link(label, target) in order, fixed pieces
+  /// of markup and the texts as views: the one layout of a link, whichever
+  /// way it is written, composed or counted.
   template <typename Part>
   static constexpr void forEachLinkPart(std::string_view label, std::string_view target,
                                         Part&& part) {
@@ -116,6 +108,15 @@ class HtmlPage {
     part(markup::kLinkClosing);
   }
 
+  /// Writes a fixed piece of markup (html/markup.h), whose size is known
+  /// when compiling: one of the operations above, or a run of them joined
+  /// as one.
+  template <std::size_t N>
+  void markup(const markup::Piece<N>& fixed) {
+    file_.write(fixed.bytes, N);
+  }
+
+ private:
   platform::TextFile file_;
   bool closed_ = false;
   bool written_ = false;
