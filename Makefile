@@ -13,7 +13,7 @@ WERROR       ?= OFF
 
 CONFIGURE = $(CMAKE) -S . -DCMAKE_BUILD_TYPE=Release -DKALIPTO_WARNINGS_AS_ERRORS=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all build demo test check-sanitize fuzz bench install package clean windows windows-test \
+.PHONY: all build demo test check-sanitize fuzz bench bench-build install package clean windows windows-test \
   windows-guard windows-package windows-package-test format format-check
 
 all: build
@@ -73,10 +73,14 @@ fuzz:
 # Times kalipto over generated corpora (knobs: BENCH_RUNS, BENCH_SIZE_MB,
 # BENCH_SMALL_MB, BENCH_SEED, BENCH_CRLF=1, BENCH_COUNT=0, BENCH_LINK=0) and
 # runs the linking benchmark.
-bench:
+bench: bench-build
+	python3 bench/run_bench.py --build $(BUILD)-bench
+
+# Builds the benchmark's programs without running them (CI does, so that a
+# change to the tool's interfaces cannot leave them broken).
+bench-build:
 	$(CONFIGURE) -B $(BUILD)-bench -DKALIPTO_BUILD_BENCH=ON -DKALIPTO_BUILD_TESTS=OFF
 	$(CMAKE) --build $(BUILD)-bench -j $(JOBS)
-	python3 bench/run_bench.py --build $(BUILD)-bench
 
 # The Windows executable and its tests, cross-built with mingw-w64 into
 # $(BUILD)-windows (needs g++-mingw-w64-x86-64-posix and googletest's

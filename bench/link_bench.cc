@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ kalipto::DocSet makeDocSet(std::size_t count) {
   docs.classes.reserve(count);
   std::uint64_t state = 42;
   for (std::size_t i = 0; i < count; ++i) {
-    auto doc = std::make_unique<kalipto::ClassDoc>();
+    kalipto::ClassDoc* doc = docs.addClass();
     doc->name = className(i);
     for (int b = 0; b < kBasesPerClass; ++b) {
       const std::uint64_t r = nextRandom(state);
@@ -45,7 +44,6 @@ kalipto::DocSet makeDocSet(std::size_t count) {
       else
         doc->baseNames.push_back(undocumentedName(static_cast<std::size_t>(r % (count + 1))));
     }
-    docs.classes.push_back(std::move(doc));
   }
   return docs;
 }
