@@ -79,8 +79,7 @@ NoticedCounts countNoticed(const char* data, std::size_t size) {
     addNoticed<0>(data + at, nullptr, block, &counts);
     at += block;
   }
-  if (at < size)
-    addNoticed<16>(data + size - 16, braces_at_once::kLastBytes + (size - at), 16, &counts);
+  if (at < size) addNoticed<16>(data + size - 16, in_lanes::kLastBytes + (size - at), 16, &counts);
   return counts;
 }
 

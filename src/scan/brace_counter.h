@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/lanes.h"
+
 namespace kalipto {
 
 // Most lines of code are short and hold no comment and no literal: their
@@ -26,12 +28,6 @@ namespace kalipto {
 // lines are counted, as they are most of a body; or the count goes byte by
 // byte (BraceCounter::countCodeSlowly).
 namespace braces_at_once {
-
-// Sixteen zero bytes, then sixteen that keep a byte: from |n| on, a mask of
-// sixteen that keeps the last |n|.
-inline constexpr unsigned char kLastBytes[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Lanes of counts, one for each place in a block of sixteen bytes, which
 // the compiler keeps in vector registers: the braces opened less those
@@ -68,10 +64,7 @@ inline constexpr std::size_t kLineInLanes = 128;
 // kLaneStart - 8 and kLaneStart + 8, and eight of them add up below 256.
 inline bool lineBraces(const char* data, std::size_t size, int* delta) {
   BraceLanes lanes;
-  const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
-  for (std::size_t block = 0; block < blocks; ++block)
-    addToLanes(data + 16 * block, kLastBytes + 16, lanes);
-  addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
+  in_lanes::addBlocks(data, size, lanes);
   std::uint64_t words[4];
   std::memcpy(words, &lanes, sizeof words);
   if ((words[2] | words[3]) != 0) return false;

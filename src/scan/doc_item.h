@@ -249,6 +249,20 @@ class MemberList {
     std::size_t size;
     Item* next;  // the free part of the last block
     Item* limit;
+
+    // Takes the next item of the last block for a compact member (kind 0)
+    // at those offsets into the text. REQUIRES: next != limit, and the
+    // declaration at most kLargestDeclaration bytes.
+    void appendCompact(Access level, std::size_t commentAt, std::size_t commentSize,
+                       std::size_t declarationAt, std::size_t declarationSize) {
+      Item& item = *next++;
+      ++size;
+      item.first = static_cast<std::uint32_t>(commentAt);
+      item.second = static_cast<std::uint32_t>(commentSize);
+      item.declaration = static_cast<std::uint32_t>(declarationAt);
+      item.tag = static_cast<std::uint32_t>(declarationSize) << Item::kSizeShift |
+                 static_cast<std::uint32_t>(level);
+    }
   };
   struct Store;  // the entries, packed; none while the list is empty
   // Destroys a store, and frees its room unless an arena holds that.
@@ -482,14 +496,7 @@ inline void MemberList::addMember(Access level, std::string_view comment,
     if (commentAt <= reach && comment.size() <= reach - commentAt && declarationAt <= reach &&
         declaration.size() <= reach - declarationAt &&
         declaration.size() <= Item::kLargestDeclaration) {
-      Item& item = *tail->next++;
-      ++tail->size;
-      item.first = static_cast<std::uint32_t>(commentAt);
-      item.second = static_cast<std::uint32_t>(comment.size());
-      item.declaration = static_cast<std::uint32_t>(declarationAt);
-      // A compact member, of kind 0.
-      item.tag = static_cast<std::uint32_t>(declaration.size()) << Item::kSizeShift |
-                 static_cast<std::uint32_t>(level);
+      tail->appendCompact(level, commentAt, comment.size(), declarationAt, declaration.size());
       return;
     }
   }
@@ -507,13 +514,7 @@ inline void MemberList::addMemberInText(Access level, std::string_view comment,
     const auto declarationAt = static_cast<std::size_t>(declaration.data() - text.data());
     if (declarationAt + declaration.size() <= tail->reach &&
         declaration.size() <= Item::kLargestDeclaration) {
-      Item& item = *tail->next++;
-      ++tail->size;
-      item.first = static_cast<std::uint32_t>(commentAt);
-      item.second = static_cast<std::uint32_t>(comment.size());
-      item.declaration = static_cast<std::uint32_t>(declarationAt);
-      item.tag = static_cast<std::uint32_t>(declaration.size()) << Item::kSizeShift |
-                 static_cast<std::uint32_t>(level);  // a compact member, of kind 0
+      tail->appendCompact(level, commentAt, comment.size(), declarationAt, declaration.size());
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/byte_search.h"
+#include "scan/lanes.h"
 #include "scan/read_observer.h"
 
 namespace kalipto {
@@ -100,12 +101,6 @@ void LineReader::tellRun(std::size_t begin, std::size_t end, LineRole role) {
 
 namespace {
 
-// Sixteen zero bytes, then sixteen that keep a byte: from |n| on, a mask of
-// sixteen that keeps the last |n|.
-constexpr unsigned char kLastBytes[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // Counts of line feeds in sixteen lanes, one for each place in a block of
 // sixteen bytes, which the compiler keeps in a vector register.
 struct LineFeedLanes {
@@ -130,10 +125,7 @@ inline std::size_t countWholeLines(std::string_view lines) {
   if (size < 16 || size > 16 * kMostBlocks) return countLineFeeds(lines);
   const char* const data = lines.data();
   LineFeedLanes lanes{};
-  const std::size_t blocks = (size - 1) / 16;  // the last 1 to 16 bytes are the masked block
-  for (std::size_t block = 0; block < blocks; ++block)
-    addToLanes(data + 16 * block, kLastBytes + 16, lanes);
-  addToLanes(data + size - 16, kLastBytes + (size - 16 * blocks), lanes);
+  in_lanes::addBlocks(data, size, lanes);
   std::uint64_t words[2];
   std::memcpy(words, &lanes, sizeof words);
   return static_cast<std::size_t>(((words[0] * kOnes) >> 56) + ((words[1] * kOnes) >> 56));
