@@ -166,10 +166,10 @@ std::size_t treeEntries(const kalipto::DocSet& docs) {
     const kalipto::ClassDoc* doc;
     std::size_t next;
   };
-  for (const auto& root : docs.classes) {
+  for (const kalipto::ClassDoc* root : docs.classes) {
     if (!root->parents.empty()) continue;
-    std::vector<Frame> path{{root.get(), 0}};
-    onPath[root.get()] = true;
+    std::vector<Frame> path{{root, 0}};
+    onPath[root] = true;
     ++entries;
     while (!path.empty()) {
       if (entries >= kTreeEntryLimit) return kTreeEntryLimit;
