@@ -27,7 +27,8 @@ std::size_t applyTextReadingRules(char* bytes, std::size_t size, std::size_t pla
                                   bool* bytesAreText);
 
 /// Makes |room| hold |size| bytes at least, keeping the bytes it has where
-/// it is large enough already: only the bytes it gains are cleared.
+/// it is large enough already. The bytes it gains are left unset, to be
+/// read over: nothing is cleared.
 void makeRoom(ReadRoom* room, std::size_t size);
 
 /// Calls |read| with a room of its own, and makes |*text| the room's text
